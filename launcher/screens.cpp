@@ -1,0 +1,1 @@
+// screens (being written)
