@@ -1,0 +1,75 @@
+#include "tables/critical/rows.hpp"
+
+namespace zedul::tables {
+
+namespace {
+
+// Heavy-blow critical table (cpe): blows that push, hurl or fell the target.
+// One row per band, lowest first; unused lines are written out empty.
+constexpr Table rows = {{
+    // 5 or less
+    Row{{"Colpo troppo debole: nessun danno addizionale.", "", ""}},
+    // 6 to 20
+    Row{{"Colpo al braccio: +2 Pf e -5 all'attività per 2 Rd.", "", ""}},
+    // 21 to 35
+    Row{{"Colpo alla gamba: +4 Pf. Se la gamba non è protetta, subisce 7 Pf per 1 Rd.", "", ""}},
+    // 36 to 50
+    Row{{"Colpo al petto: il bersaglio arretra",
+          "di 1m. +5 Pf e -10 all'attività per 2 Rd.", ""}},
+    // 51 to 65
+    Row{{"Colpo al braccio dello scudo: +5 Pf e lo scudo viene strappato via.",
+          "Se non ha scudo, il bersaglio subisce +8 Pf ed è stordito per 2 Rd.", ""}},
+    // 66 to 79
+    Row{{"Colpo al gomito: l'avambraccio si intorpidisce e il bersaglio",
+          "lascia cadere l'arma. +8 Pf e -10 all'attività per 10 Rd.", ""}},
+    // 80
+    Row{{"Anca fracassata: il bersaglio cade a terra con i tendini strappati",
+          "e l'articolazione fratturata. La gamba è inservibile, -80 all'attività.", ""}},
+    // 81 to 86
+    Row{{"Colpo al fianco: il bersaglio viene scagliato 2m di lato",
+          "e lascia cadere ciò che tiene in mano. Stordito per 3 Rd.", ""}},
+    // 87 to 89
+    Row{{"Duro colpo al fianco: il bersaglio barcolla e finisce",
+          "a terra a faccia in giù, stordito per 6 Rd.", ""}},
+    // 90
+    Row{{"Gran colpo alla schiena: il bersaglio vola per 3m e atterra di faccia.",
+          "Il sistema nervoso è danneggiato: paralizzato dalla vita in giù.", ""}},
+    // 91 to 96
+    Row{{"Duro colpo alla testa: il bersaglio è scagliato indietro di 3m e stordito",
+          "per 6 Rd. Se non porta l'elmo, perde i sensi per 24 ore.", ""}},
+    // 97 to 99
+    Row{{"Tremenda mazzata: il bersaglio crolla in",
+          "ginocchio ed è stordito per 15 Rd. Se impugna",
+          "un'arma a una mano, l'arma vola 3m all'indietro."}},
+    // 100
+    Row{{"Violento colpo alla cassa toracica. Il bersaglio viene gettato a terra 3m",
+          "lateralmente e subisce la frattura di entrambe le braccia.",
+          "vittima in coma per 2 mesi."}},
+    // 101 to 106
+    Row{{"Il colpo spacca una gamba: 12 Pf,-50 all'attività. Stordito per 1 Rd.", "", ""}},
+    // 107 to 109
+    Row{{"Colpo alla testa: +9 Pf e il bersaglio è scagliato indietro di 3m, stordito",
+          "per 6 Rd. Se non porta l'elmo, resta in coma per 4 settimane.", ""}},
+    // 110
+    Row{{"Brutale colpo alla testa: il bersaglio cade",
+          "a terra e muore in 12 Rd per emorragia interna.", ""}},
+    // 111 to 116
+    Row{{"Tremendo colpo laterale: il bersaglio è scagliato a terra 2m di lato",
+          "con la tibia fratturata. -40 all'attività, stordito per 7 Rd.", ""}},
+    // 117 to 119
+    Row{{"Colpo alla spalla: -20 all'attività e il bersaglio è stordito",
+          "per 9 Rd. Se non usa lo scudo, sviene e si frattura un braccio.", ""}},
+    // 120 or more
+    Row{{"Colpo spaventoso alla tempia: scagliato indietro di 6m, il bersaglio muore.",
+          "Orrore!", ""}},
+}};
+
+static_assert(table_fits(rows));
+static_assert(stored_plain(rows));
+static_assert(follow_on_bands(rows) == std::array<bool, band_count>{});
+
+}  // namespace
+
+constinit const Table heavy_blow_rows = rows;
+
+}  // namespace zedul::tables

@@ -1,0 +1,70 @@
+#include "tables/critical/rows.hpp"
+
+namespace zedul::tables {
+
+namespace {
+
+// Impact critical table (cim): a "critico da impatto".
+// One row per band, lowest first; unused lines are written out empty.
+constexpr Table rows = {{
+    // 5 or less
+    Row{{"Colpo vibrato debolmente. nessun danno addizionale.", "", ""}},
+    // 6 to 20
+    Row{{"Costole incrinate: +5 Pf e -5 all'attività.", "", ""}},
+    // 21 to 35
+    Row{{"Colpo al fianco: +4 Pf e -40 all'attività per 1 Rd.", "", ""}},
+    // 36 to 50
+    Row{{"Colpo all'avambraccio: +5 Pf e il bersaglio è stordito per 1 Rd.", "", ""}},
+    // 51 to 65
+    Row{{"Colpo alla spalla: lo scudo del bersaglio va in pezzi. Se non ha",
+          "scudo, la spalla si rompe e il braccio resta inservibile.", ""}},
+    // 66 to 79
+    Row{{"Tibia spezzata: +12 Pf, -40 all'attività e il bersaglio è stordito per 2 Rd.", "", ""}},
+    // 80
+    Row{{"Colpo alla fronte che distrugge un occhio: +30 Pf e il bersaglio è",
+          "stordito per 24 Rd. Se non porta l'elmo, cade in coma per 1 mese.", ""}},
+    // 81 to 86
+    Row{{"Il braccio armato si spezza e i tendini sono danneggiati:",
+          "il braccio è inservibile. +8 Pf e il bersaglio è stordito per 2 Rd.", ""}},
+    // 87 to 89
+    Row{{"Ginocchio rotto: cade a terra, +9 Pf, -60 all'attività e stordito per 2 Rd.", "", ""}},
+    // 90
+    Row{{"Colpo al collo: +25 Pf. Il bersaglio resta paralizzato dalle",
+          "spalle in giù e stordito per il resto del combattimento.", ""}},
+    // 91 to 96
+    Row{{"Colpo alla tempia: il bersaglio perde i sensi per 4 ore.",
+          "Se non porta l'elmo, subisce la frattura del cranio e +20 Pf.", ""}},
+    // 97 to 99
+    Row{{"Le costole spezzate si conficcano nei polmoni:",
+          "il bersaglio si accascia e muore in 6 Rd.", ""}},
+    // 100
+    Row{{"La mascella sfondata penetra nel cervello: il bersaglio muore all'istante.", "", ""}},
+    // 101 to 106
+    Row{{"Il colpo rompe l'anca:+15 Pf,-75 all'attività. Il bersaglio è gettato a",
+          "terra e stordito per 3 Rd.", ""}},
+    // 107 to 109
+    Row{{"Gola schiacciata: il bersaglio non riesce più a respirare",
+          "ed è stordito per 12 Rd, al termine dei quali muore.", ""}},
+    // 110
+    Row{{"L'anca va in frantumi: +35 Pf e stordito per 2 Rd. Il bersaglio",
+          "resta attivo per 4 Rd, poi muore per i danni al sistema nervoso.", ""}},
+    // 111 to 116
+    Row{{"Il gomito del braccio armato va in frantumi: il braccio",
+          "è inservibile e il bersaglio è stordito per 5 Rd.", ""}},
+    // 117 to 119
+    Row{{"La cassa toracica è sfondata:",
+          "il bersaglio si accascia e muore in 3 Rd.", ""}},
+    // 120 or more
+    Row{{"Il colpo schiaccia il cuore del bersaglio, che subisce",
+          "+25 Pf e muore all'istante. Che colpo magnifico!", ""}},
+}};
+
+static_assert(table_fits(rows));
+static_assert(stored_plain(rows));
+static_assert(follow_on_bands(rows) == std::array<bool, band_count>{});
+
+}  // namespace
+
+constinit const Table impact_rows = rows;
+
+}  // namespace zedul::tables

@@ -1,0 +1,69 @@
+#include "tables/critical/rows.hpp"
+
+namespace zedul::tables {
+
+namespace {
+
+// Puncture critical table (cpu): a "colpo critico da punta".
+// One row per band, lowest first; unused lines are written out empty.
+constexpr Table rows = {{
+    // 5 or less
+    Row{{"Colpo di striscio nessun danno addizionale.", "", ""}},
+    // 6 to 20
+    Row{{"Colpo di striscio al fianco: +3 Pf.", "", ""}},
+    // 21 to 35
+    Row{{"Colpo alla coscia: +3 Pf. Se la gamba non è protetta, anche 3 Pf per Rd.", "", ""}},
+    // 36 to 50
+    Row{{"Ferita leggera all'avambraccio: +2 Pf e il bersaglio è stordito per 1 Rd.", "", ""}},
+    // 51 to 65
+    Row{{"Colpo di striscio alla cassa toracica: 1 Pf per Rd e stordito per 1 Rd.", "", ""}},
+    // 66 to 79
+    Row{{"Colpo al ginocchio: tendini lesi, +3 Pf, -25 all'attività, stordito per 2 Rd.", "", ""}},
+    // 80
+    Row{{"Il colpo recide i nervi e i vasi sanguigni",
+          "del collo: il bersaglio muore per arresto cardiaco.", ""}},
+    // 81 to 86
+    Row{{"Osso del braccio armato spezzato: +10 Pf e il bersaglio è stordito per 3 Rd.", "", ""}},
+    // 87 to 89
+    Row{{"Il colpo recide il muscolo sotto il ginocchio:",
+          "-50 all'attività e il bersaglio è stordito per 3 Rd.", ""}},
+    // 90
+    Row{{"Entrambi i polmoni perforati:",
+          "il bersaglio si accascia e muore in 6 Rd.", ""}},
+    // 91 to 96
+    Row{{"Colpo alla tempia: +10 Pf e il bersaglio perde i sensi",
+          "per 6 ore. Se non porta l'elmo, muore all'istante.", ""}},
+    // 97 to 99
+    Row{{"Il colpo trapassa il collo e recide la colonna vertebrale:",
+          "il bersaglio resta paralizzato permanentemente dal collo in giù.", ""}},
+    // 100
+    Row{{"Colpo nell'occhio fino al cervello: il bersaglio muore all'istante.", "", ""}},
+    // 101 to 106
+    Row{{"Grave ferita all'addome: +10 Pf, 6 Pf per Rd,",
+          "-20 all'attività e il bersaglio è stordito per 4 Rd.", ""}},
+    // 107 to 109
+    Row{{"Il colpo trafigge la parte bassa della schiena: il bersaglio",
+          "si accascia privo di sensi e muore per emorragia interna in 6 Rd.", ""}},
+    // 110
+    Row{{"Il cuore è trafitto: il bersaglio rotola via per 3m e muore.",
+          "L'arma resta conficcata nella vittima per almeno 3 Rd.", ""}},
+    // 111 to 116
+    Row{{"Perforata la gamba. Arteria tranciata. Il bersaglio si accascia,",
+          "perde i sensi. 12 Pf per round.", ""}},
+    // 117 to 119
+    Row{{"Reni perforati: +9 Pf. Il bersaglio cade",
+          "a terra e muore dopo 6 Rd di agonia.", ""}},
+    // 120 or more
+    Row{{"Il colpo passa da un orecchio all'altro e distrugge l'udito: il bersaglio",
+          "è morto. Ora non sentirà più niente!", ""}},
+}};
+
+static_assert(table_fits(rows));
+static_assert(stored_plain(rows));
+static_assert(follow_on_bands(rows) == std::array<bool, band_count>{});
+
+}  // namespace
+
+constinit const Table puncture_rows = rows;
+
+}  // namespace zedul::tables

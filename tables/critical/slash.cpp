@@ -1,0 +1,69 @@
+#include "tables/critical/rows.hpp"
+
+namespace zedul::tables {
+
+namespace {
+
+// Slash critical table (cta): a "critico da taglio".
+// One row per band, lowest first; unused lines are written out empty.
+constexpr Table rows = {{
+    // 5 or less
+    Row{{"Colpo vibrato debolmente. nessun danno addizionale.", "", ""}},
+    // 6 to 20
+    Row{{"Ferita leggera al polpaccio. 1 Pf per Rd.", "", ""}},
+    // 21 to 35
+    Row{{"Colpo alla coscia: +5 Pf. Se la gamba non è protetta, anche 2 Pf per Rd.", "", ""}},
+    // 36 to 50
+    Row{{"Ferita leggera al corpo: +5 Pf, 1 Pf per Rd e -5 all'attività.", "", ""}},
+    // 51 to 65
+    Row{{"Ferita leggera all'avambraccio: +4 Pf, 2 Pf per Rd, stordito per 1 Rd.", "", ""}},
+    // 66 to 79
+    Row{{"Ferita alla coscia: +6 Pf, 1 Pf per Rd, -10 all'attività, stordito per 2 Rd.", "", ""}},
+    // 80
+    Row{{"Il colpo recide l'arteria carotide:",
+          "il bersaglio muore dopo 1 Rd.", ""}},
+    // 81 to 86
+    Row{{"Tendini e muscoli del braccio armato recisi:",
+          "il braccio è inservibile. +10 Pf e 1 Pf per Rd.", ""}},
+    // 87 to 89
+    Row{{"Un occhio distrutto: +10 Pf e il bersaglio è stordito per 30 Rd.", "", ""}},
+    // 90
+    Row{{"Il bersaglio è sventrato e muore all'istante. Con il 25% di probabilità",
+          "l'arma dell'attaccante resta incastrata per 2 Rd.", ""}},
+    // 91 to 96
+    Row{{"Colpo alla tempia: +15 Pf e il bersaglio perde i sensi",
+          "per 6 ore. Se non porta l'elmo, muore all'istante.", ""}},
+    // 97 to 99
+    Row{{"Il colpo tronca la gamba sotto il ginocchio:",
+          "il bersaglio si accascia privo di sensi. 20 Pf per Rd.", ""}},
+    // 100
+    Row{{"Fendente al fianco: il bersaglio si accascia privo",
+          "di sensi e muore in 3 Rd per i danni agli organi interni.", ""}},
+    // 101 to 106
+    Row{{"Grave ferita all'addome: +10 Pf, 8 Pf per Rd,",
+          "-10 all'attività e il bersaglio è stordito per 4 Rd.", ""}},
+    // 107 to 109
+    Row{{"Il braccio armato è tranciato di netto: il bersaglio",
+          "si accascia privo di sensi. 15 Pf per Rd.", ""}},
+    // 110
+    Row{{"Il colpo trapassa il cuore e il bersaglio muore all'istante.",
+          "Con il 25% di probabilità l'arma dell'attaccante resta incastrata per 3 Rd.", ""}},
+    // 111 to 116
+    Row{{"Mano mozzata: il bersaglio cade a terra, stordito per 6 Rd. 12 Pf per Rd.", "", ""}},
+    // 117 to 119
+    Row{{"Colonna vertebrale tranciata. Il bersaglio cade a terra immediatamente.",
+          "Paralizzato permanentemente dal collo in giù +20 Pf.", ""}},
+    // 120 or more
+    Row{{"Un colpo alla testa distrugge il cervello:",
+          "il bersaglio muore all'istante.", ""}},
+}};
+
+static_assert(table_fits(rows));
+static_assert(stored_plain(rows));
+static_assert(follow_on_bands(rows) == std::array<bool, band_count>{});
+
+}  // namespace
+
+constinit const Table slash_rows = rows;
+
+}  // namespace zedul::tables
