@@ -74,14 +74,16 @@ int die_roll()
     return generator_die();
 }
 
-std::int16_t tiro(std::int16_t a, std::int16_t b)
+RollDice tiro_dadi(std::int16_t a, std::int16_t b)
 {
     reseed();
-    const int first = die_roll();
+    RollDice roll{0, {die_roll()}};
+    const int first = roll.dice.front();
     // A first die equal to a is an ordinary roll: only dice below a open
     // the low result.
     if (first >= a && first < b) {
-        return static_cast<std::int16_t>(first);
+        roll.result = static_cast<std::int16_t>(first);
+        return roll;
     }
     // Open-ended: further dice, again while they come out b or more. In a
     // low result every die counts against the roller, in a high one every
@@ -91,9 +93,16 @@ std::int16_t tiro(std::int16_t a, std::int16_t b)
     int die = 0;
     do {
         die = die_roll();
+        roll.dice.push_back(die);
         result += sign * die;
     } while (die >= b && result > INT16_MIN + 100 && result < INT16_MAX - 100);
-    return static_cast<std::int16_t>(result);
+    roll.result = static_cast<std::int16_t>(result);
+    return roll;
+}
+
+std::int16_t tiro(std::int16_t a, std::int16_t b)
+{
+    return tiro_dadi(a, b).result;
 }
 
 }  // namespace zedul

@@ -15,6 +15,14 @@ namespace zedul {
 // The generator is reseeded from the clock at every call.
 std::int16_t tiro(std::int16_t a, std::int16_t b);
 
+// A roll with the dice it was made of, in the order they came.
+struct RollDice {
+    std::int16_t result;
+    std::vector<int> dice;
+};
+// tiro, telling its dice.
+RollDice tiro_dadi(std::int16_t a, std::int16_t b);
+
 // One die roll of 1 to 100, every value equally likely.
 int die_roll();
 

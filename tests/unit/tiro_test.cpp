@@ -21,8 +21,14 @@ TEST_P(OpenEndedRoll, CombinesItsDice)
     const RollCase& c = GetParam();
     ForcedDice dice(c.dice);
     EXPECT_EQ(tiro(6, 96), c.result);
+    ForcedDice again(c.dice);
+    const RollDice told = tiro_dadi(6, 96);
+    EXPECT_EQ(told.result, c.result);
+    EXPECT_EQ(told.dice, c.dice);
     EXPECT_EQ(dice.remaining(), 0u) << "every die is used, and no further one";
     EXPECT_FALSE(dice.overrun()) << "no die beyond the listed ones";
+    EXPECT_EQ(again.remaining(), 0u);
+    EXPECT_FALSE(again.overrun());
 }
 
 INSTANTIATE_TEST_SUITE_P(Tiro, OpenEndedRoll,

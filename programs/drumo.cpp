@@ -1,0 +1,7 @@
+// drumo ("Attacco mostri"): a critical strike of any kind and severity.
+#include "programs/consult.hpp"
+
+int main()
+{
+    return zedul::ui::run([] { return zedul::ui::critical_strike("Attacco mostri"); });
+}
