@@ -17,7 +17,7 @@ constexpr Table rows = {{
     Row{{"Presa alla coscia: strattonato, il bersaglio si libera. Stordito per 1 Rd.", "", ""}},
     // 51 to 65
     Row{{"Il braccio dello scudo è bloccato: -50 all'attività finché il bersaglio",
-          "non si libera dalla presa. Se non ha scudo, -50 all'attività.", ""}},
+          "non si libera. Se non ha scudo, subisce comunque -50 all'attività.", ""}},
     // 66 to 79
     Row{{"Presa al braccio armato: il bersaglio è disarmato",
           "e si sloga il polso. -25 all'attività, stordito per 2 Rd.", ""}},

@@ -38,8 +38,8 @@ constexpr Table rows = {{
     Row{{"Duro colpo alla testa: il bersaglio è scagliato indietro di 3m e stordito",
           "per 6 Rd. Se non porta l'elmo, perde i sensi per 24 ore.", ""}},
     // 97 to 99
-    Row{{"Tremenda mazzata: il bersaglio crolla in",
-          "ginocchio ed è stordito per 15 Rd. Se impugna",
+    Row{{"Tremenda mazzata: il bersaglio crolla",
+          "in ginocchio ed è stordito per 15 Rd. Se impugna",
           "un'arma a una mano, l'arma vola 3m all'indietro."}},
     // 100
     Row{{"Violento colpo alla cassa toracica. Il bersaglio viene gettato a terra 3m",

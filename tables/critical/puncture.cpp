@@ -37,7 +37,7 @@ constexpr Table rows = {{
     Row{{"Il colpo trapassa il collo e recide la colonna vertebrale:",
           "il bersaglio resta paralizzato permanentemente dal collo in giù.", ""}},
     // 100
-    Row{{"Colpo nell'occhio fino al cervello: il bersaglio muore all'istante.", "", ""}},
+    Row{{"Colpo all'occhio che arriva al cervello: il bersaglio muore all'istante.", "", ""}},
     // 101 to 106
     Row{{"Grave ferita all'addome: +10 Pf, 6 Pf per Rd,",
           "-20 all'attività e il bersaglio è stordito per 4 Rd.", ""}},
