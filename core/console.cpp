@@ -36,6 +36,8 @@ constexpr const char* alt_screen_off = "\x1b[?1049l";
 constexpr const char* default_colour = "\x1b[39m";
 constexpr const char* home_and_clear = "\x1b[H\x1b[2J";
 
+// Ctrl-D, which ends the input on a terminal.
+constexpr int end_of_file_key = 0x04;
 // How long the rest of an escape sequence may take to arrive after ESC.
 constexpr int escape_wait_ms = 50;
 // Output gathered beyond this is written at once.
@@ -298,7 +300,12 @@ int read_terminal_key()
     in_key_mode = 1;
     ::tcsetattr(s.in_fd, TCSADRAIN, &key_modes);
     const int first = next_byte();
-    const int key = first < 0 ? key_end : finish_key(first);
+    int key = first < 0 ? key_end : finish_key(first);
+    if (key == end_of_file_key) {
+        // Ctrl-D at a key prompt ends the input, as it does at a line prompt.
+        s.ended = true;
+        key = key_end;
+    }
     in_key_mode = 0;
     ::tcsetattr(s.in_fd, TCSADRAIN, &s.line);
     return key;
