@@ -1,0 +1,55 @@
+#include "tables/failure/failure.hpp"
+#include "tables/failure/failure_table.hpp"
+
+namespace zedul {
+namespace {
+
+constexpr std::string_view header =
+    "┌─────────────────── Conseguenze fallimento Incantesimo: ─────────────────────┐";
+
+constexpr tables::Shift shifts[] = {{1, -20}, {2, -10}, {3, 0}, {4, 10}, {5, 20}};
+
+constexpr tables::Table rows = {{
+    {{"Ti sforzi troppo e perdi la concentrazione: l'incantesimo è sprecato.", "", ""}},
+    {{"Stai pensando ad altro. Non riesci a lanciare o preparare incantesimi x 1Rd", "", ""}},
+    {{"Un'improvvisa esitazione ti blocca: l'incantesimo parte con 1 Rd di ritardo.", "", ""}},
+    {{"Un grave vuoto mentale ti fa perdere l'incantesimo, ma conservi",
+      "i punti magia; -30 alle attività per 3 Rd.", ""}},
+    {{"Lo sforzo è eccessivo: perdi l'incantesimo e i punti magia",
+      "e resti stordito per 1 Rd.", ""}},
+    {{"Un terrore improvviso e inspiegabile ti assale: perdi l'incantesimo",
+      "e i punti magia e resti stordito per 2 Rd.", ""}},
+    {{"L'incantesimo non riesce a sfogarsi all'esterno: subisci 15 Pf,",
+      "cadi a terra, resti stordito per un ora.", ""}},
+    {{"Sforzo grave: perdi l'incantesimo ma non i punti magia; stordito per 3 Rd.", "", ""}},
+    {{"Il potere non trova sfogo e lo shock ti colpisce: subisci 20 Pf",
+      "e resti cieco e sordo per 10 minuti.", ""}},
+    {{"Hai un attacco di cuore: subisci 20 Pf e resti privo di sensi per 12 ore.", "", ""}},
+    {{"Ti sforzi oltre misura e l'incantesimo svanisce: 20 Pf, stordito per 3 Rd.", "", ""}},
+    {{"Il potere del bersaglio ti rimanda contro l'incantesimo: i suoi effetti",
+      "ricadono su di te come se tu fossi il bersaglio e lui l'incantatore.", ""}},
+    {{"Hai una crisi d'identità: non puoi lanciare incantesimi per 2 settimane.", "", ""}},
+    {{"Cedi alla pressione mentale e l'incantesimo svanisce: cadi a terra,",
+      "subisci 10 Pf e resti stordito per 6 Rd.", ""}},
+    {{"Il potere non trova sfogo e ti travolge: subisci 25 Pf, resti privo di sensi",
+      "per 3 ore e non puoi lanciare incantesimi per 3 settimane.", ""}},
+    {{"Hai un grave attacco di cuore e resti paralizzato.", "", ""}},
+    {{"L'incantesimo devia e colpisce un punto 6 m a destra del bersaglio.", "", ""}},
+    {{"L'incantesimo devia e colpisce un punto 6 m a sinistra del bersaglio.", "", ""}},
+    {{"Crolli mentalmente: l'incantesimo va nella direzione opposta a quella voluta",
+      "e non puoi lanciare alcun incantesimo per 3 mesi.", ""}},
+}};
+
+static_assert(tables::header_fits(header));
+static_assert(tables::table_fits(rows));
+static_assert(tables::calls_exactly(rows, {}));
+
+}  // namespace
+
+// Spell failure: selectors 1 to 5 shift the roll by -20 to +20.
+void tmi(std::int16_t t, std::int16_t a)
+{
+    tables::run_failure(header, shifts, rows, t, a);
+}
+
+}  // namespace zedul

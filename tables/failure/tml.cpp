@@ -1,0 +1,62 @@
+#include "tables/failure/failure.hpp"
+#include "tables/failure/failure_table.hpp"
+
+namespace zedul {
+namespace {
+
+using tables::Critical;
+
+constexpr std::string_view header =
+    "┌───────────────────── Colpo maldestro con armi da tiro:──────────────────────┐";
+
+constexpr tables::Shift shifts[] = {{24, 20}, {25, 10}, {26, -10}, {27, -20}};
+
+constexpr tables::Table rows = {{
+    {{tables::weapon_slips, "", ""}},
+    {{"Ti si intrecciano le dita e non riesci a ricaricare: perdi il Rd.", "", ""}},
+    {{"Il tiro non parte: perdi il Rd e nel Rd successivo hai -50 alle attività.", "", ""}},
+    {{"Il dardo si spezza e perdi la calma: -30 alle attività per i prossimi 3 Rd.", "", ""}},
+    {{"Lasci cadere il dardo e, mentre esiti a raccoglierlo, resti",
+      "stordito per 2 Rd, questo e il successivo.", ""}},
+    {{"Tiro pietoso: resti stordito per 2 Rd.", "", ""}},
+    {{"Sbagli del tutto il tiro: subisci 5 Pf e, se usi un arco, la freccia",
+      "ti sfugge di mano e ti taglia un orecchio: 2 Pf per Rd.", ""}},
+    {{"La corda dell'arma si spezza: ti servono 6 Rd per ripararla,",
+      "oppure 2 Rd per estrarre un'altra arma.", ""}},
+    {{"Rovesci le munizioni, che si spargono tutt'intorno a te",
+      "in un raggio di 3 m.", ""}},
+    {{"L'arma si spezza e resti stordito per 4 Rd.", "", ""}},
+    {{"Lasci partire il colpo troppo presto e il tiro cade 6 m prima del",
+      "bersaglio; hai -30 alle attività per 3 Rd.", ""}},
+    {{"Maneggi l'arma come un bastone: ti sfugge di mano", "e cade 2 m davanti a te.", ""}},
+    {{"Il dardo scivola mentre fai partire il colpo, ti trapassa la mano sinistra.",
+      "Mano fuori uso, 8 Pf, e 2 Pf per Rd.", ""}},
+    {{"Perdi l'equilibrio e cadi, il tiro va a vuoto: resti stordito per 5 Rd.", "", ""}},
+    {{"L'impennaggio del dardo ti ferisce un occhio: subisci 5 Pf,",
+      "-20 alle attività e resti stordito per 2 Rd.", ""}},
+    {{"La punta della freccia si incastra nell'oggetto più vicino.",
+      "L'oggetto subisce un Colpo critico da punta, se applicabile, di tipo 'A':", ""},
+     {Critical::puncture, 1}},
+    {{"Il colpo ti parte mentre sollevi l'arma e raggiunge il combattente",
+      "più vicino con un attacco senza modificatori.", ""}},
+    {{"Tieni la mano davanti all'arma e il colpo ti porta via un dito:",
+      "subisci 4 Pf e 2 Pf per Rd.", ""}},
+    {{"Ti inchiodi un piede al terreno: subisci 10 Pf e 2 Pf per Rd,",
+      "-30 alle attività e resti stordito per 3 Rd.", ""}},
+}};
+
+constexpr tables::Call calls[] = {{16, {Critical::puncture, 1}}};
+
+static_assert(tables::header_fits(header));
+static_assert(tables::table_fits(rows));
+static_assert(tables::calls_exactly(rows, calls));
+
+}  // namespace
+
+// Missile weapon failure: selectors 24 to 27 shift the roll by +20 to -20.
+void tml(std::int16_t t, std::int16_t a)
+{
+    tables::run_failure(header, shifts, rows, t, a);
+}
+
+}  // namespace zedul
