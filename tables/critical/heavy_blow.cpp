@@ -14,8 +14,8 @@ constexpr Table rows = {{
     // 21 to 35
     Row{{"Colpo alla gamba: +4 Pf. Se la gamba non è protetta, subisce 7 Pf per 1 Rd.", "", ""}},
     // 36 to 50
-    Row{{"Colpo al petto: il bersaglio arretra",
-          "di 1m. +5 Pf e -10 all'attività per 2 Rd.", ""}},
+    Row{{"Colpo al petto che fa arretrare il bersaglio",
+          "di 1m: +5 Pf e -10 all'attività per 2 Rd.", ""}},
     // 51 to 65
     Row{{"Colpo al braccio dello scudo: +5 Pf e lo scudo viene strappato via.",
           "Se non ha scudo, il bersaglio subisce +8 Pf ed è stordito per 2 Rd.", ""}},
@@ -49,7 +49,7 @@ constexpr Table rows = {{
     Row{{"Il colpo spacca una gamba: 12 Pf,-50 all'attività. Stordito per 1 Rd.", "", ""}},
     // 107 to 109
     Row{{"Colpo alla testa: +9 Pf e il bersaglio è scagliato indietro di 3m, stordito",
-          "per 6 Rd. Se non porta l'elmo, resta in coma per 4 settimane.", ""}},
+          "per 6 Rd. Se non porta l'elmo, cade in coma per 4 settimane.", ""}},
     // 110
     Row{{"Brutale colpo alla testa: il bersaglio cade",
           "a terra e muore in 12 Rd per emorragia interna.", ""}},
@@ -58,7 +58,7 @@ constexpr Table rows = {{
           "con la tibia fratturata. -40 all'attività, stordito per 7 Rd.", ""}},
     // 117 to 119
     Row{{"Colpo alla spalla: -20 all'attività e il bersaglio è stordito",
-          "per 9 Rd. Se non usa lo scudo, sviene e si frattura un braccio.", ""}},
+          "per 9 Rd. Se non usa lo scudo, perde i sensi e si frattura un braccio.", ""}},
     // 120 or more
     Row{{"Colpo spaventoso alla tempia: scagliato indietro di 6m, il bersaglio muore.",
           "Orrore!", ""}},

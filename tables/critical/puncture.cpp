@@ -46,7 +46,7 @@ constexpr Table rows = {{
           "si accascia privo di sensi e muore per emorragia interna in 6 Rd.", ""}},
     // 110
     Row{{"Il cuore è trafitto: il bersaglio rotola via per 3m e muore.",
-          "L'arma resta conficcata nella vittima per almeno 3 Rd.", ""}},
+          "L'arma resta conficcata nel bersaglio per almeno 3 Rd.", ""}},
     // 111 to 116
     Row{{"Perforata la gamba. Arteria tranciata. Il bersaglio si accascia,",
           "perde i sensi. 12 Pf per round.", ""}},

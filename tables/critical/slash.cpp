@@ -29,7 +29,7 @@ constexpr Table rows = {{
     Row{{"Un occhio distrutto: +10 Pf e il bersaglio è stordito per 30 Rd.", "", ""}},
     // 90
     Row{{"Il bersaglio è sventrato e muore all'istante. Con il 25% di probabilità",
-          "l'arma dell'attaccante resta incastrata per 2 Rd.", ""}},
+          "l'arma dell'attaccante resta conficcata nel bersaglio per 2 Rd.", ""}},
     // 91 to 96
     Row{{"Colpo alla tempia: +15 Pf e il bersaglio perde i sensi",
           "per 6 ore. Se non porta l'elmo, muore all'istante.", ""}},
@@ -46,8 +46,8 @@ constexpr Table rows = {{
     Row{{"Il braccio armato è tranciato di netto: il bersaglio",
           "si accascia privo di sensi. 15 Pf per Rd.", ""}},
     // 110
-    Row{{"Il colpo trapassa il cuore e il bersaglio muore all'istante.",
-          "Con il 25% di probabilità l'arma dell'attaccante resta incastrata per 3 Rd.", ""}},
+    Row{{"Il colpo trapassa il cuore e il bersaglio muore all'istante. Con il 25% di",
+          "probabilità l'arma dell'attaccante resta conficcata nel bersaglio per 3 Rd.", ""}},
     // 111 to 116
     Row{{"Mano mozzata: il bersaglio cade a terra, stordito per 6 Rd. 12 Pf per Rd.", "", ""}},
     // 117 to 119
