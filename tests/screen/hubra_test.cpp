@@ -1,0 +1,313 @@
+// hubra on a real terminal emulator and through pipes: title, menu,
+// launch of the programs, credits.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "piped.hpp"
+#include "support/screen.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using zedul::screen::bin;
+using zedul::screen::Options;
+using zedul::screen::Terminal;
+using zedul::testing::run_piped;
+
+constexpr int blue = 4;
+const std::string title_prompt = "-■[ Premere un tasto per continuare. ]■-";
+const std::string menu_prompt = "Immetti la selezione:";
+const std::string credits = "Grazie per aver giocato con Ze.D.U.L.!";
+const std::string spell_prompt = "Inserise il livello dell'incantesimo:";
+const std::string key_prompt = "-■[ Premere un tasto per continuare, 'f' per terminare. ]■-";
+
+int count(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+bool line_mode_with_echo(const Terminal& t)
+{
+    const termios m = t.modes();
+    return (m.c_lflag & ICANON) && (m.c_lflag & ECHO) && (m.c_lflag & ISIG);
+}
+
+// A folder of the test's own, removed afterwards.
+class Folder {
+public:
+    explicit Folder(const std::string& name)
+    {
+        std::string pattern = (fs::temp_directory_path() / "zedul-XXXXXX").string();
+        base_ = ::mkdtemp(pattern.data());
+        path_ = base_ / name;
+        fs::create_directories(path_);
+    }
+    ~Folder() { fs::remove_all(base_); }
+    const fs::path& path() const { return path_; }
+    std::string slurp(const std::string& file) const
+    {
+        std::ifstream in(path_ / file);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    void script(const std::string& file, const std::string& body) const
+    {
+        std::ofstream(path_ / file) << "#!/bin/sh\n" << body;
+        fs::permissions(path_ / file, fs::perms::owner_all);
+    }
+
+private:
+    fs::path base_;
+    fs::path path_;
+};
+
+TEST(HubraScreen, TitleMenuAndCredits)
+{
+    Terminal t(Options{.argv = {bin("hubra")}});
+    ASSERT_TRUE(t.wait_for(title_prompt));
+    t.settle();
+    EXPECT_TRUE(t.alternate_screen());
+    EXPECT_EQ(t.row(3), "╔" + std::string() + [] { std::string s; for (int i = 0; i < 77; ++i) s += "═"; return s; }() + "╗");
+    EXPECT_EQ(t.row(4), "║" + std::string(17, ' ') + "Programma di supporto per Master Ze.D.U.L." + std::string(18, ' ') + "║");
+    EXPECT_EQ(t.row(7), std::string(30, ' ') + "<< Versione 1.0 >>");
+    EXPECT_EQ(t.row(11).substr(0, 6), "-<>-<>");
+    EXPECT_EQ(t.row(13), "  Questo programma permette di velocizzare le operazioni in cui è richiesto");
+    EXPECT_EQ(t.row(20).substr(0, 6), "<>-<>-");
+    EXPECT_EQ(t.row(24), std::string(19, ' ') + title_prompt);
+    EXPECT_EQ(t.fg(4, 20), blue);
+    EXPECT_EQ(t.fg(25, 80), blue);
+
+    t.send("x");
+    ASSERT_TRUE(t.wait_for(menu_prompt));
+    t.settle();
+    EXPECT_EQ(t.find_row("x"), 0) << "the title's key is not echoed";
+    EXPECT_EQ(t.row(6), std::string(24, ' ') + "╔══════════════════════════════╗");
+    EXPECT_EQ(t.row(7), std::string(24, ' ') + "║   Menù principale funzioni   ║");
+    EXPECT_EQ(t.row(8), std::string(24, ' ') + "╚══════════════════════════════╝");
+    EXPECT_EQ(t.row(10), std::string(25, ' ') + ">  1: Attacco con armi       <");
+    EXPECT_EQ(t.row(13), std::string(25, ' ') + ">  4: Attacco magico         <");
+    EXPECT_EQ(t.row(18), std::string(25, ' ') + ">  9: Termina il programma   <");
+    for (int r = 10; r <= 18; ++r) {
+        EXPECT_EQ(t.row_cells(r).substr(t.row_cells(r).size() - 26, 1), "<") << "row " << r;
+        EXPECT_EQ(t.row(r).size(), 55u) << "the closing < stands in column 55, row " << r;
+    }
+    EXPECT_EQ(t.row(20), std::string(30, ' ') + menu_prompt);
+    EXPECT_EQ(t.cursor(), std::make_pair(20, 53));
+
+    t.send("9\r");
+    ASSERT_TRUE(t.wait_for(credits));
+    t.settle();
+    EXPECT_EQ(t.row(7), std::string(26, ' ') + credits);
+    EXPECT_EQ(t.row(10).substr(0, 9), std::string(8, ' ') + ",");
+    EXPECT_EQ(t.row(19).substr(0, 9), std::string(8, ' ') + "'");
+    EXPECT_FALSE(t.exited()) << "the credits wait for one more key";
+    t.send("q");
+    ASSERT_TRUE(t.wait_exit());
+    EXPECT_EQ(t.exit_status(), 0);
+    EXPECT_FALSE(t.alternate_screen());
+    EXPECT_TRUE(line_mode_with_echo(t));
+    EXPECT_EQ(count(t.output(), "\x1b[?1049l"), 1);
+}
+
+TEST(HubraScreen, InvalidSelectionsRedrawTheMenu)
+{
+    Terminal t(Options{.argv = {bin("hubra")}, .env = {{"COMSPEC", "/nonexistent/interpreter"}}});
+    ASSERT_TRUE(t.wait_for(title_prompt));
+    t.send(" ");
+    for (const char* typed : {"0\r", "10\r", "-1\r", "abc\r", "4x\r"}) {
+        ASSERT_TRUE(t.wait_for(menu_prompt)) << typed;
+        t.settle();
+        t.send(typed);
+        t.settle();
+        EXPECT_EQ(t.row(20), std::string(30, ' ') + menu_prompt) << "redrawn after " << typed;
+        EXPECT_EQ(t.cursor(), std::make_pair(20, 53)) << typed;
+    }
+    t.send("9\r");
+    ASSERT_TRUE(t.wait_for(credits));
+    t.send("\r");
+    ASSERT_TRUE(t.wait_exit());
+    EXPECT_EQ(t.exit_status(), 0);
+}
+
+TEST(HubraScreen, Option4RunsSibraOnTheSameScreenAndTheMenuComesBack)
+{
+    Terminal t(Options{.argv = {bin("hubra")}, .unset = {"COMSPEC"}});
+    ASSERT_TRUE(t.wait_for(title_prompt));
+    t.send("\r");
+    ASSERT_TRUE(t.wait_for(menu_prompt));
+    t.send("4\r");
+    ASSERT_TRUE(t.wait_for(spell_prompt));
+    t.settle();
+    EXPECT_EQ(t.find_row(spell_prompt), 10) << "sibra starts on the screen the menu cleared";
+    EXPECT_EQ(t.find_row(menu_prompt), 0);
+    EXPECT_EQ(t.fg(1, 1), blue);
+    t.send("5\r");
+    ASSERT_TRUE(t.wait_for("vittima:"));
+    t.send("3\r");
+    ASSERT_TRUE(t.wait_for("bonus"));
+    t.send("10\r");
+    ASSERT_TRUE(t.wait_for(key_prompt));
+    t.send("f");
+    ASSERT_TRUE(t.wait_for(menu_prompt));
+    t.settle();
+    EXPECT_EQ(t.find_row("Tiro resistenza"), 0) << "the menu comes back on a cleared screen";
+    EXPECT_EQ(t.row(7), std::string(24, ' ') + "║   Menù principale funzioni   ║");
+    EXPECT_EQ(t.fg(7, 30), blue);
+    EXPECT_TRUE(t.alternate_screen());
+    EXPECT_EQ(count(t.output(), "\x1b[?1049l"), 0) << "no flash of the shell's screen";
+    EXPECT_EQ(count(t.output(), "\x1b[?1049h"), 1);
+    EXPECT_TRUE(line_mode_with_echo(t));
+
+    // Ctrl-C ends the started program, not the menu.
+    t.send("4\r");
+    ASSERT_TRUE(t.wait_for(spell_prompt));
+    t.send("\x03");
+    ASSERT_TRUE(t.wait_for(menu_prompt));
+    t.settle();
+    EXPECT_FALSE(t.exited());
+    EXPECT_TRUE(line_mode_with_echo(t));
+    EXPECT_TRUE(t.alternate_screen());
+    t.send("9\r");
+    ASSERT_TRUE(t.wait_for(credits));
+    t.send("\r");
+    ASSERT_TRUE(t.wait_exit());
+    EXPECT_EQ(t.exit_status(), 0);
+    EXPECT_FALSE(t.alternate_screen());
+    EXPECT_EQ(count(t.output(), "\x1b[?1049l"), 1) << "the shell's screen comes back once";
+}
+
+TEST(HubraScreen, CtrlCAtTheMenuGivesTheTerminalBack)
+{
+    Terminal t(Options{.argv = {bin("hubra")}});
+    ASSERT_TRUE(t.wait_for(title_prompt));
+    t.send("\r");
+    ASSERT_TRUE(t.wait_for(menu_prompt));
+    t.send("\x03");
+    ASSERT_TRUE(t.wait_exit());
+    EXPECT_EQ(t.exit_signal(), SIGINT);
+    EXPECT_FALSE(t.alternate_screen());
+    EXPECT_TRUE(line_mode_with_echo(t));
+}
+
+// The command lines, as the interpreter named by COMSPEC receives them.
+TEST(HubraLaunch, HandsEachOptionsCommandLineToComspec)
+{
+    Folder f("rec");
+    const std::string record = (f.path() / "record").string();
+    f.script("interpreter",
+             "printf '%s|' \"$@\" >> \"$RECORD\"\n"
+             // signals 1 to 16 (SIGINT and SIGQUIT among them) as the last hex digits
+             "grep '^SigIgn' /proc/self/status | sed 's/.*\\(....\\)$/ignored:\\1/' >> \"$RECORD\"\n"
+             "printf '%s\\n' \"$ZEDUL_SCREEN_HELD\" >> \"$RECORD\"\n");
+    const auto run = run_piped({bin("hubra")}, "\n1\n2\n3\n4\n5\n6\n7\n8\n9\n\n", 5s,
+                               {{"COMSPEC", (f.path() / "interpreter").string()}, {"RECORD", record}});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 0);
+    std::string expected;
+    for (const char* name : {"kelto", "varno", "drumo", "sibra", "pelum", "tasko", "wendo", "zolti"}) {
+        // started with default signal handling: nothing ignored
+        expected += std::string("-c|") + name + ".EXE|ignored:0000\n1\n";
+    }
+    EXPECT_EQ(f.slurp("record"), expected);
+}
+
+TEST(HubraLaunch, MissingInterpreterOrProgramBringsTheMenuBack)
+{
+    {
+        const auto run = run_piped({bin("hubra")}, "\n4\n9\n\n", 5s, {{"COMSPEC", "/nonexistent/sh"}});
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(count(run.output, menu_prompt), 2);
+        EXPECT_EQ(count(run.output, credits), 1);
+    }
+    {
+        // hubra alone in its folder: option 4 finds no sibra.
+        Folder f("alone");
+        fs::copy_file(bin("hubra"), f.path() / "hubra");
+        const auto run = run_piped({(f.path() / "hubra").string()}, "\n4\n5\n9\n\n", 5s,
+                                   {{"COMSPEC", ""}, {"PATH", "/usr/bin:/bin"}});
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(count(run.output, menu_prompt), 3) << run.output;
+        EXPECT_EQ(count(run.output, spell_prompt), 0);
+    }
+}
+
+TEST(HubraLaunch, RunsThePogramBesideItselfFromAnyFolderWhateverItsName)
+{
+    Folder f("dir with 'quote\" and $(touch pwned) space");
+    for (const char* name : {"hubra", "sibra"}) {
+        fs::copy_file(bin(name), f.path() / name);
+    }
+    fs::create_symlink("sibra", f.path() / "sibra.EXE");
+    const auto run = run_piped({(f.path() / "hubra").string()}, "\n4\n5\n3\n10\nf\n9\n\n", 5s,
+                               {{"PATH", "/usr/bin:/bin"}});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(count(run.output, "Tiro resistenza"), 1) << run.output;
+    EXPECT_EQ(count(run.output, credits), 1);
+    EXPECT_FALSE(fs::exists("pwned"));
+    EXPECT_FALSE(fs::exists(f.path() / "pwned"));
+}
+
+// Bad input at the menu, through pipes: every case ends by itself, quickly,
+// through the credits.
+struct PipedCase {
+    const char* name;
+    std::string input;
+    int menus;  // menu passes shown
+};
+
+class HubraPiped : public ::testing::TestWithParam<PipedCase> {};
+
+TEST_P(HubraPiped, EndsByItselfThroughTheCredits)
+{
+    const PipedCase& c = GetParam();
+    const auto run = run_piped({bin("hubra")}, c.input, 5s, {{"COMSPEC", "/nonexistent/sh"}});
+    ASSERT_TRUE(run.finished) << "still running";
+    EXPECT_EQ(run.status, 0);
+    EXPECT_LT(run.took, 2s);
+    EXPECT_EQ(count(run.output, menu_prompt), c.menus);
+    EXPECT_EQ(count(run.output, credits), 1);
+    EXPECT_EQ(run.output.find('\x1b'), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hubra, HubraPiped,
+    ::testing::Values(PipedCase{"empty", "", 1}, PipedCase{"end_after_title", "\n", 1},
+                      PipedCase{"end_after_a_selection", "\n12\n", 2},
+                      PipedCase{"numbers_outside", "\n0\n10\n-1\n99\n9\n\n", 5},
+                      PipedCase{"letters", "\nabc\n7x\n1 0\n9\n\n", 6},
+                      PipedCase{"huge", "\n99999999999999999999\n9\n\n", 2},
+                      PipedCase{"megabyte_line", "\n" + std::string(1 << 20, 'z') + "\n9\n\n", 2},
+                      PipedCase{"nul_bytes", std::string("\n\0\n9\n\n", 6), 2},
+                      PipedCase{"invalid_utf8_and_escapes", "\n\xff\xfe\n\x1b[A\n9\n\n", 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The whole road of one resistance roll from the menu, through a pipe.
+TEST(HubraPiped, AStartedProgramGetsWhatTheMenuDidNotRead)
+{
+    const auto run = run_piped({bin("hubra")}, "\n4\n5\n3\n10\nf\n9\n\n", 5s);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(count(run.output, "Tiro resistenza"), 1);
+    EXPECT_EQ(count(run.output, menu_prompt), 2);
+    EXPECT_EQ(count(run.output, credits), 1);
+}
+
+}  // namespace
