@@ -28,7 +28,7 @@ void show_roll(const Roll& roll) { con::print("\n" + std::string(21, ' ') + roll
 
 bool critical_box(tables::Critical table, std::int16_t c)
 {
-    const auto roll = ask_roll("Tiro dei dadi (Invio: tira il programma):", Dice::plain, 1, 100);
+    const auto roll = ask_roll("Tiro (Invio: tira il programma):", Dice::plain, 1, 100);
     if (!roll) {
         return false;
     }
@@ -74,7 +74,7 @@ bool failure(std::string_view program, std::string_view question, FailureTable t
         }
         con::print("\n");
     }
-    const auto roll = ask_roll("Tiro dei dadi (Invio: tira il programma):", Dice::plain, -32768, 32767);
+    const auto roll = ask_roll("Tiro (Invio: tira il programma):", Dice::plain, -32768, 32767);
     if (!roll) {
         return false;
     }
