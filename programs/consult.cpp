@@ -22,7 +22,7 @@ std::string critical_title(tables::Critical table, std::int16_t c)
     return "Colpo critico: " + kind + " '" + std::string(1, letter) + "'";
 }
 
-void show_roll(const Roll& roll) { con::print("\n" + std::string(21, ' ') + roll_text(roll)); }
+void show_roll(const Roll& roll) { con::print("\n\n" + std::string(21, ' ') + roll_text(roll)); }
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // pelum ("Incantesimo / T.r."): a spell attack on the table of the target's
 // armour, with the critical that follows, or a failed spell.
 #include <array>
+#include <cctype>
 #include <string>
 
 #include "core/armour.hpp"
@@ -83,11 +84,12 @@ bool spell_attack(bool first_family)
     con::clear_screen();
     con::print("\n\n");
     ui::box_head("Attacco magico contro " + std::string(a.name));
-    const char letter = static_cast<char>(tcri(code));
+    // The tables' texts write the letter as a capital: 'B'.
+    const char letter = static_cast<char>(std::toupper(tcri(code)));
     tables::print_outcome_line("Danni:" + hits + (code == 0 ? ", nessun critico."
                                                             : ", critico di gravità '" + std::string(1, letter) + "'."));
     ui::box_bottom();
-    con::print("\n" + std::string(21, ' ') + ui::roll_text(*roll));
+    con::print("\n\n" + std::string(21, ' ') + ui::roll_text(*roll));
     if (code == 0) {
         return true;
     }
