@@ -195,6 +195,16 @@ void emit(std::string_view bytes)
 
 // ---- reading --------------------------------------------------------------
 
+// What the terminal echoed of a typed line belongs to the screen too, for
+// the redraw after a stop; control characters are left out.
+void remember_echo(unsigned char c)
+{
+    if (s.terminal_in && s.escapes && !in_key_mode && (c >= 0x20 || c == '\n') && c != 0x7f &&
+        s.screen.size() < screen_memory_limit) {
+        s.screen.push_back(static_cast<char>(c));
+    }
+}
+
 // Next input byte, or -1 at the end of input.
 int next_byte()
 {
@@ -210,6 +220,7 @@ int next_byte()
         unsigned char c = 0;
         const ssize_t n = ::read(s.in_fd, &c, 1);
         if (n == 1) {
+            remember_echo(c);
             return c;
         }
         if (n < 0 && errno == EINTR) {
