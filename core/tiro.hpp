@@ -52,7 +52,7 @@ private:
 namespace generator {
 void seed(std::uint16_t s);
 int draw();
-// The seed that the roll derives from two clock reads t1, t2 and one draw d.
+// Seed for the generator, made from two clock reads t1, t2 and one draw d.
 std::uint16_t reseed_value(std::uint32_t t1, int d, std::uint32_t t2);
 }  // namespace generator
 
