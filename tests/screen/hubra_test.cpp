@@ -278,8 +278,13 @@ class HubraPiped : public ::testing::TestWithParam<PipedCase> {};
 TEST_P(HubraPiped, EndsByItselfThroughTheCredits)
 {
     const PipedCase& c = GetParam();
-    const auto run = run_piped({bin("hubra")}, c.input, 5s, {{"COMSPEC", "/nonexistent/sh"}});
+    Folder f("rec");
+    f.script("interpreter", "printf '%s\\n' \"$*\" >> \"$RECORD\"\n");
+    const auto run = run_piped({bin("hubra")}, c.input, 5s,
+                               {{"COMSPEC", (f.path() / "interpreter").string()},
+                                {"RECORD", (f.path() / "record").string()}});
     ASSERT_TRUE(run.finished) << "still running";
+    EXPECT_EQ(f.slurp("record"), "") << "no program is started";
     EXPECT_EQ(run.status, 0);
     EXPECT_LT(run.took, 2s);
     EXPECT_EQ(count(run.output, menu_prompt), c.menus);
@@ -292,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PipedCase{"empty", "", 1}, PipedCase{"end_after_title", "\n", 1},
                       PipedCase{"end_after_a_selection", "\n12\n", 2},
                       PipedCase{"numbers_outside", "\n0\n10\n-1\n99\n9\n\n", 5},
-                      PipedCase{"letters", "\nabc\n7x\n1 0\n9\n\n", 6},
+                      PipedCase{"letters", "\nabc\nx 1\n-x\n+\n9\n\n", 6},
                       PipedCase{"huge", "\n99999999999999999999\n9\n\n", 2},
                       PipedCase{"megabyte_line", "\n" + std::string(1 << 20, 'z') + "\n9\n\n", 2},
                       PipedCase{"nul_bytes", std::string("\n\0\n9\n\n", 6), 2},
