@@ -297,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PipedCase{"empty", "", 1}, PipedCase{"end_after_title", "\n", 1},
                       PipedCase{"end_after_a_selection", "\n12\n", 2},
                       PipedCase{"numbers_outside", "\n0\n10\n-1\n99\n9\n\n", 5},
-                      PipedCase{"letters", "\nabc\nx 1\n-x\n+\n9\n\n", 6},
+                      PipedCase{"letters", "\nabc\nx 1\n-x\n+\n9\n\n", 5},
                       PipedCase{"huge", "\n99999999999999999999\n9\n\n", 2},
                       PipedCase{"megabyte_line", "\n" + std::string(1 << 20, 'z') + "\n9\n\n", 2},
                       PipedCase{"nul_bytes", std::string("\n\0\n9\n\n", 6), 2},
