@@ -537,6 +537,30 @@ std::optional<std::int16_t> read_int()
     return static_cast<std::int16_t>(value);
 }
 
+std::optional<std::int16_t> ask_int(std::string_view prompt, int lo, int hi, std::string_view refusal)
+{
+    for (;;) {
+        const auto answer = read_int();
+        if (!answer && input_ended()) {
+            return std::nullopt;
+        }
+        if (answer && *answer >= lo && *answer <= hi) {
+            return answer;
+        }
+        refuse(prompt, refusal);
+    }
+}
+
+void refuse(std::string_view prompt, std::string_view refusal)
+{
+    // On a terminal the echo of Enter has already ended the answer's line.
+    std::string text = input_echoed() ? "" : "\n";
+    text.append(refusal);
+    text.append("\n");
+    text.append(prompt);
+    print(text);
+}
+
 std::optional<std::string> read_line()
 {
     start();

@@ -49,6 +49,14 @@ void print(std::string_view text);
 // input (see input_ended).
 std::optional<std::int16_t> read_int();
 
+// Reads numbers until one lies within lo..hi, for a prompt already shown.
+// A refusal shows its message on the next line, then the prompt again
+// (both given with their indent). Nothing at the end of input.
+std::optional<std::int16_t> ask_int(std::string_view prompt, int lo, int hi, std::string_view refusal);
+
+// Shows a refusal on the line after the answer, and the prompt again.
+void refuse(std::string_view prompt, std::string_view refusal);
+
 // Reads a whole line, for prompts where an empty answer means something
 // (Enter alone). Returns nullopt at end of input; the line break is dropped.
 std::optional<std::string> read_line();

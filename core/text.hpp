@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace zedul {
@@ -17,6 +18,17 @@ constexpr std::size_t columns(std::string_view text)
         }
     }
     return n;
+}
+
+// A piece of text repeated: the rules and edges of the screens ("═" × 77).
+inline std::string repeat(std::string_view piece, std::size_t times)
+{
+    std::string text;
+    text.reserve(piece.size() * times);
+    for (std::size_t i = 0; i < times; ++i) {
+        text.append(piece);
+    }
+    return text;
 }
 
 }  // namespace zedul

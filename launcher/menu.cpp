@@ -2,6 +2,7 @@
 #include <string>
 
 #include "core/console.hpp"
+#include "core/text.hpp"
 #include "launcher/launcher.hpp"
 
 namespace zedul {
@@ -25,15 +26,6 @@ constexpr std::array<Option, 9> options = {{
     {"Tira dadi", "zolti.EXE"},
     {"Termina il programma", ""},
 }};
-
-std::string repeat(std::string_view piece, int times)
-{
-    std::string text;
-    for (int i = 0; i < times; ++i) {
-        text.append(piece);
-    }
-    return text;
-}
 
 }  // namespace
 

@@ -1,20 +1,12 @@
 #include <string>
 
 #include "core/console.hpp"
+#include "core/text.hpp"
 #include "launcher/launcher.hpp"
 
 namespace zedul {
 
 namespace {
-
-std::string repeat(std::string_view piece, int times)
-{
-    std::string text;
-    for (int i = 0; i < times; ++i) {
-        text.append(piece);
-    }
-    return text;
-}
 
 std::string spaces(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/console.hpp"
+#include "core/text.hpp"
 #include "core/tiro.hpp"
 
 namespace zedul {
@@ -14,7 +15,7 @@ namespace {
 constexpr std::array<std::int16_t, highest_level> step = {0, 5, 10, 15, 20, 23, 26, 29, 32, 35, 37, 39, 41, 43, 45};
 
 const std::string indent(21, ' ');
-const std::string box_edge = "═══════════════════════════════════";  // 35
+const std::string box_edge = repeat("═", 35);
 
 // The three prompts, filled so that every answer starts in column 60.
 constexpr const char* spell_level_prompt = "Inserise il livello dell'incantesimo: ";
@@ -24,23 +25,11 @@ constexpr const char* bonus_prompt = "Inserire il bonus della vittima:      ";
 constexpr const char* bad_level = "Livello non valido: inserire un numero da 1 a 15.";
 constexpr const char* bad_bonus = "Bonus non valido: inserire un numero da -32768 a 32767.";
 
-// Asks until the answer is a number within lo..hi; a refusal shows its
-// message on the next line and the prompt again below it. Nothing at the
-// end of input.
+// Shows a prompt and asks until the answer is a number within lo..hi.
 std::optional<std::int16_t> ask(const char* prompt, int lo, int hi, const char* refusal)
 {
     con::print(indent + prompt);
-    for (;;) {
-        const auto answer = con::read_int();
-        if (con::input_ended() && !answer) {
-            return std::nullopt;
-        }
-        if (answer && *answer >= lo && *answer <= hi) {
-            return answer;
-        }
-        // On a terminal the echo of Enter has already ended the answer's line.
-        con::print((con::input_echoed() ? "" : "\n") + indent + refusal + "\n" + indent + prompt);
-    }
+    return con::ask_int(indent + prompt, lo, hi, indent + refusal);
 }
 
 }  // namespace
