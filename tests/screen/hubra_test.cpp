@@ -129,13 +129,16 @@ TEST(HubraScreen, InvalidSelectionsRedrawTheMenu)
     Terminal t(Options{.argv = {bin("hubra")}, .env = {{"COMSPEC", "/nonexistent/interpreter"}}});
     ASSERT_TRUE(t.wait_for(title_prompt));
     t.send(" ");
+    ASSERT_TRUE(t.wait_for(menu_prompt));
+    const auto redrawn = [&] {
+        return t.row(20) == std::string(30, ' ') + menu_prompt && t.cursor() == std::make_pair(20, 53);
+    };
     for (const char* typed : {"0\r", "10\r", "-1\r", "abc\r", "4x\r"}) {
-        ASSERT_TRUE(t.wait_for(menu_prompt)) << typed;
-        t.settle();
+        ASSERT_TRUE(t.wait_until(redrawn)) << typed;
+        const int clears = count(t.output(), "\x1b[2J");
         t.send(typed);
-        t.settle();
-        EXPECT_EQ(t.row(20), std::string(30, ' ') + menu_prompt) << "redrawn after " << typed;
-        EXPECT_EQ(t.cursor(), std::make_pair(20, 53)) << typed;
+        EXPECT_TRUE(t.wait_until([&] { return count(t.output(), "\x1b[2J") == clears + 1 && redrawn(); }))
+            << "redrawn after " << typed << "\n" << t.text();
     }
     t.send("9\r");
     ASSERT_TRUE(t.wait_for(credits));
