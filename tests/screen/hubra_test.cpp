@@ -133,7 +133,7 @@ TEST(HubraScreen, InvalidSelectionsRedrawTheMenu)
     const auto redrawn = [&] {
         return t.row(20) == std::string(30, ' ') + menu_prompt && t.cursor() == std::make_pair(20, 53);
     };
-    for (const char* typed : {"0\r", "10\r", "-1\r", "abc\r", "4x\r"}) {
+    for (const char* typed : {"0\r", "10\r", "-1\r", "abc\r", "+\r", "99999\r"}) {
         ASSERT_TRUE(t.wait_until(redrawn)) << typed;
         const int clears = count(t.output(), "\x1b[2J");
         t.send(typed);
