@@ -158,8 +158,8 @@ std::optional<std::int16_t> ask_severity(std::string_view question)
 
 std::optional<Roll> ask_roll(std::string_view question, Dice dice, int lo, int hi)
 {
-    const std::string message =
-        con::format("Tiro non valido: un numero da %d a %d, o Invio per tirare.", lo, hi);
+    // Short enough for the widest range (-32768 to 32767) to fit its row.
+    const std::string message = con::format("Tiro non valido: da %d a %d, o Invio per tirare.", lo, hi);
     show(question);
     for (;;) {
         const auto line = con::read_line();
