@@ -17,15 +17,6 @@ namespace {
 const std::string indent(21, ' ');
 constexpr std::size_t question_width = 38;
 
-std::string repeat(std::string_view piece, std::size_t times)
-{
-    std::string text;
-    for (std::size_t i = 0; i < times; ++i) {
-        text.append(piece);
-    }
-    return text;
-}
-
 std::string filled(std::string_view question)
 {
     std::string text(question);
@@ -42,8 +33,7 @@ void show(std::string_view question) { con::print("\n" + indent + filled(questio
 
 void refuse(std::string_view message, std::string_view question)
 {
-    // On a terminal the echo of Enter has already ended the answer's line.
-    con::print((con::input_echoed() ? "" : "\n") + indent + std::string(message) + "\n" + indent + filled(question));
+    con::refuse(indent + filled(question), indent + std::string(message));
 }
 
 // A whole line as one number, blanks around it allowed.
@@ -106,32 +96,14 @@ std::optional<int> choose(std::string_view question, std::span<const std::string
     con::print("\n");
     const std::string message = con::format("Selezione non valida: inserire un numero da 1 a %d.", n);
     show(question);
-    for (;;) {
-        const auto answer = con::read_int();
-        if (!answer && con::input_ended()) {
-            return std::nullopt;
-        }
-        if (answer && *answer >= 1 && *answer <= n) {
-            return *answer;
-        }
-        refuse(message, question);
-    }
+    return con::ask_int(indent + filled(question), 1, n, indent + message);
 }
 
 std::optional<std::int16_t> ask_number(std::string_view question, int lo, int hi)
 {
     const std::string message = con::format("Valore non valido: inserire un numero da %d a %d.", lo, hi);
     show(question);
-    for (;;) {
-        const auto answer = con::read_int();
-        if (!answer && con::input_ended()) {
-            return std::nullopt;
-        }
-        if (answer && *answer >= lo && *answer <= hi) {
-            return *answer;
-        }
-        refuse(message, question);
-    }
+    return con::ask_int(indent + filled(question), lo, hi, indent + message);
 }
 
 std::optional<std::int16_t> ask_severity(std::string_view question)

@@ -35,18 +35,9 @@ constexpr std::array<Armour, 5> armours = {{
 std::optional<int> ask_armour()
 {
     tcor();
-    for (;;) {
-        const auto answer = con::read_int();
-        if (!answer && con::input_ended()) {
-            return std::nullopt;
-        }
-        if (answer && *answer >= 1 && *answer <= 5) {
-            return *answer;
-        }
-        con::print((con::input_echoed() ? "" : "\n") + std::string(19, ' ') +
-                   "Selezione non valida: inserire un numero da 1 a 5." + "\n" + std::string(19, ' ') +
-                   "Inserire il numero della selezione: ");
-    }
+    const std::string indent(19, ' ');
+    return con::ask_int(indent + "Inserire il numero della selezione: ", 1, 5,
+                        indent + "Selezione non valida: inserire un numero da 1 a 5.");
 }
 
 bool spell_attack(bool first_family)
