@@ -87,14 +87,7 @@ TEST(SibraScreen, FailureIsRedTheNextRollBlueAndOnlyLowercaseFEnds)
     EXPECT_EQ(t.fg(1, 1), blue);
 
     // No roll falls below a target of 50 - 32767.
-    t.send("5\r");
-    ASSERT_TRUE(t.wait_for(victim_prompt));
-    t.send("3\r");
-    ASSERT_TRUE(t.wait_for(bonus_prompt));
-    t.send("32767\r");
-    ASSERT_TRUE(t.wait_for("Tiro resistenza riuscito"));
-    ASSERT_TRUE(t.wait_for(key_prompt));
-    t.settle();
+    answer(t, "5", "3", "32767");
     EXPECT_EQ(t.find_row("Tiro resistenza riuscito"), 13);
     EXPECT_EQ(t.fg(13, 22), blue);
     EXPECT_EQ(t.fg(23, 11), blue);
