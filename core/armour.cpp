@@ -5,6 +5,7 @@
 
 #include "core/console.hpp"
 #include "core/text.hpp"
+#include "tables/armours.hpp"
 
 namespace zedul {
 
@@ -45,21 +46,23 @@ void tcor()
     con::print(line(13, box_title));
     con::print(line(13, edge("╚", "╝")));
     con::print("\n");
-    con::print(line(14, "1: corazza a piastre;         4: cuoio grezzo;"));
-    con::print(line(14, "2: corazza a maglie;          5: nessuna armatura;"));
-    con::print(line(14, "3: cuoio rinforzato;"));
+    // Codes 1 to 3 from column 15, 4 and 5 beside them from column 45.
+    constexpr std::size_t rows = 3;
+    constexpr std::size_t column_width = 30;
+    for (std::size_t r = 0; r < rows; ++r) {
+        std::string text;
+        for (std::size_t i = r; i < tables::armours.size(); i += rows) {
+            const tables::Armour& a = tables::armours[i];
+            text.append(column_width * (i / rows) - text.size(), ' ');
+            text += con::format("%d: ", a.code) + std::string(a.name) + ";";
+        }
+        con::print(line(14, text));
+    }
     con::print("\n");
     con::print(line(19, "Inserire il numero della selezione: "));
 }
 
 // The letter under which the game names a severity code.
-std::int16_t tcri(std::int16_t c)
-{
-    constexpr std::string_view letters = "/abcdet";
-    if (c < 0 || static_cast<std::size_t>(c) >= letters.size()) {
-        return no_severity;
-    }
-    return letters[static_cast<std::size_t>(c)];
-}
+std::int16_t tcri(std::int16_t c) { return tables::severity_letter(c); }
 
 }  // namespace zedul

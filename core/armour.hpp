@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "tables/severity.hpp"
+
 namespace zedul {
 
 // tcor: prints the panel that asks which armour the target wears (codes 1
@@ -10,7 +12,7 @@ namespace zedul {
 void tcor();
 
 // What tcri returns for a code that names no severity.
-inline constexpr char no_severity = '?';
+inline constexpr char no_severity = tables::no_letter;
 
 // tcri: the letter of a severity code: "/" for 0, "a" to "e" for 1 to 5,
 // "t" for 6; no_severity for any other code.

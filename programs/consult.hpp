@@ -1,31 +1,74 @@
-// Consultations that several function programs offer.
+// Consultations that the function programs offer, and the programs' loop.
+// A consultation is made in two steps: its choices (what to consult, the
+// table, the severity, the selector...), then its resolution, which asks
+// for the roll and shows the result with its working.
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
+#include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "programs/dialog.hpp"
+#include "tables/critical/lookup.hpp"
+#include "tables/failure/lookup.hpp"
+#include "tables/spell/lookup.hpp"
 
 namespace zedul::ui {
 
-// A critical strike of the master's choice: kind, severity letter, roll;
-// then its box. Returns false when the input has ended.
-bool critical_strike(std::string_view program);
-
-// The box of a critical strike of a given kind and severity code, for a
-// roll that the master types or lets the program make.
-bool critical_box(tables::Critical table, std::int16_t c);
-
-// One selector of a failure table, as the list offers it.
-struct Selector {
-    std::int16_t code;
-    std::string_view label;
+// What one consultation came to, in a line or two.
+struct Record {
+    std::string what;     // the table and its choices, the roll with its working
+    std::string outcome;  // the first words of the row, or the hits and the letter
 };
 
-// A failure table consulted with one of its selectors and a roll.
-using FailureTable = void (*)(std::int16_t t, std::int16_t a);
-bool failure(std::string_view program, std::string_view question, FailureTable table,
-             std::initializer_list<Selector> selectors);
+// A consultation whose choices are made.
+struct Consultation {
+    std::string name;  // the table and the choices: "Colpo critico da impatto 'C'"
+    // Asks for the roll (and any follow-on's) and shows the result. Nothing
+    // when the master typed "f" or the input ended.
+    std::function<std::optional<Record>()> resolve;
+};
+
+// Asks the choices of a consultation after the program's title; nothing to end.
+using Choices = std::function<std::optional<Consultation>()>;
+
+// The program's loop: consultation after consultation until "f" or the
+// end of input. Gives the exit status.
+int run(std::string_view program, const Choices& choices);
+
+// "Colpo critico da impatto 'C'": the kind and the letter.
+std::string critical_label(tables::Critical kind, std::int16_t code);
+
+// A band as the working shows it: "111-116", "80", "fino a 5", "da 120 in su".
+std::string band_text(const tables::Band& band);
+
+// The working of a lookup, one line each:
+// "Tiro 95, gravità 'E' +20 = 115: fascia 111-116"
+std::string critical_working(const tables::CriticalStrike& strike);
+// "Tiro 40, codice 25 +10 = 50: fascia 36-50", or, outside the table,
+// "Tiro 121: fuori dalla tabella, che va da -49 a 120."
+std::string failure_working(const tables::Failure& failure);
+
+// The choices of a critical strike: kind, then severity letter.
+std::optional<Consultation> critical_strike();
+
+// A critical strike of a kind and severity, for the roll asked.
+Consultation critical_consultation(tables::Critical kind, std::int16_t code);
+
+// The choices of a failure table: its selector from the table's shift
+// list, when it has one.
+std::optional<Consultation> failure(const tables::FailureTable& table);
+
+// A failure table with its selector, for the roll asked.
+Consultation failure_consultation(const tables::FailureTable& table, std::int16_t selector);
+
+// The choices of a spell attack on a family of tables: the cap, when the
+// family has caps, the armour and the caster's modifier.
+std::optional<Consultation> spell_attack(std::string_view program, const tables::SpellFamily& family);
+
+// The name of a family as the lists show it: "Attacco magico, tabelle ID (con limite)".
+std::string family_choice(const tables::SpellFamily& family);
 
 }  // namespace zedul::ui

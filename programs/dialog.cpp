@@ -1,12 +1,15 @@
 #include "programs/dialog.hpp"
 
 #include <algorithm>
-#include <array>
+#include <functional>
 
 #include "core/armour.hpp"
 #include "core/console.hpp"
 #include "core/text.hpp"
 #include "core/tiro.hpp"
+#include "tables/armours.hpp"
+#include "tables/print.hpp"
+#include "tables/severity.hpp"
 
 namespace zedul::ui {
 
@@ -19,32 +22,30 @@ constexpr std::size_t question_width = 38;
 
 std::string filled(std::string_view question)
 {
+    // A question too long for the column still leaves a blank before the answer.
     std::string text(question);
     const std::size_t width = columns(question);
-    if (width < question_width) {
-        text.append(question_width - width, ' ');
-    }
+    text.append(width < question_width ? question_width - width : 1, ' ');
     return text;
 }
 
-// Shows a question; a refusal shows its message on the next line and the
-// question again below it.
-void show(std::string_view question) { con::print("\n" + indent + filled(question)); }
-
-void refuse(std::string_view message, std::string_view question)
+std::string_view trimmed(std::string_view line)
 {
-    con::refuse(indent + filled(question), indent + std::string(message));
+    const auto first = line.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    const auto last = line.find_last_not_of(" \t\r");
+    return line.substr(first, last - first + 1);
 }
 
 // A whole line as one number, blanks around it allowed.
 std::optional<long> parse_number(std::string_view line)
 {
-    const auto first = line.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) {
+    line = trimmed(line);
+    if (line.empty()) {
         return std::nullopt;
     }
-    const auto last = line.find_last_not_of(" \t\r");
-    line = line.substr(first, last - first + 1);
     std::size_t i = 0;
     bool negative = false;
     if (line[0] == '+' || line[0] == '-') {
@@ -64,9 +65,53 @@ std::optional<long> parse_number(std::string_view line)
     return negative ? -value : value;
 }
 
-constexpr std::array<tables::Critical, 5> critical_order = {
-    tables::Critical::impact, tables::Critical::slash, tables::Critical::puncture, tables::Critical::heavy_blow,
-    tables::Critical::grapple};
+// The loop of every question: reads a line, hands it to take, which gives
+// the answer or nothing for a bad one; a bad answer shows the refusal on
+// the next line and the prompt again. "f" alone and the end of input end
+// it with nothing. The prompt has been shown by the caller.
+template <typename T>
+std::optional<T> ask(const std::string& prompt, const std::string& refusal,
+                     const std::function<std::optional<T>(std::string_view)>& take)
+{
+    for (;;) {
+        const auto line = con::read_line();
+        if (!line || trimmed(*line) == quit_answer) {
+            return std::nullopt;
+        }
+        if (auto answer = take(*line)) {
+            return answer;
+        }
+        con::refuse(prompt, refusal);
+    }
+}
+
+// A question in the common column, and its loop.
+template <typename T>
+std::optional<T> ask_question(std::string_view question, std::string_view message,
+                              const std::function<std::optional<T>(std::string_view)>& take)
+{
+    const std::string prompt = indent + filled(question);
+    con::print("\n" + prompt);
+    return ask<T>(prompt, indent + std::string(message), take);
+}
+
+std::optional<int> number_within(std::string_view line, int lo, int hi)
+{
+    const auto n = parse_number(line);
+    if (n && *n >= lo && *n <= hi) {
+        return static_cast<int>(*n);
+    }
+    return std::nullopt;
+}
+
+// "┌── name ──┐" or "├── name ──┤": a name in a rule across the box.
+std::string named_rule(std::string_view left, std::string_view name, std::string_view right)
+{
+    const std::size_t rules = tables::box_text_width - std::min(columns(name) + 2, tables::box_text_width);
+    const std::size_t before = rules / 2;
+    return std::string(left) + repeat("─", before) + " " + std::string(name) + " " + repeat("─", rules - before) +
+           std::string(right);
+}
 
 }  // namespace
 
@@ -81,73 +126,94 @@ void title(std::string_view name)
     con::print("\n");
 }
 
-std::optional<int> choose(std::string_view question, std::span<const std::string_view> items)
+std::optional<int> choose(std::string_view question, std::span<const std::string> items)
 {
     std::size_t width = 0;
-    for (auto item : items) {
+    for (const auto& item : items) {
         width = std::max(width, columns(item));
     }
     int n = 0;
-    for (auto item : items) {
+    for (const auto& item : items) {
         ++n;
-        con::print(con::format("\n%s>  %d: ", indent.c_str(), n) + std::string(item) +
-                   std::string(width - columns(item) + 3, ' ') + "<");
+        con::print(con::format("\n%s>  %d: ", indent.c_str(), n) + item + std::string(width - columns(item) + 3, ' ') +
+                   "<");
     }
     con::print("\n");
     const std::string message = con::format("Selezione non valida: inserire un numero da 1 a %d.", n);
-    show(question);
-    return con::ask_int(indent + filled(question), 1, n, indent + message);
+    return ask_question<int>(question, message, [n](std::string_view line) { return number_within(line, 1, n); });
 }
 
-std::optional<std::int16_t> ask_number(std::string_view question, int lo, int hi)
+std::optional<int> choose(std::string_view question, std::initializer_list<std::string_view> items)
 {
-    const std::string message = con::format("Valore non valido: inserire un numero da %d a %d.", lo, hi);
-    show(question);
-    return con::ask_int(indent + filled(question), lo, hi, indent + message);
+    const std::vector<std::string> list(items.begin(), items.end());
+    return choose(question, list);
 }
 
-std::optional<std::int16_t> ask_severity(std::string_view question)
+std::optional<std::int16_t> ask_modifier(std::string_view question)
 {
-    show(question);
-    for (;;) {
-        const auto line = con::read_line();
-        if (!line) {
-            return std::nullopt;
+    const std::string message = con::format("Valore non valido: da %d a %d, o Invio per 0.", INT16_MIN,
+                                            INT16_MAX);
+    return ask_question<std::int16_t>(question, message, [](std::string_view line) -> std::optional<std::int16_t> {
+        if (trimmed(line).empty()) {
+            return std::int16_t{0};
         }
-        const auto first = line->find_first_not_of(" \t\r");
-        const auto last = line->find_last_not_of(" \t\r");
-        if (first != std::string::npos && first == last) {
-            const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>((*line)[first])));
-            for (std::int16_t c = 1; c <= 6; ++c) {
-                if (tcri(c) == letter) {
-                    return c;
-                }
-            }
+        if (const auto n = number_within(line, INT16_MIN, INT16_MAX)) {
+            return static_cast<std::int16_t>(*n);
         }
-        refuse("Lettera non valida: inserire t, a, b, c, d o e.", question);
+        return std::nullopt;
+    });
+}
+
+std::optional<std::int16_t> ask_severity()
+{
+    // "t, a-e" and "t, a, b, c, d o e": the letters of the severities,
+    // lightest first.
+    std::string each;
+    const auto& codes = tables::lettered_codes;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        const std::string letter(1, tables::severity_letter(codes[i]));
+        each += (i == 0 ? "" : i + 1 == codes.size() ? " o " : ", ") + letter;
     }
+    const std::string range = std::string(1, tables::severity_letter(codes[0])) + ", " + tables::severity_letter(codes[1]) + "-" +
+            tables::severity_letter(codes.back());
+    return ask_question<std::int16_t>("Gravità del critico (" + range + "):", "Lettera non valida: inserire " + each + ".",
+                                      [](std::string_view line) -> std::optional<std::int16_t> {
+                                          const std::string_view answer = trimmed(line);
+                                          if (answer.size() != 1) {
+                                              return std::nullopt;
+                                          }
+                                          const int code = tables::severity_code_of(answer[0]);
+                                          if (code < 0) {
+                                              return std::nullopt;
+                                          }
+                                          return static_cast<std::int16_t>(code);
+                                      });
+}
+
+std::optional<int> ask_armour()
+{
+    tcor();
+    // The panel's own prompt, as tcor leaves it.
+    const std::string prompt = std::string(19, ' ') + "Inserire il numero della selezione: ";
+    const int last = static_cast<int>(tables::armours.size());
+    return ask<int>(prompt, std::string(19, ' ') + con::format("Selezione non valida: inserire un numero da 1 a %d.", last),
+                    [last](std::string_view line) { return number_within(line, 1, last); });
 }
 
 std::optional<Roll> ask_roll(std::string_view question, Dice dice, int lo, int hi)
 {
     // Short enough for the widest range (-32768 to 32767) to fit its row.
     const std::string message = con::format("Tiro non valido: da %d a %d, o Invio per tirare.", lo, hi);
-    show(question);
-    for (;;) {
-        const auto line = con::read_line();
-        if (!line) {
-            return std::nullopt;
-        }
-        if (line->find_first_not_of(" \t\r") == std::string::npos) {
+    return ask_question<Roll>(question, message, [&](std::string_view line) -> std::optional<Roll> {
+        if (trimmed(line).empty()) {
             const RollDice made = dice == Dice::plain ? tiro_dadi(0, 101) : tiro_dadi(6, 96);
             return Roll{made.result, true, made.dice};
         }
-        const auto typed = parse_number(*line);
-        if (typed && *typed >= lo && *typed <= hi) {
+        if (const auto typed = number_within(line, lo, hi)) {
             return Roll{static_cast<std::int16_t>(*typed), false, {}};
         }
-        refuse(message, question);
-    }
+        return std::nullopt;
+    });
 }
 
 std::string dice_text(const Roll& roll)
@@ -170,33 +236,52 @@ std::string roll_text(const Roll& roll)
     return roll.by_program ? "Tiro del programma: " + dice_text(roll) : "Tiro del Master: " + dice_text(roll);
 }
 
-void box_head(std::string_view name)
+std::string signed_text(int n) { return con::format("%+d", n); }
+
+void Box::head(std::string_view name)
 {
-    const std::size_t rules = tables::box_text_width - std::min(columns(name) + 2, tables::box_text_width);
-    const std::size_t left = rules / 2;
-    con::print("\n┌" + repeat("─", left) + " " + std::string(name) + " " + repeat("─", rules - left) + "┐");
-    tables::print_outcome_line("");
+    head_line(named_rule("┌", name, "┐"));
 }
 
-void box_bottom() { con::print("\n└" + repeat("─", tables::box_text_width) + "┘"); }
-
-std::string_view critical_name(tables::Critical table)
+void Box::head_line(std::string_view line)
 {
-    switch (table) {
-    case tables::Critical::impact: return "Impatto";
-    case tables::Critical::slash: return "Taglio";
-    case tables::Critical::puncture: return "Punta";
-    case tables::Critical::heavy_blow: return "Colpo pesante";
-    case tables::Critical::grapple: return "Presa";
-    case tables::Critical::none: break;
+    lines_.emplace_back(line);
+    lines_.push_back(tables::outcome_line(""));
+}
+
+void Box::divider(std::string_view name)
+{
+    lines_.push_back(named_rule("├", name, "┤"));
+    lines_.push_back(tables::outcome_line(""));
+}
+
+void Box::line(std::string_view text) { lines_.push_back(tables::outcome_line(text)); }
+
+void Box::row(const tables::Row& row)
+{
+    for (std::size_t i = 0; i < row.count(); ++i) {
+        line(row.lines[i]);
     }
-    return "";
 }
 
-tables::Critical critical_of(int choice)
+void Box::show(std::span<const std::string> below) const
 {
-    return critical_order.at(static_cast<std::size_t>(choice - 1));
+    con::clear_screen();
+    std::string text = "\n\n";
+    for (const std::string& l : lines_) {
+        text += "\n" + l;
+    }
+    text += "\n└" + repeat("─", tables::box_text_width) + "┘";
+    if (!below.empty()) {
+        text += "\n";
+    }
+    for (const std::string& l : below) {
+        text += "\n" + below_line(l);
+    }
+    con::print(text);
 }
+
+std::string below_line(std::string_view text) { return indent + std::string(text); }
 
 bool next_consultation()
 {
@@ -204,16 +289,6 @@ bool next_consultation()
     con::print("\n          -■[ Premere un tasto per continuare, 'f' per terminare. ]■-   ");
     const int key = con::read_key();
     return key != 'f' && key != con::key_end;
-}
-
-int run(const std::function<bool()>& consultation)
-{
-    con::start();
-    con::set_text_colour(con::blue);
-    while (consultation() && next_consultation()) {
-    }
-    con::finish();
-    return 0;
 }
 
 }  // namespace zedul::ui

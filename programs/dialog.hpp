@@ -2,10 +2,12 @@
 // screen cleared for every consultation, prompts filled so that answers
 // start in one column), numbered choices like the menu's, a roll typed by
 // the master or made by the program, and the result box.
+//
+// At every question "f" alone ends the program, as at the closing prompt:
+// each ask gives nullopt then, and at the end of input.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <span>
@@ -17,24 +19,27 @@
 
 namespace zedul::ui {
 
+// The answer that ends a program at any of its questions.
+inline constexpr std::string_view quit_answer = "f";
+
 // Clears the screen and shows the program's title in a box.
 void title(std::string_view name);
 
 // Shows a numbered list, like the menu's, and asks for a number of it.
-// Returns 1 to the number of items, nullopt at the end of input. A bad
-// answer gets a message that names the valid numbers and the question again.
-std::optional<int> choose(std::string_view question, std::span<const std::string_view> items);
-inline std::optional<int> choose(std::string_view question, std::initializer_list<std::string_view> items)
-{
-    return choose(question, std::span<const std::string_view>(items.begin(), items.size()));
-}
+// Returns 1 to the number of items. A bad answer gets a message that names
+// the valid numbers and the question again.
+std::optional<int> choose(std::string_view question, std::span<const std::string> items);
+std::optional<int> choose(std::string_view question, std::initializer_list<std::string_view> items);
 
-// Asks for a whole number within lo..hi, with the same refusals.
-std::optional<std::int16_t> ask_number(std::string_view question, int lo, int hi);
+// Asks for a modifier or a bonus, any whole number; Enter alone is 0.
+std::optional<std::int16_t> ask_modifier(std::string_view question);
 
 // Asks for a severity letter ("t", "a" to "e", either case) and gives its
 // severity code.
-std::optional<std::int16_t> ask_severity(std::string_view question);
+std::optional<std::int16_t> ask_severity();
+
+// The armour panel, then its answer: an armour code, 1 to 5.
+std::optional<int> ask_armour();
 
 // How the program rolls when the master answers with Enter alone.
 enum class Dice { plain, open_ended };
@@ -49,27 +54,44 @@ struct Roll {
 // A typed roll must lie within lo..hi.
 std::optional<Roll> ask_roll(std::string_view question, Dice dice, int lo, int hi);
 
+// The question of the first roll of a consultation.
+inline constexpr std::string_view roll_question = "Tiro (Invio: tira il programma):";
+
 // "96 + 30 = 126", "-(3 + 50) = -53", or the roll alone.
 std::string dice_text(const Roll& roll);
 // Which roll was used: "Tiro del Master: 57" or "Tiro del programma: 96 + 30 = 126".
 std::string roll_text(const Roll& roll);
 
-// The result box: a header line naming the table ("┌── name ──┐", 79
-// characters), a blank line, the outcome lines, the bottom edge.
-void box_head(std::string_view name);
-void box_bottom();
+// A number with its sign, as modifiers are written: "+20", "-10", "+0".
+std::string signed_text(int n);
 
-// The name of a critical strike table, as the lists show it.
-std::string_view critical_name(tables::Critical table);
-// The five critical strike tables in list order (impact to grapple).
-tables::Critical critical_of(int choice);
+// A result box, kept line by line so that the screen can be drawn again
+// with more below it (a follow-on critical, the critical of a spell).
+class Box {
+public:
+    // The top edge with a name in it, then a blank line.
+    void head(std::string_view name);
+    // A top edge given whole (a failure table's header line), then a blank line.
+    void head_line(std::string_view line);
+    // A rule across the box that opens a further part, then a blank line.
+    void divider(std::string_view name);
+    // One outcome line, the text centred.
+    void line(std::string_view text);
+    void row(const tables::Row& row);
+
+    // Clears the screen and shows the box, closed by its bottom edge, and
+    // under it the given lines (which roll was used).
+    void show(std::span<const std::string> below) const;
+
+private:
+    std::vector<std::string> lines_;
+};
+
+// The lines under a box: indented like the questions, after a blank line.
+std::string below_line(std::string_view text);
 
 // The closing prompt of a consultation: one key, "f" ends the program.
 // Returns false for "f" and at the end of input.
 bool next_consultation();
-
-// The program's loop: one consultation after another until "f" or the end
-// of input. A consultation returns false when the input has ended.
-int run(const std::function<bool()>& consultation);
 
 }  // namespace zedul::ui

@@ -1,7 +1,4 @@
 // drumo ("Attacco mostri"): a critical strike of any kind and severity.
 #include "programs/consult.hpp"
 
-int main()
-{
-    return zedul::ui::run([] { return zedul::ui::critical_strike("Attacco mostri"); });
-}
+int main() { return zedul::ui::run("Attacco mostri", zedul::ui::critical_strike); }

@@ -1,35 +1,46 @@
 // tasko ("Manovre statiche"): an open-ended roll plus a modifier. The
 // master reads the total on the manual's table of static manoeuvres.
-#include <string>
+#include <limits>
 
 #include "core/console.hpp"
 #include "programs/consult.hpp"
 
+namespace {
+
+using namespace zedul;
+
+std::optional<ui::Record> resolve(std::int16_t modifier)
+{
+    const auto roll = ui::ask_roll(ui::roll_question, ui::Dice::open_ended, std::numeric_limits<std::int16_t>::min(),
+                                   std::numeric_limits<std::int16_t>::max());
+    if (!roll) {
+        return std::nullopt;
+    }
+    const long total = long{roll->value} + modifier;
+    ui::Box box;
+    box.head("Manovra statica");
+    box.line(roll->by_program ? "Dadi: " + ui::dice_text(*roll) : "Tiro del Master: " + ui::dice_text(*roll));
+    box.line("Modificatore: " + ui::signed_text(modifier));
+    box.line(con::format("Totale: %ld", total));
+    box.line("");
+    box.line("Leggere il totale sulla tabella delle manovre statiche del manuale.");
+    box.show({});
+    return ui::Record{con::format("Manovra statica: tiro %d, modificatore %s", roll->value,
+                                  ui::signed_text(modifier).c_str()),
+                      con::format("Totale: %ld", total)};
+}
+
+}  // namespace
+
 int main()
 {
-    using namespace zedul;
-    return ui::run([] {
-        ui::title("Manovre statiche");
-        const auto modifier = ui::ask_number("Modificatore della manovra:", -32768, 32767);
+    return ui::run("Manovre statiche", []() -> std::optional<ui::Consultation> {
+        const auto modifier = ui::ask_modifier("Modificatore della manovra:");
         if (!modifier) {
-            return false;
+            return std::nullopt;
         }
         con::print("\n");
-        const auto roll = ui::ask_roll("Tiro (Invio: tira il programma):", ui::Dice::open_ended, -32768, 32767);
-        if (!roll) {
-            return false;
-        }
-        const long total = static_cast<long>(roll->value) + *modifier;
-        con::clear_screen();
-        con::print("\n\n");
-        ui::box_head("Manovra statica");
-        tables::print_outcome_line(roll->by_program ? "Dadi: " + ui::dice_text(*roll)
-                                                    : "Tiro del Master: " + ui::dice_text(*roll));
-        tables::print_outcome_line(con::format("Modificatore: %+d", *modifier));
-        tables::print_outcome_line(con::format("Totale: %ld", total));
-        tables::print_outcome_line("");
-        tables::print_outcome_line("Leggere il totale sulla tabella delle manovre statiche del manuale.");
-        ui::box_bottom();
-        return true;
+        const std::int16_t m = *modifier;
+        return ui::Consultation{"Manovra statica, modificatore " + ui::signed_text(m), [m] { return resolve(m); }};
     });
 }

@@ -1,7 +1,4 @@
 // varno ("Attacco animali"): a critical strike of any kind and severity.
 #include "programs/consult.hpp"
 
-int main()
-{
-    return zedul::ui::run([] { return zedul::ui::critical_strike("Attacco animali"); });
-}
+int main() { return zedul::ui::run("Attacco animali", zedul::ui::critical_strike); }

@@ -7,20 +7,21 @@
 int main()
 {
     using namespace zedul;
-    return ui::run([] {
-        ui::title("Tira dadi");
+    return ui::run("Tira dadi", []() -> std::optional<ui::Consultation> {
         const auto what = ui::choose("Quale tiro:", {"Tiro semplice (da 1 a 100)", "Tiro aperto"});
         if (!what) {
-            return false;
+            return std::nullopt;
         }
         const bool open = *what == 2;
-        const RollDice made = open ? tiro_dadi(6, 96) : tiro_dadi(0, 101);
-        const ui::Roll roll{made.result, true, made.dice};
-        con::clear_screen();
-        con::print("\n\n");
-        ui::box_head(open ? "Tiro aperto" : "Tiro semplice");
-        tables::print_outcome_line(ui::dice_text(roll));
-        ui::box_bottom();
-        return true;
+        const std::string name = open ? "Tiro aperto" : "Tiro semplice";
+        return ui::Consultation{name, [open, name]() -> std::optional<ui::Record> {
+                                    const RollDice made = open ? tiro_dadi(6, 96) : tiro_dadi(0, 101);
+                                    const ui::Roll roll{made.result, true, made.dice};
+                                    ui::Box box;
+                                    box.head(name);
+                                    box.line(ui::dice_text(roll));
+                                    box.show({});
+                                    return ui::Record{name, ui::dice_text(roll)};
+                                }};
     });
 }

@@ -1,11 +1,13 @@
 // What the critical strike tables and the failure tables share: the 19 row
-// bands, a row of outcome lines with its follow-on critical, and the
-// printing of outcome lines into the box that the caller has opened.
+// bands, a row of outcome lines with its follow-on critical, and the checks
+// that every table's data runs at compile time. Data only: nothing here
+// prints or rolls.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string_view>
 
@@ -19,9 +21,12 @@ inline constexpr std::size_t box_text_width = 77;
 // The five critical strike tables, as a follow-on critical names them.
 enum class Critical { none, impact, slash, puncture, heavy_blow, grapple };
 
+// A critical strike that a row calls once its lines are shown.
 struct FollowOn {
     Critical table = Critical::none;
     std::int16_t code = 0;  // severity code it is called with
+
+    constexpr explicit operator bool() const { return table != Critical::none; }
 };
 
 // One row of a table: one to three lines of plain text (the unused ones
@@ -43,34 +48,67 @@ struct Row {
 inline constexpr std::size_t band_count = 19;
 using Table = std::array<Row, band_count>;
 
-// First shifted roll of bands 2 to 19; band 1 takes everything below 6.
-inline constexpr std::array<int, band_count - 1> band_starts = {
-    6, 21, 36, 51, 66, 80, 81, 87, 90, 91, 97, 100, 101, 107, 110, 111, 117, 120};
+// A band of modified roll, both ends included. The critical strike tables
+// leave the outer two open (band 1 from the lowest int, band 19 up to the
+// highest); the failure tables close them at -49 and 120.
+struct Band {
+    int number;  // 1 to 19
+    int low;
+    int high;
 
-// The failure tables close the outer bands: nothing below -49 or above 120.
-inline constexpr int failure_low = -49;
-inline constexpr int failure_high = 120;
+    constexpr bool open_below() const { return low == std::numeric_limits<int>::min(); }
+    constexpr bool open_above() const { return high == std::numeric_limits<int>::max(); }
+    constexpr bool operator==(const Band&) const = default;
+};
 
-// Band (0 to 18) of a shifted roll, open at both ends.
-constexpr std::size_t band_of(int roll)
-{
-    std::size_t band = 0;
-    while (band < band_starts.size() && roll >= band_starts[band]) {
-        ++band;
+// The bands of the failure tables, closed at both ends.
+inline constexpr std::array<Band, band_count> closed_bands = {{
+    {1, -49, 5},    {2, 6, 20},     {3, 21, 35},    {4, 36, 50},    {5, 51, 65},
+    {6, 66, 79},    {7, 80, 80},    {8, 81, 86},    {9, 87, 89},    {10, 90, 90},
+    {11, 91, 96},   {12, 97, 99},   {13, 100, 100}, {14, 101, 106}, {15, 107, 109},
+    {16, 110, 110}, {17, 111, 116}, {18, 117, 119}, {19, 120, 120},
+}};
+
+inline constexpr int failure_low = closed_bands.front().low;
+inline constexpr int failure_high = closed_bands.back().high;
+
+// Each band starts right after the one below it.
+static_assert([] {
+    for (std::size_t i = 0; i < closed_bands.size(); ++i) {
+        const Band& b = closed_bands[i];
+        if (b.number != static_cast<int>(i + 1) || b.low > b.high ||
+            (i > 0 && b.low != closed_bands[i - 1].high + 1)) {
+            return false;
+        }
     }
-    return band;
+    return true;
+}());
+
+// Band of a modified roll for the failure tables: none outside -49..120.
+constexpr std::optional<Band> closed_band_of(int roll)
+{
+    for (const Band& b : closed_bands) {
+        if (roll >= b.low && roll <= b.high) {
+            return b;
+        }
+    }
+    return std::nullopt;
 }
 
-// Band of a shifted roll for the failure tables: none outside -49..120.
-constexpr std::optional<std::size_t> closed_band_of(int roll)
+// Band of a modified roll for the critical strike tables, open at both ends.
+constexpr Band open_band_of(int roll)
 {
-    if (roll < failure_low || roll > failure_high) {
-        return std::nullopt;
+    if (roll < closed_bands[1].low) {
+        return {1, std::numeric_limits<int>::min(), closed_bands.front().high};
     }
-    return band_of(roll);
+    if (roll >= closed_bands.back().low) {
+        return {19, closed_bands.back().low, std::numeric_limits<int>::max()};
+    }
+    return *closed_band_of(roll);
 }
 
 // A row is sound when it has one to three lines, no gap between them,
+// no line starting or ending with a space (lines are centred when shown)
 // and every line fits the box.
 constexpr bool row_fits(const Row& row)
 {
@@ -79,10 +117,14 @@ constexpr bool row_fits(const Row& row)
         return false;
     }
     for (std::size_t i = 0; i < row.lines.size(); ++i) {
-        if (i >= n && !row.lines[i].empty()) {
+        const std::string_view line = row.lines[i];
+        if (i >= n && !line.empty()) {
             return false;
         }
-        if (columns(row.lines[i]) > box_text_width) {
+        if (columns(line) > box_text_width) {
+            return false;
+        }
+        if (!line.empty() && (line.front() == ' ' || line.back() == ' ')) {
             return false;
         }
     }
@@ -99,16 +141,29 @@ constexpr bool table_fits(const Table& table)
     return true;
 }
 
-// Prints one outcome line: a line break, "│", the text centred in 77
-// columns (an odd space goes to the right), "│".
-void print_outcome_line(std::string_view text);
+// Which bands of a table call a follow-on critical, as a list of band
+// numbers and what they call.
+struct Call {
+    int band;
+    FollowOn follow;
+};
 
-// Prints a row's lines in order, then calls its follow-on critical, which
-// rolls for itself and prints its own row below.
-void print_row(const Row& row);
-
-// Resolves a critical strike: rolls 1 to 100, applies the severity
-// modifier of code and prints the row. Defined with the critical tables.
-void resolve_critical(Critical table, std::int16_t code);
+// True when the rows call exactly these follow-on criticals and no other.
+template <std::size_t N>
+constexpr bool calls_exactly(const Table& rows, const std::array<Call, N>& calls)
+{
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        FollowOn want{};
+        for (const Call& c : calls) {
+            if (c.band == static_cast<int>(i + 1)) {
+                want = c.follow;
+            }
+        }
+        if (rows[i].follow.table != want.table || rows[i].follow.code != want.code) {
+            return false;
+        }
+    }
+    return true;
+}
 
 }  // namespace zedul::tables

@@ -1,11 +1,12 @@
-// The five critical strike tables: impact (cim), slash (cta), puncture
-// (cpu), heavy blow (cpe) and grapple (cpr). Each rolls 1 to 100, shifts the
-// roll by the severity code and prints one row into the caller's box.
+// The entry points of the five critical strike tables: impact (cim), slash
+// (cta), puncture (cpu), heavy blow (cpe) and grapple (cpr). Each rolls 1
+// to 100, shifts the roll by the severity code and prints one row into the
+// caller's box; a row's follow-on critical rolls and prints below it.
 #pragma once
 
 #include <cstdint>
 
-#include "tables/outcome.hpp"
+#include "tables/critical/lookup.hpp"
 
 namespace zedul {
 
@@ -15,26 +16,11 @@ void cpu(std::int16_t c);
 void cpe(std::int16_t c);
 void cpr(std::int16_t c);
 
-// Prints the row of a table for a roll t already made (1 to 100, before the
-// severity modifier of c), with its follow-on critical if it has one.
-void critico(tables::Critical table, std::int16_t t, std::int16_t c);
+namespace tables {
 
+// The common procedure behind the entry points: a plain roll, the lookup,
+// the row printed, then its follow-on critical in the same way.
+void run_critical(Critical kind, std::int16_t c);
+
+}  // namespace tables
 }  // namespace zedul
-
-namespace zedul::tables {
-
-// Roll modifier of a severity code: t -50, A -20, B -10, C 0, D +10,
-// E +20; any other code leaves the roll as it is.
-constexpr int severity_modifier(std::int16_t c)
-{
-    switch (c) {
-    case 6: return -50;
-    case 1: return -20;
-    case 2: return -10;
-    case 4: return 10;
-    case 5: return 20;
-    default: return 0;
-    }
-}
-
-}  // namespace zedul::tables

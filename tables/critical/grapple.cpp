@@ -1,4 +1,4 @@
-#include "tables/critical/rows.hpp"
+#include "tables/critical/lookup.hpp"
 
 namespace zedul::tables {
 
@@ -6,7 +6,7 @@ namespace {
 
 // Grapple critical table (cpr): seizing, holding, squeezing, throttling.
 // One row per band, lowest first; unused lines are written out empty.
-constexpr Table rows = {{
+constexpr CriticalTable table{Critical::grapple, "cpr", "Presa", "critico da presa", {{
     // 5 or less
     Row{{"Un'opportunità sprecata.", "", ""}},
     // 6 to 20
@@ -24,8 +24,8 @@ constexpr Table rows = {{
     // 80
     Row{{"Presa a entrambe le gambe: il bersaglio cade a terra. +9 Pf.", "", ""}},
     // 81 to 86
-    Row{{"Il braccio armato viene torto: il bersaglio è disarmato, con legamenti",
-          "distorti e muscoli stirati. -40 all'attività, stordito per 3 Rd.", ""}},
+    Row{{"Il braccio armato viene torto: il bersaglio è disarmato, con una distorsione",
+          "ai legamenti e muscoli stirati. -40 all'attività, stordito per 3 Rd.", ""}},
     // 87 to 89
     Row{{"Il bersaglio è afferrato completamente e bloccato a terra,",
           "immobile ma cosciente: nessuna attività possibile.", ""}},
@@ -59,18 +59,15 @@ constexpr Table rows = {{
     // 120 or more
     Row{{"La trachea viene schiacciata: il bersaglio",
           "soffoca e muore all'istante per lo shock.", ""}},
-}};
+}}};
 
-static_assert(table_fits(rows));
-static_assert(stored_plain(rows));
-static_assert(follow_on_bands(rows) == std::array<bool, band_count>{
-    false, false, false, false, false, false, false, false, false, false,
-    false, false, false, false, false, false, true, false, false});
-static_assert(rows[16].follow.table == Critical::impact && rows[16].follow.code == 4);
-static_assert(rows[16].count() == 3);
+static_assert(table_fits(table.rows));
+static_assert(announcement_fits(table));
+static_assert(calls_exactly(table.rows, std::array<Call, 1>{{{17, {Critical::impact, 4}}}}));
+static_assert(table.rows[16].count() == 3);
 
 }  // namespace
 
-constinit const Table grapple_rows = rows;
+constinit const CriticalTable grapple_table = table;
 
 }  // namespace zedul::tables

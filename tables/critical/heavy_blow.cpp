@@ -1,4 +1,4 @@
-#include "tables/critical/rows.hpp"
+#include "tables/critical/lookup.hpp"
 
 namespace zedul::tables {
 
@@ -6,7 +6,7 @@ namespace {
 
 // Heavy-blow critical table (cpe): blows that push, hurl or fell the target.
 // One row per band, lowest first; unused lines are written out empty.
-constexpr Table rows = {{
+constexpr CriticalTable table{Critical::heavy_blow, "cpe", "Colpo pesante", "critico da colpo pesante", {{
     // 5 or less
     Row{{"Colpo troppo debole: nessun danno addizionale.", "", ""}},
     // 6 to 20
@@ -62,14 +62,14 @@ constexpr Table rows = {{
     // 120 or more
     Row{{"Colpo spaventoso alla tempia: scagliato indietro di 6m, il bersaglio muore.",
           "Orrore!", ""}},
-}};
+}}};
 
-static_assert(table_fits(rows));
-static_assert(stored_plain(rows));
-static_assert(follow_on_bands(rows) == std::array<bool, band_count>{});
+static_assert(table_fits(table.rows));
+static_assert(announcement_fits(table));
+static_assert(calls_exactly(table.rows, std::array<Call, 0>{}));
 
 }  // namespace
 
-constinit const Table heavy_blow_rows = rows;
+constinit const CriticalTable heavy_blow_table = table;
 
 }  // namespace zedul::tables

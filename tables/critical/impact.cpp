@@ -1,4 +1,4 @@
-#include "tables/critical/rows.hpp"
+#include "tables/critical/lookup.hpp"
 
 namespace zedul::tables {
 
@@ -6,7 +6,7 @@ namespace {
 
 // Impact critical table (cim): a "critico da impatto".
 // One row per band, lowest first; unused lines are written out empty.
-constexpr Table rows = {{
+constexpr CriticalTable table{Critical::impact, "cim", "Impatto", "critico da impatto", {{
     // 5 or less
     Row{{"Colpo vibrato debolmente. nessun danno addizionale.", "", ""}},
     // 6 to 20
@@ -57,14 +57,14 @@ constexpr Table rows = {{
     // 120 or more
     Row{{"Il colpo schiaccia il cuore del bersaglio, che subisce",
           "+25 Pf e muore all'istante. Che colpo magnifico!", ""}},
-}};
+}}};
 
-static_assert(table_fits(rows));
-static_assert(stored_plain(rows));
-static_assert(follow_on_bands(rows) == std::array<bool, band_count>{});
+static_assert(table_fits(table.rows));
+static_assert(announcement_fits(table));
+static_assert(calls_exactly(table.rows, std::array<Call, 0>{}));
 
 }  // namespace
 
-constinit const Table impact_rows = rows;
+constinit const CriticalTable impact_table = table;
 
 }  // namespace zedul::tables

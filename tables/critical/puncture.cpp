@@ -1,4 +1,4 @@
-#include "tables/critical/rows.hpp"
+#include "tables/critical/lookup.hpp"
 
 namespace zedul::tables {
 
@@ -6,7 +6,7 @@ namespace {
 
 // Puncture critical table (cpu): a "colpo critico da punta".
 // One row per band, lowest first; unused lines are written out empty.
-constexpr Table rows = {{
+constexpr CriticalTable table{Critical::puncture, "cpu", "Punta", "critico da punta", {{
     // 5 or less
     Row{{"Colpo di striscio nessun danno addizionale.", "", ""}},
     // 6 to 20
@@ -56,14 +56,14 @@ constexpr Table rows = {{
     // 120 or more
     Row{{"Il colpo passa da un orecchio all'altro e distrugge l'udito: il bersaglio",
           "è morto. Ora non sentirà più niente!", ""}},
-}};
+}}};
 
-static_assert(table_fits(rows));
-static_assert(stored_plain(rows));
-static_assert(follow_on_bands(rows) == std::array<bool, band_count>{});
+static_assert(table_fits(table.rows));
+static_assert(announcement_fits(table));
+static_assert(calls_exactly(table.rows, std::array<Call, 0>{}));
 
 }  // namespace
 
-constinit const Table puncture_rows = rows;
+constinit const CriticalTable puncture_table = table;
 
 }  // namespace zedul::tables

@@ -1,4 +1,4 @@
-#include "tables/critical/rows.hpp"
+#include "tables/critical/lookup.hpp"
 
 namespace zedul::tables {
 
@@ -6,7 +6,7 @@ namespace {
 
 // Slash critical table (cta): a "critico da taglio".
 // One row per band, lowest first; unused lines are written out empty.
-constexpr Table rows = {{
+constexpr CriticalTable table{Critical::slash, "cta", "Taglio", "critico da taglio", {{
     // 5 or less
     Row{{"Colpo vibrato debolmente. nessun danno addizionale.", "", ""}},
     // 6 to 20
@@ -56,14 +56,14 @@ constexpr Table rows = {{
     // 120 or more
     Row{{"Un colpo alla testa distrugge il cervello:",
           "il bersaglio muore all'istante.", ""}},
-}};
+}}};
 
-static_assert(table_fits(rows));
-static_assert(stored_plain(rows));
-static_assert(follow_on_bands(rows) == std::array<bool, band_count>{});
+static_assert(table_fits(table.rows));
+static_assert(announcement_fits(table));
+static_assert(calls_exactly(table.rows, std::array<Call, 0>{}));
 
 }  // namespace
 
-constinit const Table slash_rows = rows;
+constinit const CriticalTable slash_table = table;
 
 }  // namespace zedul::tables

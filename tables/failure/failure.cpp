@@ -1,28 +1,31 @@
 #include "tables/failure/failure.hpp"
 
-#include "core/console.hpp"
-#include "tables/failure/failure_table.hpp"
+#include "tables/critical/critical.hpp"
+#include "tables/print.hpp"
 
-namespace zedul::tables {
+namespace zedul {
 
-// Header line of a failure box and the blank line under it.
-void print_failure_head(std::string_view header)
+namespace tables {
+
+// A shifted roll outside -49..120 prints the head of the box and nothing else.
+void run_failure(const FailureTable& table, std::int16_t t, std::int16_t a)
 {
-    con::print("\n");
-    con::print(header);
-    print_outcome_line("");
-}
-
-// Shifts the roll in a wide int (so the sum never wraps), opens the box and
-// prints the selected row; a shifted roll outside -49..120 selects none.
-void run_failure(std::string_view header, std::span<const Shift> shifts, const Table& rows,
-                 std::int16_t t, std::int16_t a)
-{
-    const int shifted = int{t} + shift_of(shifts, a);
-    print_failure_head(header);
-    if (const auto band = closed_band_of(shifted)) {
-        print_row(rows[*band]);
+    const Failure failure = look_up_failure(table, t, a);
+    print_failure_head(table.header);
+    if (failure.row == nullptr) {
+        return;
+    }
+    print_row(*failure.row);
+    if (const FollowOn next = failure.row->follow) {
+        run_critical(next.table, next.code);
     }
 }
 
-}  // namespace zedul::tables
+}  // namespace tables
+
+void tmm(std::int16_t t) { tables::run_failure(tables::melee_failure, t, 0); }
+void tml(std::int16_t t, std::int16_t a) { tables::run_failure(tables::missile_failure, t, a); }
+void tmo(std::int16_t t, std::int16_t a) { tables::run_failure(tables::manoeuvre_failure, t, a); }
+void tmi(std::int16_t t, std::int16_t a) { tables::run_failure(tables::spell_failure, t, a); }
+
+}  // namespace zedul

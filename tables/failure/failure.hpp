@@ -1,10 +1,13 @@
-// The four failure tables: what befalls a combatant whose blow, shot,
-// moving manoeuvre or spell went badly wrong. The caller makes the roll
-// and passes it in, with a selector that shifts it (all but tmm).
+// The entry points of the four failure tables: what befalls a combatant
+// whose blow, shot, moving manoeuvre or spell went badly wrong. The caller
+// makes the roll and passes it in, with a selector that shifts it (all but
+// tmm). Each prints its box's header line, a blank line and the row, and
+// runs the row's follow-on critical below it.
 #pragma once
 
 #include <cstdint>
-#include <string_view>
+
+#include "tables/failure/lookup.hpp"
 
 namespace zedul {
 
@@ -19,9 +22,8 @@ void tmi(std::int16_t t, std::int16_t a);
 
 namespace tables {
 
-// Opens a failure box: the header line, given whole without its line
-// break ("┌─── Title: ───┐"), then a blank outcome line.
-void print_failure_head(std::string_view header);
+// The common procedure behind the entry points.
+void run_failure(const FailureTable& table, std::int16_t t, std::int16_t a);
 
 }  // namespace tables
 }  // namespace zedul

@@ -1,15 +1,14 @@
-#include "tables/failure/failure.hpp"
-#include "tables/failure/failure_table.hpp"
+#include "tables/failure/lookup.hpp"
 
-namespace zedul {
+namespace zedul::tables {
 namespace {
 
 constexpr std::string_view header =
     "┌─────────────────── Conseguenze fallimento Incantesimo: ─────────────────────┐";
 
-constexpr tables::Shift shifts[] = {{1, -20}, {2, -10}, {3, 0}, {4, 10}, {5, 20}};
+constexpr Shift shifts[] = {{1, -20}, {2, -10}, {3, 0}, {4, 10}, {5, 20}};
 
-constexpr tables::Table rows = {{
+constexpr Table rows = {{
     {{"Ti sforzi troppo e perdi la concentrazione: l'incantesimo è sprecato.", "", ""}},
     {{"Stai pensando ad altro. Non riesci a lanciare o preparare incantesimi x 1Rd", "", ""}},
     {{"Un'improvvisa esitazione ti blocca: l'incantesimo parte con 1 Rd di ritardo.", "", ""}},
@@ -40,16 +39,15 @@ constexpr tables::Table rows = {{
       "e non puoi lanciare alcun incantesimo per 3 mesi.", ""}},
 }};
 
-static_assert(tables::header_fits(header));
-static_assert(tables::table_fits(rows));
-static_assert(tables::calls_exactly(rows, {}));
+static_assert(header_fits(header));
+static_assert(table_fits(rows));
+static_assert(calls_exactly(rows, std::array<Call, 0>{}));
+
+constexpr FailureTable table{"tmi", "Incantesimo fallito", header, shifts, rows};
 
 }  // namespace
 
 // Spell failure: selectors 1 to 5 shift the roll by -20 to +20.
-void tmi(std::int16_t t, std::int16_t a)
-{
-    tables::run_failure(header, shifts, rows, t, a);
-}
+constinit const FailureTable spell_failure = table;
 
-}  // namespace zedul
+}  // namespace zedul::tables

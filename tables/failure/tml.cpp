@@ -1,18 +1,15 @@
-#include "tables/failure/failure.hpp"
-#include "tables/failure/failure_table.hpp"
+#include "tables/failure/lookup.hpp"
 
-namespace zedul {
+namespace zedul::tables {
 namespace {
-
-using tables::Critical;
 
 constexpr std::string_view header =
     "┌───────────────────── Colpo maldestro con armi da tiro:──────────────────────┐";
 
-constexpr tables::Shift shifts[] = {{24, 20}, {25, 10}, {26, -10}, {27, -20}};
+constexpr Shift shifts[] = {{24, 20}, {25, 10}, {26, -10}, {27, -20}};
 
-constexpr tables::Table rows = {{
-    {{tables::weapon_slips, "", ""}},
+constexpr Table rows = {{
+    {{weapon_slips, "", ""}},
     {{"Ti si intrecciano le dita e non riesci a ricaricare: perdi il Rd.", "", ""}},
     {{"Il tiro non parte: perdi il Rd e nel Rd successivo hai -50 alle attività.", "", ""}},
     {{"Il dardo si spezza e perdi la calma: -30 alle attività per i prossimi 3 Rd.", "", ""}},
@@ -45,18 +42,17 @@ constexpr tables::Table rows = {{
       "-30 alle attività e resti stordito per 3 Rd.", ""}},
 }};
 
-constexpr tables::Call calls[] = {{16, {Critical::puncture, 1}}};
+constexpr std::array<Call, 1> calls = {{{16, {Critical::puncture, 1}}}};
 
-static_assert(tables::header_fits(header));
-static_assert(tables::table_fits(rows));
-static_assert(tables::calls_exactly(rows, calls));
+static_assert(header_fits(header));
+static_assert(table_fits(rows));
+static_assert(calls_exactly(rows, calls));
+
+constexpr FailureTable table{"tml", "Colpo maldestro con armi da tiro", header, shifts, rows};
 
 }  // namespace
 
 // Missile weapon failure: selectors 24 to 27 shift the roll by +20 to -20.
-void tml(std::int16_t t, std::int16_t a)
-{
-    tables::run_failure(header, shifts, rows, t, a);
-}
+constinit const FailureTable missile_failure = table;
 
-}  // namespace zedul
+}  // namespace zedul::tables

@@ -1,16 +1,13 @@
-#include "tables/failure/failure.hpp"
-#include "tables/failure/failure_table.hpp"
+#include "tables/failure/lookup.hpp"
 
-namespace zedul {
+namespace zedul::tables {
 namespace {
-
-using tables::Critical;
 
 constexpr std::string_view header =
     "┌─────────────────── Colpo maldestro con armi da mischia: ────────────────────┐";
 
-constexpr tables::Table rows = {{
-    {{tables::weapon_slips, "", ""}},
+constexpr Table rows = {{
+    {{weapon_slips, "", ""}},
     {{"Perdi l'equilibrio: se impugni un'arma a una mano non magica, si spezza.", "", ""}},
     {{"Esegui il colpo malissimo: perdi l'occasione di colpire e subisci 2 Pf.", "", ""}},
     {{"Lasci cadere l'arma: per raccoglierla ti servono 2 Rd,",
@@ -45,21 +42,20 @@ constexpr tables::Table rows = {{
      {Critical::impact, 4}},
 }};
 
-constexpr tables::Call calls[] = {
+constexpr std::array<Call, 5> calls = {{
     {7, {Critical::impact, 2}},  {10, {Critical::slash, 2}}, {11, {Critical::impact, 2}},
     {16, {Critical::impact, 3}}, {19, {Critical::impact, 4}},
-};
+}};
 
-static_assert(tables::header_fits(header));
-static_assert(tables::table_fits(rows));
-static_assert(tables::calls_exactly(rows, calls));
+static_assert(header_fits(header));
+static_assert(table_fits(rows));
+static_assert(calls_exactly(rows, calls));
+
+constexpr FailureTable table{"tmm", "Colpo maldestro con armi da mischia", header, std::span<const Shift>{}, rows};
 
 }  // namespace
 
-// Melee weapon failure: the roll picks the row as it stands.
-void tmm(std::int16_t t)
-{
-    tables::run_failure(header, {}, rows, t, 0);
-}
+// Melee weapon failure: no selector, the roll picks the row as it stands.
+constinit const FailureTable melee_failure = table;
 
-}  // namespace zedul
+}  // namespace zedul::tables

@@ -1,16 +1,15 @@
-#include "tables/failure/failure.hpp"
-#include "tables/failure/failure_table.hpp"
+#include "tables/failure/lookup.hpp"
 
-namespace zedul {
+namespace zedul::tables {
 namespace {
 
 constexpr std::string_view header =
     "┌─────────────────── Conseguenze fallimento m. movimento: ────────────────────┐";
 
-constexpr tables::Shift shifts[] = {{1, -50}, {2, -35}, {3, -20}, {4, -10}, {5, 0},
+constexpr Shift shifts[] = {{1, -50}, {2, -35}, {3, -20}, {4, -10}, {5, 0},
                                     {6, 5},   {7, 10},  {8, 15},  {9, 20}};
 
-constexpr tables::Table rows = {{
+constexpr Table rows = {{
     {{"Esiti troppo a lungo e non agisci.", "", ""}},
     {{"Ti distrai: devi aspettare il Rd successivo per agire.", "", ""}},
     {{"Perdi l'appoggio: 30% di probabilità di cadere, -20 ad ogni manovra per 2 Rd.", "", ""}},
@@ -36,16 +35,15 @@ constexpr tables::Table rows = {{
     {{"Ti spacchi il cranio: muori sul colpo.", "", ""}},
 }};
 
-static_assert(tables::header_fits(header));
-static_assert(tables::table_fits(rows));
-static_assert(tables::calls_exactly(rows, {}));
+static_assert(header_fits(header));
+static_assert(table_fits(rows));
+static_assert(calls_exactly(rows, std::array<Call, 0>{}));
+
+constexpr FailureTable table{"tmo", "Manovra di movimento fallita", header, shifts, rows};
 
 }  // namespace
 
 // Moving manoeuvre failure: selectors 1 to 9 shift the roll by -50 to +20.
-void tmo(std::int16_t t, std::int16_t a)
-{
-    tables::run_failure(header, shifts, rows, t, a);
-}
+constinit const FailureTable manoeuvre_failure = table;
 
-}  // namespace zedul
+}  // namespace zedul::tables

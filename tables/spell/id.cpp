@@ -1,7 +1,6 @@
 // The first family of spell attack tables: bands of five rolls from 36 to
-// 145, a last row from 146, and the cap selector.
-#include "tables/spell/spell.hpp"
-#include "tables/spell/spell_table.hpp"
+// 145, a last row from 146, and three caps.
+#include "tables/spell/lookup.hpp"
 
 namespace zedul::tables {
 
@@ -29,48 +28,21 @@ constexpr std::array<SpellHit, 19> idn_rows{{
     {20, 3}, {22, 4}, {24, 4}, {26, 5}, {28, 5}, {30, 5}, {32, 5}, {34, 5}, {36, 5},
 }};
 
-constexpr SpellTable idp_table{35, idp_rows};
-constexpr SpellTable idm_table{40, idm_rows};
-constexpr SpellTable idg_table{50, idg_rows};
-constexpr SpellTable idr_table{45, idr_rows};
-constexpr SpellTable idn_table{60, idn_rows};
+constexpr std::array<SpellCap, 3> caps{{{1, 90, 91}, {2, 110, 109}, {3, 130, 129}}};
 
-static_assert(spell_fits(first_bands, idp_table));
-static_assert(spell_fits(first_bands, idm_table));
-static_assert(spell_fits(first_bands, idg_table));
-static_assert(spell_fits(first_bands, idr_table));
-static_assert(spell_fits(first_bands, idn_table));
-// Every cap replaces a roll by one inside the middle bands.
-static_assert([] {
-    for (const SpellCap& cap : caps) {
-        if (cap.replacement < first_bands.low || cap.replacement >= first_bands.high) {
-            return false;
-        }
-    }
-    return true;
-}());
+// By armour code: plate, chain, reinforced leather, raw leather, none.
+constexpr SpellFamily family{"ID", {36, 5, 146}, {{
+    SpellTable{"idp", 1, 35, idp_rows},
+    SpellTable{"idm", 2, 40, idm_rows},
+    SpellTable{"idr", 3, 45, idr_rows},
+    SpellTable{"idg", 4, 50, idg_rows},
+    SpellTable{"idn", 5, 60, idn_rows},
+}}, caps};
 
-// Caps the roll, then reads the table.
-std::int16_t first_family(const SpellTable& table, std::int16_t a, std::int16_t t)
-{
-    return spell_row(first_bands, table, capped(a, t));
-}
+static_assert(family_fits(family));
 
 }  // namespace
 
+constinit const SpellFamily first_family = family;
+
 }  // namespace zedul::tables
-
-namespace zedul {
-
-// Spell attack against plate armour.
-std::int16_t idp(std::int16_t a, std::int16_t t) { return tables::first_family(tables::idp_table, a, t); }
-// Spell attack against chain armour.
-std::int16_t idm(std::int16_t a, std::int16_t t) { return tables::first_family(tables::idm_table, a, t); }
-// Spell attack against raw leather.
-std::int16_t idg(std::int16_t a, std::int16_t t) { return tables::first_family(tables::idg_table, a, t); }
-// Spell attack against reinforced leather.
-std::int16_t idr(std::int16_t a, std::int16_t t) { return tables::first_family(tables::idr_table, a, t); }
-// Spell attack against no armour.
-std::int16_t idn(std::int16_t a, std::int16_t t) { return tables::first_family(tables::idn_table, a, t); }
-
-}  // namespace zedul

@@ -1,7 +1,6 @@
 // The second family of spell attack tables: bands of four rolls from 9 to
 // 100 and a last row from 101; no cap.
-#include "tables/spell/spell.hpp"
-#include "tables/spell/spell_table.hpp"
+#include "tables/spell/lookup.hpp"
 
 namespace zedul::tables {
 
@@ -29,33 +28,19 @@ constexpr std::array<SpellHit, 25> irn_rows{{
     {13, 2}, {14, 2}, {15, 3}, {16, 3}, {17, 3}, {18, 3}, {19, 3}, {20, 3}, {21, 3}, {22, 3}, {28, 4}, {34, 5},
 }};
 
-constexpr SpellTable irp_table{16, irp_rows};
-constexpr SpellTable irm_table{20, irm_rows};
-constexpr SpellTable irg_table{24, irg_rows};
-constexpr SpellTable irr_table{32, irr_rows};
-constexpr SpellTable irn_table{8, irn_rows};
+// By armour code: plate, chain, reinforced leather, raw leather, none.
+constexpr SpellFamily family{"IR", {9, 4, 101}, {{
+    SpellTable{"irp", 1, 16, irp_rows},
+    SpellTable{"irm", 2, 20, irm_rows},
+    SpellTable{"irr", 3, 32, irr_rows},
+    SpellTable{"irg", 4, 24, irg_rows},
+    SpellTable{"irn", 5, 8, irn_rows},
+}}, std::span<const SpellCap>{}};
 
-static_assert(spell_fits(second_bands, irp_table));
-static_assert(spell_fits(second_bands, irm_table));
-static_assert(spell_fits(second_bands, irg_table));
-static_assert(spell_fits(second_bands, irr_table));
-static_assert(spell_fits(second_bands, irn_table));
+static_assert(family_fits(family));
 
 }  // namespace
 
+constinit const SpellFamily second_family = family;
+
 }  // namespace zedul::tables
-
-namespace zedul {
-
-// Spell attack against plate armour.
-std::int16_t irp(std::int16_t a) { return tables::spell_row(tables::second_bands, tables::irp_table, a); }
-// Spell attack against chain armour.
-std::int16_t irm(std::int16_t a) { return tables::spell_row(tables::second_bands, tables::irm_table, a); }
-// Spell attack against raw leather.
-std::int16_t irg(std::int16_t a) { return tables::spell_row(tables::second_bands, tables::irg_table, a); }
-// Spell attack against reinforced leather.
-std::int16_t irr(std::int16_t a) { return tables::spell_row(tables::second_bands, tables::irr_table, a); }
-// Spell attack against no armour.
-std::int16_t irn(std::int16_t a) { return tables::spell_row(tables::second_bands, tables::irn_table, a); }
-
-}  // namespace zedul

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "tables/spell/lookup.hpp"
+
 namespace zedul {
 
 // First family: roll a and cap selector t (1, 2 or 3 caps high rolls at

@@ -1,6 +1,6 @@
 // The seven function programs of the menu on a real terminal emulator and
-// through pipes: each result is checked against the row the library gives
-// for the roll the screen reports.
+// through pipes: each result is checked against the row that the tables'
+// lookup finds for the roll the screen reports, and its working as shown.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,14 +13,13 @@
 #include <string_view>
 #include <vector>
 
-#include "core/armour.hpp"
-#include "core/console.hpp"
-#include "core/tiro.hpp"
 #include "piped.hpp"
 #include "support/screen.hpp"
-#include "tables/critical/critical.hpp"
-#include "tables/failure/failure.hpp"
-#include "tables/spell/spell.hpp"
+#include "tables/critical/lookup.hpp"
+#include "tables/failure/lookup.hpp"
+#include "tables/print.hpp"
+#include "tables/severity.hpp"
+#include "tables/spell/lookup.hpp"
 
 namespace {
 
@@ -29,6 +28,7 @@ using zedul::screen::bin;
 using zedul::screen::Options;
 using zedul::screen::Terminal;
 using zedul::tables::Critical;
+namespace tables = zedul::tables;
 
 const std::string pad(21, ' ');
 const std::string key_prompt = "-■[ Premere un tasto per continuare, 'f' per terminare. ]■-";
@@ -77,13 +77,13 @@ std::vector<std::string> lines_of(const std::string& text)
     return lines;
 }
 
-// The lines the library prints, as the result box shows them.
-std::vector<std::string> printed_lines(const std::function<void()>& print)
+// A row's lines as the result box shows them.
+std::vector<std::string> box_lines(const tables::Row& row)
 {
-    zedul::con::Capture capture;
-    print();
-    std::vector<std::string> lines = lines_of(capture.text());
-    std::erase(lines, std::string());
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < row.count(); ++i) {
+        lines.push_back(tables::outcome_line(row.lines[i]));
+    }
     return lines;
 }
 
@@ -208,78 +208,115 @@ std::optional<Shown> parse_dice(std::string_view text)
     return ::testing::AssertionSuccess();
 }
 
+// The text of a box line, without its edges and blanks.
+std::string inside(const std::string& row)
+{
+    const std::string edge = "│";
+    if (!row.starts_with(edge) || !row.ends_with(edge)) {
+        return "";
+    }
+    std::string text = row.substr(edge.size(), row.size() - 2 * edge.size());
+    text.erase(0, text.find_first_not_of(' '));
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
 // ---- one consultation, with a typed roll and with Enter ---------------------
 
-// The answers up to the roll, and the library's print of the result for a roll.
+// The answers up to the roll, the box's header, and the row that the
+// tables' lookup finds for a roll.
 struct Consultation {
     const char* name;
     const char* program;
     std::vector<Step> steps;
-    std::string header;  // the box's own header, when the library prints none
-    std::function<void(std::int16_t)> library;
+    std::string header;  // the whole top edge, or a name in it
+    std::function<const tables::Row*(std::int16_t)> row;
 };
 
 void PrintTo(const Consultation& c, std::ostream* os) { *os << c.name; }
 
-const Consultation kelto_impact_c{"kelto_impact_c", "kelto",
-                                  {{what_prompt, "1"}, {kind_prompt, "1"}, {severity_prompt, "c"}},
-                                  "Colpo critico: impatto 'C'",
-                                  [](std::int16_t r) { zedul::critico(Critical::impact, r, 3); }};
-const Consultation kelto_melee{"kelto_melee", "kelto", {{what_prompt, "2"}}, "",
-                               [](std::int16_t r) { zedul::tmm(r); }};
-const Consultation kelto_missile_25{"kelto_missile_25", "kelto", {{what_prompt, "3"}, {selector_prompt, "2"}}, "",
-                                    [](std::int16_t r) { zedul::tml(r, 25); }};
-const Consultation kelto_puncture_a{"kelto_puncture_a", "kelto",
-                                    {{what_prompt, "1"}, {kind_prompt, "3"}, {severity_prompt, "a"}},
-                                    "Colpo critico: punta 'A'",
-                                    [](std::int16_t r) { zedul::critico(Critical::puncture, r, 1); }};
-const Consultation varno_slash_t{"varno_slash_T", "varno", {{kind_prompt, "2"}, {severity_prompt, " T "}},
-                                 "Colpo critico: taglio 'T'",
-                                 [](std::int16_t r) { zedul::critico(Critical::slash, r, 6); }};
-const Consultation drumo_grapple_e{"drumo_grapple_e", "drumo", {{kind_prompt, "5"}, {severity_prompt, "E"}},
-                                   "Colpo critico: presa 'E'",
-                                   [](std::int16_t r) { zedul::critico(Critical::grapple, r, 5); }};
-const Consultation drumo_heavy_b{"drumo_heavy_b", "drumo", {{kind_prompt, "4"}, {severity_prompt, "b"}},
-                                 "Colpo critico: colpo pesante 'B'",
-                                 [](std::int16_t r) { zedul::critico(Critical::heavy_blow, r, 2); }};
-const Consultation pelum_failed_4{"pelum_failed_4", "pelum", {{what_prompt, "3"}, {selector_prompt, "4"}}, "",
-                                  [](std::int16_t r) { zedul::tmi(r, 4); }};
-const Consultation wendo_1{"wendo_1", "wendo", {{selector_prompt, "1"}}, "",
-                           [](std::int16_t r) { zedul::tmo(r, 1); }};
-
-// The library's lines stand in the box, under its header, one per row.
-void expect_rows(const Terminal& t, const Consultation& c, std::int16_t roll)
+Consultation critical(const char* name, const char* program, std::vector<Step> steps, Critical kind,
+                      std::int16_t code, std::string header)
 {
-    std::vector<std::string> lines;
-    {
-        // A follow-on critical would roll dice of its own, unlike the screen's.
-        zedul::ForcedDice none({});
-        lines = printed_lines([&] { c.library(roll); });
-        ASSERT_FALSE(none.overrun()) << "roll " << roll << " calls a follow-on: pick another";
+    return {name, program, std::move(steps), std::move(header),
+            [kind, code](std::int16_t r) { return tables::look_up_critical(kind, r, code).row; }};
+}
+
+Consultation failure(const char* name, const char* program, std::vector<Step> steps,
+                     const tables::FailureTable& table, std::int16_t selector)
+{
+    return {name, program, std::move(steps), std::string(table.header),
+            [&table, selector](std::int16_t r) { return tables::look_up_failure(table, r, selector).row; }};
+}
+
+const Consultation kelto_impact_c = critical("kelto_impact_c", "kelto",
+                                             {{what_prompt, "1"}, {kind_prompt, "1"}, {severity_prompt, "c"}},
+                                             Critical::impact, 3, "Colpo critico da impatto 'C'");
+const Consultation kelto_impact_e = critical("kelto_impact_e", "kelto",
+                                             {{what_prompt, "1"}, {kind_prompt, "1"}, {severity_prompt, "e"}},
+                                             Critical::impact, 5, "Colpo critico da impatto 'E'");
+const Consultation kelto_puncture_a = critical("kelto_puncture_a", "kelto",
+                                               {{what_prompt, "1"}, {kind_prompt, "3"}, {severity_prompt, "a"}},
+                                               Critical::puncture, 1, "Colpo critico da punta 'A'");
+const Consultation varno_slash_t = critical("varno_slash_T", "varno", {{kind_prompt, "2"}, {severity_prompt, " T "}},
+                                            Critical::slash, 6, "Colpo critico da taglio 'T'");
+const Consultation varno_impact_t = critical("varno_impact_t", "varno", {{kind_prompt, "1"}, {severity_prompt, "t"}},
+                                             Critical::impact, 6, "Colpo critico da impatto 'T'");
+const Consultation drumo_grapple_e = critical("drumo_grapple_e", "drumo", {{kind_prompt, "5"}, {severity_prompt, "E"}},
+                                              Critical::grapple, 5, "Colpo critico da presa 'E'");
+const Consultation drumo_heavy_b = critical("drumo_heavy_b", "drumo", {{kind_prompt, "4"}, {severity_prompt, "b"}},
+                                            Critical::heavy_blow, 2, "Colpo critico da colpo pesante 'B'");
+const Consultation drumo_heavy_e = critical("drumo_heavy_e", "drumo", {{kind_prompt, "4"}, {severity_prompt, "e"}},
+                                            Critical::heavy_blow, 5, "Colpo critico da colpo pesante 'E'");
+const Consultation kelto_melee = failure("kelto_melee", "kelto", {{what_prompt, "2"}}, tables::melee_failure, 0);
+const Consultation kelto_missile_25 = failure("kelto_missile_25", "kelto", {{what_prompt, "3"}, {selector_prompt, "2"}},
+                                              tables::missile_failure, 25);
+const Consultation pelum_failed_4 = failure("pelum_failed_4", "pelum", {{what_prompt, "3"}, {selector_prompt, "4"}},
+                                            tables::spell_failure, 4);
+const Consultation wendo_1 = failure("wendo_1", "wendo", {{selector_prompt, "1"}}, tables::manoeuvre_failure, 1);
+const Consultation wendo_5 = failure("wendo_5", "wendo", {{selector_prompt, "5"}}, tables::manoeuvre_failure, 5);
+
+// The result box: its top edge, a blank line, the working, the row, the
+// bottom edge right after. Returns the row of the working, 0 if missing.
+int expect_box(const Terminal& t, const Consultation& c, std::int16_t roll, const std::string& working)
+{
+    const int w = t.find_row(working);
+    EXPECT_NE(w, 0) << "no \"" << working << "\" on\n" << t.text();
+    if (w == 0) {
+        return 0;
     }
-    ASSERT_FALSE(lines.empty());
-    const int r = find_lines(t, lines);
-    ASSERT_NE(r, 0) << "roll " << roll << ", expected\n" << lines.front() << "\non\n" << t.text();
-    if (!c.header.empty()) {
-        ASSERT_GE(r, 3);
-        EXPECT_NE(t.row(r - 2).find(" " + c.header + " "), std::string::npos) << t.row(r - 2);
-        EXPECT_TRUE(t.row(r - 2).starts_with("┌─"));
-        EXPECT_EQ(t.row(r - 1), "│" + std::string(77, ' ') + "│");
+    EXPECT_EQ(t.row(w), tables::outcome_line(working)) << "the working is centred in the box";
+    EXPECT_EQ(t.row(w - 1), tables::outcome_line(""));
+    const std::string top = t.row(w - 2);
+    if (c.header.starts_with("┌")) {
+        EXPECT_EQ(top, c.header);
+    } else {
+        EXPECT_TRUE(top.starts_with("┌─")) << top;
+        EXPECT_NE(top.find(" " + c.header + " "), std::string::npos) << top;
     }
-    EXPECT_TRUE(t.row(r + static_cast<int>(lines.size())).starts_with("└─"))
-        << "the bottom edge closes the box";
+    const tables::Row* row = c.row(roll);
+    const std::vector<std::string> lines = row ? box_lines(*row) : std::vector<std::string>{};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(t.row(w + 1 + static_cast<int>(i)), lines[i]) << "roll " << roll << "\n" << t.text();
+    }
+    EXPECT_TRUE(t.row(w + 1 + static_cast<int>(lines.size())).starts_with("└─")) << "the bottom edge closes the box\n"
+                                                                                 << t.text();
+    return w;
 }
 
 struct TypedCase {
     Consultation consult;
     std::int16_t roll;
+    std::string working;
 };
 
 void PrintTo(const TypedCase& c, std::ostream* os) { *os << c.consult.name << " " << c.roll; }
 
 class ProgramTypedRoll : public ::testing::TestWithParam<TypedCase> {};
 
-TEST_P(ProgramTypedRoll, PrintsTheLibrarysRowForTheRoll)
+// The working names the roll, every modifier with its amount, the modified
+// roll and its band; the row below it is the lookup's.
+TEST_P(ProgramTypedRoll, ShowsTheWorkingAndTheRowOfTheRoll)
 {
     const TypedCase& c = GetParam();
     Terminal t(Options{.argv = {bin(c.consult.program)}});
@@ -287,7 +324,7 @@ TEST_P(ProgramTypedRoll, PrintsTheLibrarysRowForTheRoll)
     ASSERT_TRUE(answer(t, {{roll_prompt, std::to_string(c.roll)}}));
     ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
     t.settle();
-    expect_rows(t, c.consult, c.roll);
+    expect_box(t, c.consult, c.roll, c.working);
     EXPECT_EQ(t.row(t.find_row(by_master)), pad + by_master + std::to_string(c.roll)) << t.text();
     EXPECT_EQ(t.find_row(by_program), 0);
     t.send("f");
@@ -295,18 +332,68 @@ TEST_P(ProgramTypedRoll, PrintsTheLibrarysRowForTheRoll)
     EXPECT_EQ(t.exit_status(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Program, ProgramTypedRoll,
-                         // Each roll, after its shift, stands at an edge of its band (80 is a band of its own).
-                         ::testing::Values(TypedCase{kelto_impact_c, 80}, TypedCase{kelto_melee, 50},
-                                           TypedCase{kelto_missile_25, 40}, TypedCase{varno_slash_t, 100},
-                                           TypedCase{drumo_grapple_e, 30}, TypedCase{pelum_failed_4, -4},
-                                           TypedCase{wendo_1, 86}),
-                         [](const auto& info) { return std::string(info.param.consult.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Program, ProgramTypedRoll,
+    // Each roll, after its modifier, stands at an edge of its band (80 is a band of its own).
+    ::testing::Values(TypedCase{kelto_impact_c, 80, "Tiro 80, gravità 'C' +0 = 80: fascia 80"},
+                      TypedCase{kelto_impact_e, 95, "Tiro 95, gravità 'E' +20 = 115: fascia 111-116"},
+                      TypedCase{kelto_melee, 50, "Tiro 50: fascia 36-50"},
+                      TypedCase{kelto_missile_25, 40, "Tiro 40, codice 25 +10 = 50: fascia 36-50"},
+                      TypedCase{varno_slash_t, 100, "Tiro 100, gravità 'T' -50 = 50: fascia 36-50"},
+                      TypedCase{varno_impact_t, 1, "Tiro 1, gravità 'T' -50 = -49: fascia fino a 5"},
+                      TypedCase{drumo_grapple_e, 30, "Tiro 30, gravità 'E' +20 = 50: fascia 36-50"},
+                      TypedCase{drumo_heavy_e, 100, "Tiro 100, gravità 'E' +20 = 120: fascia da 120 in su"},
+                      TypedCase{pelum_failed_4, -4, "Tiro -4, codice 4 +10 = 6: fascia 6-20"},
+                      TypedCase{wendo_1, 86, "Tiro 86, codice 1 -50 = 36: fascia 36-50"},
+                      TypedCase{wendo_5, 66, "Tiro 66, codice 5 +0 = 66: fascia 66-79"}),
+    [](const auto& info) { return std::string(info.param.consult.name); });
+
+struct OutsideCase {
+    const char* name;
+    Consultation consult;
+    std::int16_t roll;
+    std::string working;
+};
+
+void PrintTo(const OutsideCase& c, std::ostream* os) { *os << c.name; }
+
+class ProgramOutside : public ::testing::TestWithParam<OutsideCase> {};
+
+// A failure roll that its shift puts outside -49..120 says so, naming the
+// range, where the row would stand.
+TEST_P(ProgramOutside, SaysTheRollLiesOutsideTheTable)
+{
+    const OutsideCase& c = GetParam();
+    Terminal t(Options{.argv = {bin(c.consult.program)}});
+    ASSERT_TRUE(answer(t, c.consult.steps));
+    ASSERT_TRUE(answer(t, {{roll_prompt, std::to_string(c.roll)}}));
+    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    t.settle();
+    ASSERT_EQ(c.consult.row(c.roll), nullptr);
+    expect_box(t, c.consult, c.roll, c.working);
+    t.send("f");
+    ASSERT_TRUE(t.wait_exit());
+    EXPECT_EQ(t.exit_status(), 0);
+}
+
+const Consultation kelto_missile_24 = failure("kelto_missile_24", "kelto", {{what_prompt, "3"}, {selector_prompt, "1"}},
+                                              tables::missile_failure, 24);
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, ProgramOutside,
+    ::testing::Values(
+        OutsideCase{"kelto_melee_121", kelto_melee, 121, "Tiro 121: fuori dalla tabella, che va da -49 a 120."},
+        OutsideCase{"kelto_melee_minus50", kelto_melee, -50, "Tiro -50: fuori dalla tabella, che va da -49 a 120."},
+        OutsideCase{"kelto_missile_24_at_101", kelto_missile_24, 101,
+                    "Tiro 101, codice 24 +20 = 121: fuori dalla tabella, che va da -49 a 120."},
+        OutsideCase{"wendo_1_at_0", wendo_1, 0, "Tiro 0, codice 1 -50 = -50: fuori dalla tabella, che va da -49 a 120."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class ProgramRolled : public ::testing::TestWithParam<Consultation> {};
 
-// Enter lets the program roll; what it shows is the row of the roll it reports.
-TEST_P(ProgramRolled, PrintsTheRowOfTheReportedRoll)
+// Enter lets the program roll; what it shows is the working and the row
+// of the roll it reports.
+TEST_P(ProgramRolled, ShowsTheRowOfTheReportedRoll)
 {
     const Consultation& c = GetParam();
     Terminal t(Options{.argv = {bin(c.program)}});
@@ -317,63 +404,199 @@ TEST_P(ProgramRolled, PrintsTheRowOfTheReportedRoll)
     const std::string shown = after(t, by_program);
     ASSERT_TRUE(plain_roll(shown)) << t.text();
     EXPECT_EQ(t.find_row(by_master), 0);
-    expect_rows(t, c, static_cast<std::int16_t>(*whole_number(shown)));
+    const auto roll = static_cast<std::int16_t>(*whole_number(shown));
+    int working = 0;
+    for (int r = 1; r <= t.rows() && working == 0; ++r) {
+        if (inside(t.row(r)).starts_with("Tiro " + shown + ":") || inside(t.row(r)).starts_with("Tiro " + shown + ",")) {
+            working = r;
+        }
+    }
+    ASSERT_NE(working, 0) << t.text();
+    expect_box(t, c, roll, inside(t.row(working)));
     t.send("f");
     ASSERT_TRUE(t.wait_exit());
     EXPECT_EQ(t.exit_status(), 0);
 }
 
-// Only tables that call no follow-on critical, whose dice the screen does not show.
+// Only tables whose rolled row calls no follow-on critical.
 INSTANTIATE_TEST_SUITE_P(Program, ProgramRolled,
                          ::testing::Values(kelto_puncture_a, varno_slash_t, drumo_heavy_b, pelum_failed_4, wendo_1),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// ---- pelum's spell attack ---------------------------------------------------
+// ---- follow-on criticals: their own roll, asked under the row ---------------
 
-// The line of the hits and the critical's letter, from the library's table.
-std::string hits_line(const std::function<std::int16_t()>& table, std::int16_t* code)
-{
-    std::string hits;
-    {
-        zedul::con::Capture capture;
-        *code = table();
-        hits = capture.text();
-    }
-    if (*code == 0) {
-        return "Danni:" + hits + ", nessun critico.";
-    }
-    const char letter = static_cast<char>(std::toupper(zedul::tcri(*code)));
-    return "Danni:" + hits + ", critico di gravità '" + std::string(1, letter) + "'.";
-}
+struct FollowCase {
+    const char* name;
+    Consultation consult;
+    std::int16_t roll;
+    std::string working;
+    std::string follow_label;      // "Colpo critico da taglio 'B'"
+    std::string follow_answer;     // typed, or "" for the program's roll
+    Critical follow_kind;
+    std::int16_t follow_code;
+    std::string follow_working;    // for a typed follow-on roll
+};
 
-TEST(ProgramPelum, SpellAttackWithCapThenItsCriticalAtOnce)
+void PrintTo(const FollowCase& c, std::ostream* os) { *os << c.name; }
+
+class ProgramFollowOn : public ::testing::TestWithParam<FollowCase> {};
+
+// The row that announces a follow-on critical stays on the screen while its
+// roll is asked; then the box shows both parts, each with its working, and
+// the rolls used stand under it.
+TEST_P(ProgramFollowOn, AsksItsRollUnderTheRowThenShowsBothParts)
 {
-    Terminal t(Options{.argv = {bin("pelum")}});
-    // ID tables, "Oltre 110 vale 109" (selector 2), corazza a piastre, roll 150.
-    ASSERT_TRUE(answer(t, {{what_prompt, "1"}, {"Limite al tiro:", "3"}, {armour_prompt, "1"}, {roll_prompt, "150"}}));
-    ASSERT_TRUE(t.wait_for("Risolvere subito il critico?")) << t.text();
+    const FollowCase& c = GetParam();
+    Terminal t(Options{.argv = {bin(c.consult.program)}});
+    ASSERT_TRUE(answer(t, c.consult.steps));
+    ASSERT_TRUE(answer(t, {{roll_prompt, std::to_string(c.roll)}}));
+    std::string question = "Tiro del c" + c.follow_label.substr(1) + " (Invio: tira):";
+    ASSERT_TRUE(t.wait_for(question)) << t.text();
     t.settle();
-    std::int16_t code = 0;
-    const std::string hits = hits_line([] { return zedul::idp(150, 2); }, &code);
-    ASSERT_NE(code, 0) << "the case needs a roll that gives a critical";
-    std::int16_t uncapped = 0;
-    ASSERT_NE(hits_line([] { return zedul::idp(150, 0); }, &uncapped), hits) << "the case needs a cap that matters";
-    const int r = t.find_row("Danni:");
-    ASSERT_NE(r, 0) << t.text();
-    EXPECT_NE(t.row(r).find("│"), std::string::npos);
-    EXPECT_NE(t.row(r).find(" " + hits + " "), std::string::npos) << t.row(r) << "\n" << hits;
-    EXPECT_NE(t.row(r - 2).find(" Attacco magico contro corazza a piastre "), std::string::npos) << t.row(r - 2);
-    EXPECT_EQ(after(t, by_master), "150");
+    const int first = expect_box(t, c.consult, c.roll, c.working);
+    EXPECT_GT(t.find_row(question), first);
+    EXPECT_EQ(t.find_row(key_prompt), 0);
+    EXPECT_EQ(t.cursor().first, t.find_row(question));
 
-    // Resolved at once on the slash table with its severity.
-    ASSERT_TRUE(answer(t, {{"Risolvere subito il critico?", "2"}, {roll_prompt, "60"}}));
+    t.send(c.follow_answer + "\r");
     ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
     t.settle();
-    const char letter = static_cast<char>(std::toupper(zedul::tcri(code)));
-    const Consultation slash{"", "pelum", {}, std::string("Colpo critico: taglio '") + letter + "'",
-                             [code](std::int16_t roll) { zedul::critico(Critical::slash, roll, code); }};
-    expect_rows(t, slash, 60);
-    EXPECT_EQ(after(t, by_master), "60");
+    EXPECT_EQ(t.find_row(question), 0) << "the screen is drawn again\n" << t.text();
+    const tables::Row* row = c.consult.row(c.roll);
+    const int divider = first + 1 + static_cast<int>(row->count());
+    EXPECT_TRUE(t.row(divider).starts_with("├─")) << t.text();
+    EXPECT_NE(t.row(divider).find(" " + c.follow_label + " "), std::string::npos) << t.row(divider);
+    EXPECT_EQ(t.row(divider + 1), tables::outcome_line(""));
+
+    std::string follow_roll;
+    const std::string by = c.follow_label + ", tiro del ";
+    if (c.follow_answer.empty()) {
+        follow_roll = after(t, by + "programma: ");
+        ASSERT_TRUE(plain_roll(follow_roll)) << t.text();
+    } else {
+        follow_roll = c.follow_answer;
+        EXPECT_EQ(after(t, by + "Master: "), c.follow_answer) << t.text();
+        EXPECT_EQ(inside(t.row(divider + 2)), c.follow_working);
+    }
+    EXPECT_TRUE(inside(t.row(divider + 2)).starts_with("Tiro " + follow_roll + ", ")) << t.row(divider + 2);
+    const auto strike = tables::look_up_critical(c.follow_kind, static_cast<std::int16_t>(*whole_number(follow_roll)),
+                                                 c.follow_code);
+    const std::vector<std::string> lines = box_lines(*strike.row);
+    const int at = divider + 3;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(t.row(at + static_cast<int>(i)), lines[i]) << t.text();
+    }
+    EXPECT_TRUE(t.row(at + static_cast<int>(lines.size())).starts_with("└─")) << t.text();
+    EXPECT_EQ(after(t, by_master), std::to_string(c.roll));
+    t.send("f");
+    ASSERT_TRUE(t.wait_exit());
+    EXPECT_EQ(t.exit_status(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, ProgramFollowOn,
+    ::testing::Values(
+        FollowCase{"kelto_melee_90_slash_b_typed", kelto_melee, 90, "Tiro 90: fascia 90", "Colpo critico da taglio 'B'",
+                   "85", Critical::slash, 2, "Tiro 85, gravità 'B' -10 = 75: fascia 66-79"},
+        FollowCase{"kelto_melee_120_impact_d_rolled", kelto_melee, 120, "Tiro 120: fascia 120",
+                   "Colpo critico da impatto 'D'", "", Critical::impact, 4, ""},
+        FollowCase{"kelto_missile_110_puncture_a_typed", kelto_missile_25, 100, "Tiro 100, codice 25 +10 = 110: fascia 110",
+                   "Colpo critico da punta 'A'", "100", Critical::puncture, 1,
+                   "Tiro 100, gravità 'A' -20 = 80: fascia 80"},
+        FollowCase{"drumo_grapple_115_impact_d_typed", drumo_grapple_e, 95,
+                   "Tiro 95, gravità 'E' +20 = 115: fascia 111-116", "Colpo critico da impatto 'D'", "70",
+                   Critical::impact, 4, "Tiro 70, gravità 'D' +10 = 80: fascia 80"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- pelum's spell attack ---------------------------------------------------
+
+const std::string modifier_prompt = "Modificatore dell'attacco:";
+const std::string resolve_prompt = "Risolvere subito il critico?";
+
+// The spell attack's box: family and armour in the header, the working,
+// the hits and the letter from the tables' lookup.
+void expect_spell(const Terminal& t, const std::string& header, const std::string& working,
+                  const tables::SpellAttack& attack)
+{
+    const int w = t.find_row(working);
+    ASSERT_NE(w, 0) << working << "\n" << t.text();
+    EXPECT_EQ(t.row(w), tables::outcome_line(working));
+    EXPECT_NE(t.row(w - 2).find(" " + header + " "), std::string::npos) << t.row(w - 2);
+    std::string hits = "Danni: " + std::to_string(attack.hits) + " Pf, ";
+    if (attack.code == 0) {
+        hits += "nessun critico.";
+    } else {
+        hits += "critico di gravità " + tables::quoted_letter(attack.code) + ".";
+    }
+    EXPECT_EQ(t.row(w + 1), tables::outcome_line(hits));
+}
+
+TEST(ProgramPelum, SpellAttackWithCapAndModifierThenItsCriticalUnderIt)
+{
+    Terminal t(Options{.argv = {bin("pelum")}});
+    // ID tables, "Oltre 110 vale 109" (selector 2), corazza a piastre, +20, roll 130.
+    ASSERT_TRUE(answer(t, {{what_prompt, "1"},
+                           {"Limite al tiro:", "3"},
+                           {armour_prompt, "1"},
+                           {modifier_prompt, "20"},
+                           {roll_prompt, "130"}}));
+    ASSERT_TRUE(t.wait_for(resolve_prompt)) << t.text();
+    t.settle();
+    const auto attack = tables::look_up_spell(tables::first_family, 1, 150, 2);
+    ASSERT_NE(attack.cap, nullptr) << "the case needs a cap that matters";
+    ASSERT_NE(attack.code, 0) << "the case needs a roll that gives a critical";
+    const std::string header = "Attacco magico, tabelle ID, contro corazza a piastre";
+    const std::string working = "Tiro 130, modificatore +20 = 150: oltre 110 vale 109";
+    expect_spell(t, header, working, attack);
+    EXPECT_EQ(after(t, by_master), "130");
+
+    // Resolved at once on the slash table with its severity, under the spell's lines.
+    ASSERT_TRUE(answer(t, {{resolve_prompt, "2"}}));
+    const std::string label = "Colpo critico da taglio " + tables::quoted_letter(attack.code);
+    ASSERT_TRUE(answer(t, {{"Tiro del colpo critico da taglio " + tables::quoted_letter(attack.code), "60"}}));
+    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    t.settle();
+    expect_spell(t, header, working, attack);
+    const int divider = t.find_row(" " + label + " ");
+    ASSERT_NE(divider, 0) << t.text();
+    EXPECT_EQ(divider, t.find_row(working) + 2);
+    EXPECT_TRUE(t.row(divider).starts_with("├─"));
+    const auto strike = tables::look_up_critical(Critical::slash, 60, attack.code);
+    EXPECT_EQ(inside(t.row(divider + 2)), "Tiro 60, gravità " + tables::quoted_letter(attack.code) + " " +
+                                              (strike.modifier >= 0 ? "+" : "") + std::to_string(strike.modifier) +
+                                              " = " + std::to_string(strike.modified) + ": fascia " +
+                                              std::to_string(strike.band.low) + "-" + std::to_string(strike.band.high));
+    const auto lines = box_lines(*strike.row);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(t.row(divider + 3 + static_cast<int>(i)), lines[i]);
+    }
+    EXPECT_EQ(after(t, by_master), "130");
+    EXPECT_EQ(after(t, label + ", tiro del Master: "), "60");
+    t.send("f");
+    ASSERT_TRUE(t.wait_exit());
+    EXPECT_EQ(t.exit_status(), 0);
+}
+
+// The longest box of all: a spell attack, its grapple critical in band 17,
+// and the impact critical that follows; all of it on the 25 rows.
+TEST(ProgramPelum, SpellGrappleAndItsFollowOnFitTheScreen)
+{
+    Terminal t(Options{.argv = {bin("pelum")}});
+    ASSERT_TRUE(answer(t, {{what_prompt, "2"}, {armour_prompt, "5"}, {modifier_prompt, "50"}, {roll_prompt, "60"},
+                           {resolve_prompt, "5"}, {"Tiro del colpo critico da presa 'E'", "95"},
+                           {"Tiro del colpo critico da impatto 'D'", "70"}}));
+    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    t.settle();
+    expect_spell(t, "Attacco magico, tabelle IR, contro nessuna armatura", "Tiro 60, modificatore +50 = 110",
+                 tables::look_up_spell(tables::second_family, 5, 110));
+    EXPECT_NE(t.find_row("Tiro 95, gravità 'E' +20 = 115: fascia 111-116"), 0) << t.text();
+    EXPECT_NE(t.find_row("Tiro 70, gravità 'D' +10 = 80: fascia 80"), 0) << t.text();
+    EXPECT_NE(find_lines(t, box_lines(tables::grapple_table.rows[16])), 0) << t.text();
+    EXPECT_NE(find_lines(t, box_lines(tables::impact_table.rows[6])), 0) << t.text();
+    EXPECT_EQ(after(t, "Colpo critico da presa 'E', tiro del Master: "), "95");
+    EXPECT_EQ(after(t, "Colpo critico da impatto 'D', tiro del Master: "), "70");
+    EXPECT_TRUE(t.row(4).starts_with("┌─")) << "the top of the box has not scrolled away\n" << t.text();
+    EXPECT_EQ(t.find_row(key_prompt), 25);
     t.send("f");
     ASSERT_TRUE(t.wait_exit());
     EXPECT_EQ(t.exit_status(), 0);
@@ -382,24 +605,80 @@ TEST(ProgramPelum, SpellAttackWithCapThenItsCriticalAtOnce)
 TEST(ProgramPelum, RolledSpellAttackShowsItsDiceAndTheirRow)
 {
     Terminal t(Options{.argv = {bin("pelum")}});
-    // IR tables, nessuna armatura, the program's open-ended roll.
-    ASSERT_TRUE(answer(t, {{what_prompt, "2"}, {armour_prompt, "5"}, {roll_prompt, ""}}));
-    ASSERT_TRUE(t.wait_until([&] { return t.find_row(key_prompt) || t.find_row("Risolvere subito"); })) << t.text();
+    // IR tables, nessuna armatura, Enter for no modifier, the program's open-ended roll.
+    ASSERT_TRUE(answer(t, {{what_prompt, "2"}, {armour_prompt, "5"}, {modifier_prompt, ""}, {roll_prompt, ""}}));
+    ASSERT_TRUE(t.wait_until([&] { return t.find_row(key_prompt) || t.find_row(resolve_prompt); })) << t.text();
     t.settle();
     int total = 0;
     ASSERT_TRUE(open_roll(after(t, by_program), &total)) << t.text();
-    std::int16_t code = 0;
-    const std::string hits = hits_line([total] { return zedul::irn(static_cast<std::int16_t>(total)); }, &code);
-    EXPECT_NE(t.row(t.find_row("Danni:")).find(" " + hits + " "), std::string::npos) << t.text() << "\n" << hits;
-    EXPECT_EQ(t.find_row("Risolvere subito il critico?") != 0, code != 0) << t.text();
-    if (code != 0) {
-        ASSERT_TRUE(answer(t, {{"Risolvere subito il critico?", "6"}}));
+    const auto attack = tables::look_up_spell(tables::second_family, 5, static_cast<std::int16_t>(total));
+    expect_spell(t, "Attacco magico, tabelle IR, contro nessuna armatura",
+                 "Tiro " + std::to_string(total) + ", modificatore +0 = " + std::to_string(total), attack);
+    EXPECT_EQ(t.find_row(resolve_prompt) != 0, attack.code != 0) << t.text();
+    if (attack.code != 0) {
+        ASSERT_TRUE(answer(t, {{resolve_prompt, "6"}}));
         ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
     }
     t.send("f");
     ASSERT_TRUE(t.wait_exit());
     EXPECT_EQ(t.exit_status(), 0);
 }
+
+// ---- "f" alone at any question ends the program -----------------------------
+
+struct QuitCase {
+    const char* name;
+    const char* program;
+    std::vector<Step> before;
+    std::string question;
+};
+
+void PrintTo(const QuitCase& c, std::ostream* os) { *os << c.name; }
+
+class ProgramQuit : public ::testing::TestWithParam<QuitCase> {};
+
+TEST_P(ProgramQuit, FAloneEndsTheProgramAtOnce)
+{
+    const QuitCase& c = GetParam();
+    Terminal t(Options{.argv = {bin(c.program)}});
+    ASSERT_TRUE(answer(t, c.before));
+    ASSERT_TRUE(t.wait_for(c.question)) << t.text();
+    t.settle();
+    const int boxes = t.find_row("└─");
+    t.send("f\r");
+    ASSERT_TRUE(t.wait_exit(2s)) << t.text();
+    EXPECT_EQ(t.exit_status(), 0);
+    EXPECT_TRUE(line_mode_with_echo(t));
+    EXPECT_FALSE(t.alternate_screen());
+    EXPECT_EQ(boxes == 0, t.output().find("└─") == std::string::npos) << "no result is shown after \"f\"";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, ProgramQuit,
+    ::testing::Values(
+        QuitCase{"kelto_what", "kelto", {}, what_prompt},
+        QuitCase{"kelto_kind", "kelto", {{what_prompt, "1"}}, kind_prompt},
+        QuitCase{"kelto_severity", "kelto", {{what_prompt, "1"}, {kind_prompt, "2"}}, severity_prompt},
+        QuitCase{"kelto_roll", "kelto", {{what_prompt, "2"}}, roll_prompt},
+        QuitCase{"kelto_selector", "kelto", {{what_prompt, "3"}}, selector_prompt},
+        QuitCase{"kelto_follow_on_roll", "kelto", {{what_prompt, "2"}, {roll_prompt, "90"}},
+                 "Tiro del colpo critico da taglio 'B' (Invio: tira):"},
+        QuitCase{"varno_roll", "varno", {{kind_prompt, "1"}, {severity_prompt, "a"}}, roll_prompt},
+        QuitCase{"drumo_kind", "drumo", {}, kind_prompt},
+        QuitCase{"pelum_cap", "pelum", {{what_prompt, "1"}}, "Limite al tiro:"},
+        QuitCase{"pelum_armour", "pelum", {{what_prompt, "2"}}, armour_prompt},
+        QuitCase{"pelum_modifier", "pelum", {{what_prompt, "2"}, {armour_prompt, "3"}}, modifier_prompt},
+        QuitCase{"pelum_resolve", "pelum",
+                 {{what_prompt, "2"}, {armour_prompt, "5"}, {modifier_prompt, "0"}, {roll_prompt, "150"}}, resolve_prompt},
+        QuitCase{"pelum_critical_roll", "pelum",
+                 {{what_prompt, "2"}, {armour_prompt, "5"}, {modifier_prompt, "0"}, {roll_prompt, "150"},
+                  {resolve_prompt, "1"}},
+                 "Tiro del colpo critico da impatto 'E' (Invio: tira):"},
+        QuitCase{"tasko_modifier", "tasko", {}, "Modificatore della manovra:"},
+        QuitCase{"tasko_roll", "tasko", {{"Modificatore della manovra:", "5"}}, roll_prompt},
+        QuitCase{"wendo_selector", "wendo", {}, selector_prompt},
+        QuitCase{"zolti_choice", "zolti", {}, "Quale tiro:"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- tasko and zolti: dice that add up ------------------------------------
 
@@ -437,19 +716,6 @@ TEST(ProgramTasko, TypedAndRolledDiceModifierAndTotalAgree)
     t.send("f");
     ASSERT_TRUE(t.wait_exit());
     EXPECT_EQ(t.exit_status(), 0);
-}
-
-// The text of a box line, without its edges and blanks.
-std::string inside(const std::string& row)
-{
-    const std::string edge = "│";
-    if (!row.starts_with(edge) || !row.ends_with(edge)) {
-        return "";
-    }
-    std::string text = row.substr(edge.size(), row.size() - 2 * edge.size());
-    text.erase(0, text.find_first_not_of(' '));
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
 }
 
 TEST(ProgramZolti, PlainAndOpenEndedRollsOnTheScreen)
@@ -530,7 +796,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"kelto_choice_not_a_number", "kelto", {}, what_prompt, "abc", bad_selection + "3.", "2\r50\r"},
         RefusalCase{"kelto_missile_selector", "kelto", {{what_prompt, "3"}}, selector_prompt, "0",
                     bad_selection + "4.", "4\r50\r"},
-        RefusalCase{"varno_no_severity", "varno", {{kind_prompt, "1"}}, severity_prompt, "f", bad_letter, "a\r\r"},
+        RefusalCase{"varno_no_severity", "varno", {{kind_prompt, "1"}}, severity_prompt, "x", bad_letter, "a\r\r"},
         RefusalCase{"drumo_two_letters", "drumo", {{kind_prompt, "2"}}, severity_prompt, "ab", bad_letter,
                     "t\r50\r"},
         RefusalCase{"drumo_roll_0", "drumo", {{kind_prompt, "1"}, {severity_prompt, "c"}}, roll_prompt, "0",
@@ -540,13 +806,17 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"kelto_roll_not_a_number", "kelto", {{what_prompt, "2"}}, roll_prompt, "12x", bad_roll,
                     "12\r"},
         RefusalCase{"pelum_armour", "pelum", {{what_prompt, "2"}}, armour_prompt, "6", bad_selection + "5.",
-                    "3\r50\r", 19, 56},
+                    "3\r\r50\r", 19, 56},
         RefusalCase{"pelum_roll_too_big", "pelum", {{what_prompt, "3"}, {selector_prompt, "3"}}, roll_prompt,
                     "40000", bad_roll, "-40\r"},
         RefusalCase{"tasko_modifier", "tasko", {}, "Modificatore della manovra:", "dieci",
-                    "Valore non valido: inserire un numero da -32768 a 32767.", "10\r\r"},
+                    "Valore non valido: da -32768 a 32767, o Invio per 0.", "10\r\r"},
         RefusalCase{"wendo_selector", "wendo", {}, selector_prompt, "10", bad_selection + "9.", "9\r50\r"},
-        RefusalCase{"zolti_choice", "zolti", {}, "Quale tiro:", "3", bad_selection + "2.", "2\r"}),
+        RefusalCase{"zolti_choice", "zolti", {}, "Quale tiro:", "3", bad_selection + "2.", "2\r"},
+        RefusalCase{"pelum_modifier", "pelum", {{what_prompt, "2"}, {armour_prompt, "1"}}, "Modificatore dell'attacco:",
+                    "+", "Valore non valido: da -32768 a 32767, o Invio per 0.", "-5\r20\r"},
+        RefusalCase{"kelto_follow_on_roll", "kelto", {{what_prompt, "2"}, {roll_prompt, "90"}},
+                    "Tiro del colpo critico da taglio 'B' (Invio: tira):", "0", bad_critical_roll, "85\r", 21, 74}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- started from the menu ------------------------------------------------
@@ -683,15 +953,68 @@ TEST_P(ProgramPiped, OneConsultationThenEndsByItself)
 
 INSTANTIATE_TEST_SUITE_P(
     Program, ProgramPiped,
-    ::testing::Values(PipedCase{"kelto", "1\n1\nc\n73\n", "Colpo critico: impatto 'C'"},
-                      PipedCase{"varno", "2\nt\n\n", "Colpo critico: taglio 'T'"},
-                      PipedCase{"drumo", "9\n4\nz\nb\n0\n50\n", "Colpo critico: colpo pesante 'B'"},
+    ::testing::Values(PipedCase{"kelto", "1\n1\nc\n73\n", "Colpo critico da impatto 'C'"},
+                      PipedCase{"varno", "2\nt\n\n", "Colpo critico da taglio 'T'"},
+                      PipedCase{"drumo", "9\n4\nz\nb\n0\n50\n", "Colpo critico da colpo pesante 'B'"},
                       // a critical follows: the end of input comes at its question
-                      PipedCase{"pelum", "2\n5\n150\n", "Attacco magico contro nessuna armatura"},
+                      PipedCase{"pelum", "2\n5\n\n150\n", "Attacco magico, tabelle IR, contro nessuna armatura"},
                       PipedCase{"tasko", "-15\n\n", "Manovra statica"},
                       PipedCase{"wendo", "5\n50\n", "Tiro del Master: 50"},
                       PipedCase{"zolti", "2\n", "─ Tiro aperto ─"}),
     [](const auto& info) { return std::string(info.param.program); });
+
+// The scripts a master would type, each with what it must show and what it must not.
+struct ExampleCase {
+    const char* name;
+    const char* program;
+    std::string input;
+    std::vector<std::string> shows;
+    std::vector<std::string> never;
+};
+
+void PrintTo(const ExampleCase& c, std::ostream* os) { *os << c.name; }
+
+class ProgramScript : public ::testing::TestWithParam<ExampleCase> {};
+
+TEST_P(ProgramScript, ShowsTheWorkingAndEndsWithStatus0)
+{
+    const ExampleCase& c = GetParam();
+    const auto run = zedul::testing::run_piped({bin(c.program)}, c.input, 5s);
+    ASSERT_TRUE(run.finished) << "still running";
+    EXPECT_EQ(run.status, 0) << run.output;
+    for (const std::string& s : c.shows) {
+        EXPECT_NE(run.output.find(s), std::string::npos) << "no \"" << s << "\" in\n" << run.output;
+    }
+    for (const std::string& s : c.never) {
+        EXPECT_EQ(run.output.find(s), std::string::npos) << "\"" << s << "\" in\n" << run.output;
+    }
+}
+
+const std::string slash_75 = tables::outcome_line(tables::slash_table.rows[5].lines[0]);
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, ProgramScript,
+    ::testing::Values(
+        ExampleCase{"kelto_impact_e_95", "kelto", "1\n1\ne\n95\nf\n",
+                    {"Tiro 95, gravità 'E' +20 = 115: fascia 111-116", by_master + "95",
+                     tables::outcome_line(tables::impact_table.rows[16].lines[0])},
+                    {}},
+        ExampleCase{"kelto_melee_90_then_85", "kelto", "2\n90\n85\nf\n",
+                    {"Tiro 90: fascia 90", "Tiro del colpo critico da taglio 'B' (Invio: tira):",
+                     "Tiro 85, gravità 'B' -10 = 75: fascia 66-79", slash_75,
+                     "Colpo critico da taglio 'B', tiro del Master: 85"},
+                    {}},
+        ExampleCase{"kelto_melee_121", "kelto", "2\n121\nf\n",
+                    {"Tiro 121: fuori dalla tabella, che va da -49 a 120."}, {}},
+        ExampleCase{"kelto_f_at_the_kind", "kelto", "1\nf\n", {"Tipo di colpo critico:"}, {"└", "┌─"}},
+        ExampleCase{"pelum_ir_none_50_60", "pelum", "2\n5\n50\n60\n6\nf\n",
+                    {"Attacco magico, tabelle IR, contro nessuna armatura", "Tiro 60, modificatore +50 = 110",
+                     "Danni: 34 Pf, critico di gravità 'E'."},
+                    {"Tiro del colpo critico"}},
+        ExampleCase{"tasko_enter_is_0", "tasko", "\n50\nf\n", {"Modificatore: +0", "Totale: 50"}, {"non valido"}},
+        ExampleCase{"pelum_enter_is_0", "pelum", "3\n3\n\n", {"Conseguenze fallimento Incantesimo"}, {}},
+        ExampleCase{"wendo_f_at_the_roll", "wendo", "5\nf\n", {selector_prompt}, {"└"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Many rolls in one run: every chain of dice shown keeps the rule and adds up.
 TEST(ProgramPiped, EveryOpenEndedChainAddsUp)

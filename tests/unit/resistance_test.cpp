@@ -73,7 +73,13 @@ INSTANTIATE_TEST_SUITE_P(
         ResultCase{50, 0, -1184, "║   -1234: Tiro resistenza fallito   ║"},
         // the widest 16-bit bonuses never wrap the target or the margin
         ResultCase{95, -32768, -32768, "║   -65631: Tiro resistenza fallito   ║"},
-        ResultCase{5, 32767, 32767, "║   65529: Tiro resistenza riuscito   ║"}));
+        ResultCase{5, 32767, 32767, "║   65529: Tiro resistenza riuscito   ║"}),
+    [](const ::testing::TestParamInfo<ResultCase>& info) {
+        const auto part = [](const char* name, int n) {
+            return std::string(name) + (n < 0 ? "minus" : "") + std::to_string(n < 0 ? -n : n);
+        };
+        return part("entry", info.param.entry) + part("_bonus", info.param.bonus) + part("_roll", info.param.roll);
+    });
 
 // One resistance roll through the dialog, answers from a script.
 std::string run_trs(const std::string& script, std::vector<int> dice, bool* ended = nullptr)

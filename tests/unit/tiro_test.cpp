@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "core/tiro.hpp"
@@ -40,7 +41,14 @@ INSTANTIATE_TEST_SUITE_P(Tiro, OpenEndedRoll,
                                            // the low threshold itself is an ordinary roll
                                            RollCase{{6}, 6},
                                            // small further dice of a high result are added
-                                           RollCase{{98, 4}, 102}, RollCase{{100, 1}, 101}));
+                                           RollCase{{98, 4}, 102}, RollCase{{100, 1}, 101}),
+                         [](const ::testing::TestParamInfo<RollCase>& info) {
+                             std::string name = "dice";
+                             for (int die : info.param.dice) {
+                                 name += "_" + std::to_string(die);
+                             }
+                             return name;
+                         });
 
 TEST(Tiro, PlainRollIsTheFirstDie)
 {

@@ -1,14 +1,17 @@
-#include "tables/spell/spell.hpp"
+// The spell attack tables as data: every roll of the 16-bit range through
+// the lookup, against a fixture of both families, and the caps.
+#include "tables/spell/lookup.hpp"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <ostream>
 #include <span>
 #include <string>
 
-#include "core/console.hpp"
+#include "tables/armours.hpp"
 
 namespace zedul {
 namespace {
@@ -85,20 +88,6 @@ constexpr std::array<Band, 25> second_family{{
     {101, highest, {{{22, 5}, {21, 5}, {20, 5}, {19, 5}, {34, 5}}}},
 }};
 
-std::string hits_text(int hits) { return " " + std::to_string(hits) + " Pf"; }
-
-// The fixture's pair for one roll in one column.
-Pair expected(std::span<const Band> family, std::size_t column, int roll)
-{
-    for (const Band& band : family) {
-        if (roll >= band.low && roll <= band.high) {
-            return band.tables[column];
-        }
-    }
-    ADD_FAILURE() << "no band holds " << roll;
-    return {-1, -1};
-}
-
 TEST(SpellFixture, BandsCoverEveryRollOnce)
 {
     for (std::span<const Band> family : {std::span<const Band>(first_family), std::span<const Band>(second_family)}) {
@@ -111,48 +100,41 @@ TEST(SpellFixture, BandsCoverEveryRollOnce)
     }
 }
 
-using Uncapped = std::int16_t (*)(std::int16_t);
-
 struct TableCase {
-    const char* name;
-    Uncapped table;  // the first family with selector 0
-    std::span<const Band> family;
-    std::size_t column;
+    const tables::SpellFamily* family;
+    int armour;
+    std::span<const Band> fixture;
+    std::size_t column;  // of the fixture: p, m, g, r, n
 };
 
+std::string name_of(const TableCase& k) { return std::string(k.family->tables[static_cast<std::size_t>(k.armour - 1)].entry); }
+
+void PrintTo(const TableCase& k, std::ostream* os) { *os << name_of(k); }
+
+// The fixture's columns run p, m, g, r, n; armour codes 1 to 5 are p, m, r, g, n.
 const TableCase table_cases[] = {
-    {"idp", [](std::int16_t a) { return idp(a, 0); }, first_family, 0},
-    {"idm", [](std::int16_t a) { return idm(a, 0); }, first_family, 1},
-    {"idg", [](std::int16_t a) { return idg(a, 0); }, first_family, 2},
-    {"idr", [](std::int16_t a) { return idr(a, 0); }, first_family, 3},
-    {"idn", [](std::int16_t a) { return idn(a, 0); }, first_family, 4},
-    {"irp", irp, second_family, 0},
-    {"irm", irm, second_family, 1},
-    {"irg", irg, second_family, 2},
-    {"irr", irr, second_family, 3},
-    {"irn", irn, second_family, 4},
+    {&tables::first_family, 1, first_family, 0},  {&tables::first_family, 2, first_family, 1},
+    {&tables::first_family, 3, first_family, 3},  {&tables::first_family, 4, first_family, 2},
+    {&tables::first_family, 5, first_family, 4},  {&tables::second_family, 1, second_family, 0},
+    {&tables::second_family, 2, second_family, 1}, {&tables::second_family, 3, second_family, 3},
+    {&tables::second_family, 4, second_family, 2}, {&tables::second_family, 5, second_family, 4},
 };
-
-void PrintTo(const TableCase& k, std::ostream* os) { *os << k.name; }
 
 class SpellTable : public testing::TestWithParam<TableCase> {};
 
-// Every signed 16-bit roll prints exactly the fixture's hits text and
-// returns its code.
+// Every signed 16-bit roll reads the fixture's hits and code; with no cap
+// the roll is read as it is.
 TEST_P(SpellTable, EveryRollReadsItsBand)
 {
     const TableCase& k = GetParam();
-    con::Capture capture;
     int faults = 0;
-    for (const Band& band : k.family) {
+    for (const Band& band : k.fixture) {
         const Pair want = band.tables[k.column];
-        const std::string text = hits_text(want.hits);
         for (int roll = band.low; roll <= band.high; ++roll) {
-            capture.reset();
-            const std::int16_t code = k.table(static_cast<std::int16_t>(roll));
-            if (capture.text() != text || code != want.code) {
-                ADD_FAILURE() << k.name << "(" << roll << ") printed \"" << capture.text() << "\" and returned "
-                              << code << "; want \"" << text << "\" and " << want.code;
+            const auto a = tables::look_up_spell(*k.family, k.armour, static_cast<std::int16_t>(roll));
+            if (a.hits != want.hits || a.code != want.code || a.read != roll || a.cap != nullptr) {
+                ADD_FAILURE() << name_of(k) << "(" << roll << ") gave " << a.hits << " Pf and " << a.code << "; want "
+                              << want.hits << " and " << want.code;
                 if (++faults == 5) {
                     return;
                 }
@@ -161,21 +143,30 @@ TEST_P(SpellTable, EveryRollReadsItsBand)
     }
 }
 
+// A table's name is its family's and its armour's letter.
+TEST_P(SpellTable, IsNamedAfterItsFamilyAndArmour)
+{
+    const TableCase& k = GetParam();
+    const tables::SpellAttack a = tables::look_up_spell(*k.family, k.armour, 50);
+    EXPECT_EQ(a.family, k.family);
+    EXPECT_EQ(a.table->armour, k.armour);
+    std::string want = std::string(k.family->name) + tables::armour_of(k.armour)->letter;
+    for (char& c : want) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    EXPECT_EQ(a.table->entry, want);
+}
+
 INSTANTIATE_TEST_SUITE_P(All, SpellTable, testing::ValuesIn(table_cases),
-                         [](const testing::TestParamInfo<TableCase>& info) { return std::string(info.param.name); });
-
-using Capped = std::int16_t (*)(std::int16_t, std::int16_t);
-
-const struct {
-    const char* name;
-    Capped table;
-} first_tables[] = {{"idp", idp}, {"idm", idm}, {"idg", idg}, {"idr", idr}, {"idn", idn}};
+                         [](const testing::TestParamInfo<TableCase>& info) { return name_of(info.param); });
 
 struct CapCase {
     int selector;
     int roll;
     int reads_as;  // the roll whose row the five tables read
 };
+
+std::string signed_name(int n) { return (n < 0 ? "minus" : "") + std::to_string(n < 0 ? -static_cast<long>(n) : n); }
 
 const CapCase cap_cases[] = {
     // Selector 1: above 90 reads as 91.
@@ -191,29 +182,46 @@ const CapCase cap_cases[] = {
     {5, 131, 131}, {lowest, 200, 200}, {highest, 200, 200},
 };
 
-void PrintTo(const CapCase& k, std::ostream* os)
-{
-    *os << "selector " << k.selector << ", roll " << k.roll << " reads as " << k.reads_as;
-}
-
 class SpellCap : public testing::TestWithParam<CapCase> {};
 
+// The first family reads the row of the capped roll, and tells the cap
+// only when it changed the roll.
 TEST_P(SpellCap, ReadsTheRowOfTheCappedRoll)
 {
     const CapCase& k = GetParam();
-    con::Capture capture;
-    for (std::size_t column = 0; column < std::size(first_tables); ++column) {
-        const Pair want = expected(first_family, column, k.reads_as);
-        capture.reset();
-        const std::int16_t code =
-            first_tables[column].table(static_cast<std::int16_t>(k.roll), static_cast<std::int16_t>(k.selector));
-        EXPECT_EQ(capture.text(), hits_text(want.hits))
-            << first_tables[column].name << "(" << k.roll << ", " << k.selector << ")";
-        EXPECT_EQ(code, want.code) << first_tables[column].name << "(" << k.roll << ", " << k.selector << ")";
+    for (int armour = 1; armour <= 5; ++armour) {
+        const auto a = tables::look_up_spell(tables::first_family, armour, static_cast<std::int16_t>(k.roll),
+                                             static_cast<std::int16_t>(k.selector));
+        const auto plain = tables::look_up_spell(tables::first_family, armour, static_cast<std::int16_t>(k.reads_as));
+        EXPECT_EQ(a.read, k.reads_as) << "armour " << armour;
+        EXPECT_EQ(a.hits, plain.hits) << "armour " << armour;
+        EXPECT_EQ(a.code, plain.code) << "armour " << armour;
+        EXPECT_EQ(a.roll, k.roll);
+        EXPECT_EQ(a.cap != nullptr, k.reads_as != k.roll);
+        if (a.cap) {
+            EXPECT_EQ(a.cap->selector, k.selector);
+            EXPECT_EQ(a.cap->replacement, k.reads_as);
+        }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(All, SpellCap, testing::ValuesIn(cap_cases));
+INSTANTIATE_TEST_SUITE_P(All, SpellCap, testing::ValuesIn(cap_cases),
+                         [](const testing::TestParamInfo<CapCase>& info) {
+                             return "selector" + signed_name(info.param.selector) + "_roll" +
+                                    signed_name(info.param.roll);
+                         });
+
+// The second family has no caps: a selector changes nothing.
+TEST(SpellCapSecondFamily, NoSelectorCaps)
+{
+    EXPECT_TRUE(tables::second_family.caps.empty());
+    for (std::int16_t selector : {1, 2, 3}) {
+        const auto a = tables::look_up_spell(tables::second_family, 5, 300, selector);
+        EXPECT_EQ(a.read, 300);
+        EXPECT_EQ(a.cap, nullptr);
+        EXPECT_EQ(a.hits, 34);
+    }
+}
 
 }  // namespace
 }  // namespace zedul

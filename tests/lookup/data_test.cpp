@@ -1,0 +1,62 @@
+// The severities and the armours as data.
+#include <gtest/gtest.h>
+
+#include "tables/armours.hpp"
+#include "tables/severity.hpp"
+
+namespace zedul {
+namespace {
+
+// The letters of the examples, and nothing for a code that names no severity.
+TEST(Severities, LettersOfCodes)
+{
+    EXPECT_EQ(tables::severity_letter(0), '/');
+    EXPECT_EQ(tables::severity_letter(3), 'c');
+    EXPECT_EQ(tables::severity_letter(6), 't');
+    EXPECT_EQ(tables::severity_modifier(0), 0);
+    EXPECT_EQ(tables::severity_modifier(3), 0);
+    for (int code : {-32768, -1, 7, 32767}) {
+        EXPECT_EQ(tables::severity_of(static_cast<std::int16_t>(code)), nullptr);
+        EXPECT_EQ(tables::severity_letter(static_cast<std::int16_t>(code)), tables::no_letter);
+        EXPECT_EQ(tables::severity_modifier(static_cast<std::int16_t>(code)), 0);
+    }
+}
+
+// The codes a critical strike can have come lightest first, and a letter
+// of either case gives its code back.
+TEST(Severities, LetteredCodesLightestFirst)
+{
+    int previous = -1000;
+    for (std::int16_t code : tables::lettered_codes) {
+        EXPECT_GT(tables::severity_modifier(code), previous);
+        previous = tables::severity_modifier(code);
+        const char letter = tables::severity_letter(code);
+        EXPECT_EQ(tables::severity_code_of(letter), code);
+        EXPECT_EQ(tables::severity_code_of(static_cast<char>(letter - 'a' + 'A')), code);
+    }
+    for (char c : {'/', 'f', 'z', '0', ' '}) {
+        EXPECT_EQ(tables::severity_code_of(c), -1) << c;
+    }
+    EXPECT_EQ(tables::quoted_letter(2), "'B'");
+    EXPECT_EQ(tables::quoted_letter(6), "'T'");
+}
+
+// Numbered 1 to 5 in order, each with its own name and letter.
+TEST(Armours, NumberedInOrderWithTheirOwnNames)
+{
+    ASSERT_EQ(tables::armours.size(), 5u);
+    for (std::size_t i = 0; i < tables::armours.size(); ++i) {
+        const tables::Armour& a = tables::armours[i];
+        EXPECT_EQ(a.code, static_cast<int>(i + 1));
+        EXPECT_EQ(tables::armour_of(a.code), &a);
+        for (std::size_t j = 0; j < i; ++j) {
+            EXPECT_NE(a.name, tables::armours[j].name);
+            EXPECT_NE(a.letter, tables::armours[j].letter);
+        }
+    }
+    EXPECT_EQ(tables::armour_of(0), nullptr);
+    EXPECT_EQ(tables::armour_of(6), nullptr);
+}
+
+}  // namespace
+}  // namespace zedul
