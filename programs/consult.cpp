@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/console.hpp"
+#include "core/text.hpp"
 #include "tables/armours.hpp"
 #include "tables/severity.hpp"
 
@@ -30,12 +31,28 @@ std::string lowered_first(std::string text)
 // The first line of a row, as the list of results recalls it.
 std::string first_words(const tables::Row& row) { return std::string(row.lines[0]); }
 
+// The working in short, as the list of results shows it.
+std::string critical_brief(const tables::CriticalStrike& s)
+{
+    return con::format("Tiro %d %s = %d (%s)", s.roll, signed_text(s.modifier).c_str(), s.modified,
+                       band_text(s.band).c_str());
+}
+
+std::string failure_brief(const tables::Failure& f)
+{
+    std::string text = con::format("Tiro %d", f.roll);
+    if (!f.table->shifts.empty()) {
+        text += con::format(" %s = %d", signed_text(f.shift ? f.shift->amount : 0).c_str(), f.shifted);
+    }
+    return text + (f.band ? " (" + band_text(*f.band) + ")" : ": fuori dalla tabella");
+}
+
 // Resolves a critical strike into the sheet: asks its roll, adds its part
 // of the box (its name, the working, the row), then does the same for the
 // critical that its row calls, if any. The first critical of a box opens
 // it; a later one is asked with the box so far on the screen and adds a
 // part below a rule. False when the master typed "f" or the input ended.
-bool add_critical(Sheet& sheet, tables::Critical kind, std::int16_t code, bool opens_box, std::string& outcome)
+bool add_critical(Sheet& sheet, tables::Critical kind, std::int16_t code, bool opens_box, Record& record)
 {
     for (;;) {
         const std::string label = critical_label(kind, code);
@@ -60,7 +77,12 @@ bool add_critical(Sheet& sheet, tables::Critical kind, std::int16_t code, bool o
         }
         sheet.box.line(critical_working(strike));
         sheet.box.row(*strike.row);
-        outcome += (outcome.empty() ? "" : " / ") + first_words(*strike.row);
+        if (record.working.empty()) {
+            record.working = critical_brief(strike);
+            record.outcome = first_words(*strike.row);
+        } else {
+            record.outcome += "; " + label + ", " + critical_brief(strike) + ": " + first_words(*strike.row);
+        }
         if (!strike.row->follow) {
             return true;
         }
@@ -136,7 +158,11 @@ std::optional<Record> resolve_spell(const SpellChoices& c)
                                             : "critico di gravità " + tables::quoted_letter(attack.code) + ".");
     sheet.box.line(outcome);
     sheet.below.push_back(roll_text(*roll));
-    Record record{spell_name(c) + ": " + working, outcome};
+    std::string brief = con::format("Tiro %d %s = %d", roll->value, signed_text(c.modifier).c_str(), modified);
+    if (attack.cap) {
+        brief += con::format(", letto %d", attack.read);
+    }
+    Record record{spell_name(c), brief, outcome};
     if (attack.code == 0) {
         sheet.box.show(sheet.below);
         return record;
@@ -154,11 +180,9 @@ std::optional<Record> resolve_spell(const SpellChoices& c)
     }
     if (static_cast<std::size_t>(*choice) <= tables::critical_tables().size()) {
         const tables::CriticalTable* t = tables::critical_tables()[static_cast<std::size_t>(*choice - 1)];
-        std::string rows;
-        if (!add_critical(sheet, t->kind, attack.code, false, rows)) {
+        if (!add_critical(sheet, t->kind, attack.code, false, record)) {
             return std::nullopt;
         }
-        record.outcome += " " + rows;
         sheet.box.show(sheet.below);
     }
     return record;
@@ -209,12 +233,12 @@ Consultation critical_consultation(tables::Critical kind, std::int16_t code)
 {
     return {critical_label(kind, code), [kind, code]() -> std::optional<Record> {
                 Sheet sheet;
-                std::string outcome;
-                if (!add_critical(sheet, kind, code, true, outcome)) {
+                Record record{critical_label(kind, code), "", ""};
+                if (!add_critical(sheet, kind, code, true, record)) {
                     return std::nullopt;
                 }
                 sheet.box.show(sheet.below);
-                return Record{critical_label(kind, code), outcome};
+                return record;
             }};
 }
 
@@ -254,19 +278,20 @@ Consultation failure_consultation(const tables::FailureTable& table, std::int16_
                 sheet.box.head_line(table.header);
                 sheet.box.line(failure_working(failure));
                 sheet.below.push_back(roll_text(*roll));
-                std::string outcome = failure.row ? first_words(*failure.row) : "fuori dalla tabella";
+                Record record{name, failure_brief(failure),
+                              failure.row ? first_words(*failure.row)
+                                          : con::format("Nessuna riga: la tabella va da %d a %d.",
+                                                        tables::failure_low, tables::failure_high)};
                 if (failure.row) {
                     sheet.box.row(*failure.row);
                     if (const tables::FollowOn next = failure.row->follow) {
-                        std::string rows;
-                        if (!add_critical(sheet, next.table, next.code, false, rows)) {
+                        if (!add_critical(sheet, next.table, next.code, false, record)) {
                             return std::nullopt;
                         }
-                        outcome += " / " + rows;
                     }
                 }
                 sheet.box.show(sheet.below);
-                return Record{name + ": " + failure_working(failure), outcome};
+                return record;
             }};
 }
 
@@ -316,15 +341,86 @@ std::optional<Consultation> spell_attack(std::string_view program, const tables:
     return Consultation{spell_name(c), [c] { return resolve_spell(c); }};
 }
 
+void Results::add(Record record)
+{
+    ++made_;
+    records_.push_back(std::move(record));
+    if (records_.size() > kept) {
+        records_.erase(records_.begin());
+    }
+}
+
+namespace {
+
+// Results on a page of the list: two lines each under the heading, the
+// prompt on the last row.
+constexpr std::size_t per_page = 10;
+constexpr std::size_t list_width = 78;
+
+}  // namespace
+
+// Shows the list a page at a time, newest first. False when the master
+// pressed "f" or the input ended.
+bool list_results(const Results& results)
+{
+    const std::size_t pages = (results.size() + per_page - 1) / per_page;
+    for (std::size_t page = 0; page < pages; ++page) {
+        con::clear_screen();
+        std::string heading = "Risultati, dal più recente";
+        if (pages > 1) {
+            heading += con::format(" (pagina %zu di %zu)", page + 1, pages);
+        }
+        con::print("\n" + std::string((80 - columns(heading)) / 2, ' ') + heading + "\n");
+        for (std::size_t i = page * per_page; i < (page + 1) * per_page; ++i) {
+            if (i >= results.size()) {
+                con::print("\n\n");  // the prompt stays on the last row
+                continue;
+            }
+            const Record& r = results.at(i);
+            const std::string number = con::format("%4zu. ", results.number(i));
+            con::print("\n" + clipped(number + r.name + "  " + r.working, list_width));
+            con::print("\n" + clipped(std::string(number.size(), ' ') + r.outcome, list_width));
+        }
+        const bool last = page + 1 == pages;
+        if (!next_page(last ? "-■[ Tasto: torna alla consultazione; 'f' termina. ]■-"
+                            : "-■[ Tasto: pagina seguente; 'f' termina. ]■-")) {
+            return false;
+        }
+    }
+    return true;
+}
+
 int run(std::string_view program, const Choices& choices)
 {
     con::start();
     con::set_text_colour(con::blue);
-    for (;;) {
+    Results results;
+    std::optional<Consultation> last;
+    Next next = Next::another;
+    while (next != Next::end) {
         title(program);
-        const auto consultation = choices();
-        if (!consultation || !consultation->resolve() || !next_consultation()) {
+        if (next == Next::repeat) {
+            say("Di nuovo: " + last->name);
+            con::print("\n");
+        } else {
+            last = choices();
+            if (!last) {
+                break;
+            }
+        }
+        const auto record = last->resolve();
+        if (!record) {
             break;
+        }
+        results.add(*record);
+        next = next_consultation();
+        while (next == Next::results) {
+            if (!list_results(results)) {
+                next = Next::end;
+                break;
+            }
+            show_last_box();
+            next = next_consultation();
         }
     }
     con::finish();

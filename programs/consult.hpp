@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "programs/dialog.hpp"
 #include "tables/critical/lookup.hpp"
@@ -17,9 +18,10 @@
 
 namespace zedul::ui {
 
-// What one consultation came to, in a line or two.
+// What one consultation came to, as the list of results recalls it.
 struct Record {
-    std::string what;     // the table and its choices, the roll with its working
+    std::string name;     // the table and its choices
+    std::string working;  // the roll with its working, in short: "Tiro 57 +0 = 57 (51-65)"
     std::string outcome;  // the first words of the row, or the hits and the letter
 };
 
@@ -35,8 +37,32 @@ struct Consultation {
 using Choices = std::function<std::optional<Consultation>()>;
 
 // The program's loop: consultation after consultation until "f" or the
-// end of input. Gives the exit status.
+// end of input. At the closing prompt of each, "r" runs the same
+// consultation again, asking only for the roll, and "s" shows the results
+// of the run so far. Gives the exit status.
 int run(std::string_view program, const Choices& choices);
+
+// The results of a run, newest first; the oldest go past the limit.
+class Results {
+public:
+    static constexpr std::size_t kept = 500;
+
+    void add(Record record);
+    std::size_t size() const { return records_.size(); }
+    // Newest first: 0 is the latest result.
+    const Record& at(std::size_t i) const { return records_[records_.size() - 1 - i]; }
+    // The number of a result in the run, counting every one made (1 is the first).
+    std::size_t number(std::size_t i) const { return made_ - i; }
+
+private:
+    std::vector<Record> records_;  // oldest first
+    std::size_t made_ = 0;
+};
+
+// The list of results, newest first, a page at a time; a key turns the
+// page, and after the last one the list ends. False when the master
+// pressed "f" or the input ended.
+bool list_results(const Results& results);
 
 // "Colpo critico da impatto 'C'": the kind and the letter.
 std::string critical_label(tables::Critical kind, std::int16_t code);

@@ -264,9 +264,13 @@ void Box::row(const tables::Row& row)
     }
 }
 
+namespace {
+// What the last box showed, to show it again after the list of results.
+std::string last_box;
+}  // namespace
+
 void Box::show(std::span<const std::string> below) const
 {
-    con::clear_screen();
     std::string text = "\n\n";
     for (const std::string& l : lines_) {
         text += "\n" + l;
@@ -278,15 +282,64 @@ void Box::show(std::span<const std::string> below) const
     for (const std::string& l : below) {
         text += "\n" + below_line(l);
     }
-    con::print(text);
+    last_box = text;
+    show_last_box();
+}
+
+void show_last_box()
+{
+    con::clear_screen();
+    con::print(last_box);
+}
+
+void say(std::string_view text) { con::print("\n" + indent + std::string(text)); }
+
+std::string clipped(std::string_view text, std::size_t width)
+{
+    if (columns(text) <= width) {
+        return std::string(text);
+    }
+    const std::string_view cut = "...";
+    std::size_t kept = 0;
+    std::size_t bytes = 0;
+    while (bytes < text.size()) {
+        std::size_t next = bytes + 1;
+        while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) {
+            ++next;
+        }
+        if (kept + 1 > width - cut.size()) {
+            break;
+        }
+        ++kept;
+        bytes = next;
+    }
+    std::string out(text.substr(0, bytes));
+    while (!out.empty() && out.back() == ' ') {
+        out.pop_back();
+    }
+    return out + std::string(cut);
 }
 
 std::string below_line(std::string_view text) { return indent + std::string(text); }
 
-bool next_consultation()
+Next next_consultation()
 {
     con::print("\n");
-    con::print("\n          -■[ Premere un tasto per continuare, 'f' per terminare. ]■-   ");
+    con::print("\n  -■[ Tasto: nuova consultazione; 'r' ripete; 's' risultati; 'f' termina. ]■- ");
+    switch (con::read_key()) {
+    case 'f':
+    case con::key_end: return Next::end;
+    case 'r': return Next::repeat;
+    case 's': return Next::results;
+    default: return Next::another;
+    }
+}
+
+bool next_page(std::string_view prompt)
+{
+    con::print("\n");
+    const std::size_t width = columns(prompt);
+    con::print("\n" + std::string(width < 78 ? (78 - width) / 2 : 0, ' ') + std::string(prompt) + " ");
     const int key = con::read_key();
     return key != 'f' && key != con::key_end;
 }

@@ -90,8 +90,25 @@ private:
 // The lines under a box: indented like the questions, after a blank line.
 std::string below_line(std::string_view text);
 
-// The closing prompt of a consultation: one key, "f" ends the program.
-// Returns false for "f" and at the end of input.
-bool next_consultation();
+// Shows again, on a cleared screen, the box shown last and its lines.
+void show_last_box();
+
+// A line in the questions' column.
+void say(std::string_view text);
+
+// Cuts a text to a number of columns, marking the cut with "...".
+std::string clipped(std::string_view text, std::size_t width);
+
+// What the master can do at the closing prompt of a consultation.
+enum class Next { another, repeat, results, end };
+
+// The closing prompt of a consultation: one key. "f" and the end of input
+// end the program, "r" repeats the consultation, "s" shows the results,
+// any other key starts a new consultation.
+Next next_consultation();
+
+// Shows the prompt of a page of a list and waits for one key: false for
+// "f" and at the end of input, which end the program.
+bool next_page(std::string_view prompt);
 
 }  // namespace zedul::ui

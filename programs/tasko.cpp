@@ -25,8 +25,8 @@ std::optional<ui::Record> resolve(std::int16_t modifier)
     box.line("");
     box.line("Leggere il totale sulla tabella delle manovre statiche del manuale.");
     box.show({});
-    return ui::Record{con::format("Manovra statica: tiro %d, modificatore %s", roll->value,
-                                  ui::signed_text(modifier).c_str()),
+    return ui::Record{"Manovra statica, modificatore " + ui::signed_text(modifier),
+                      con::format("Tiro %d %s = %ld", roll->value, ui::signed_text(modifier).c_str(), total),
                       con::format("Totale: %ld", total)};
 }
 

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/text.hpp"
 #include "piped.hpp"
 #include "support/screen.hpp"
 #include "tables/critical/lookup.hpp"
@@ -31,7 +32,7 @@ using zedul::tables::Critical;
 namespace tables = zedul::tables;
 
 const std::string pad(21, ' ');
-const std::string key_prompt = "-■[ Premere un tasto per continuare, 'f' per terminare. ]■-";
+const std::string key_prompt = "-■[ Tasto: nuova consultazione; 'r' ripete; 's' risultati; 'f' termina. ]■-";
 const std::string roll_prompt = "Tiro (Invio: tira il programma):";
 const std::string what_prompt = "Che cosa consultare:";
 const std::string kind_prompt = "Tipo di colpo critico:";
@@ -739,6 +740,217 @@ TEST(ProgramZolti, PlainAndOpenEndedRollsOnTheScreen)
     EXPECT_EQ(t.exit_status(), 0);
 }
 
+// ---- "r" repeats, "s" lists the results --------------------------------------
+
+const std::string last_page = "-■[ Tasto: torna alla consultazione; 'f' termina. ]■-";
+const std::string next_page = "-■[ Tasto: pagina seguente; 'f' termina. ]■-";
+
+TEST(ProgramClosingPrompt, OneLineWithinTheScreen)
+{
+    Terminal t(Options{.argv = {bin("zolti")}});
+    ASSERT_TRUE(answer(t, {{"Quale tiro:", "1"}}));
+    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    t.settle();
+    const int r = t.find_row(key_prompt);
+    EXPECT_LE(zedul::columns(t.row(r)), 80u);
+    EXPECT_EQ(t.cursor().first, r);
+    t.send("f");
+    ASSERT_TRUE(t.wait_exit());
+    EXPECT_EQ(t.exit_status(), 0);
+}
+
+struct RepeatCase {
+    const char* name;
+    Consultation consult;
+    std::int16_t first;
+    std::int16_t again;
+    std::string working;  // of the repeated roll
+};
+
+void PrintTo(const RepeatCase& c, std::ostream* os) { *os << c.name; }
+
+class ProgramRepeat : public ::testing::TestWithParam<RepeatCase> {};
+
+// "r" asks for the roll alone, names what it repeats, and works with every
+// choice of the consultation before.
+TEST_P(ProgramRepeat, AsksOnlyTheRollWithTheSameChoices)
+{
+    const RepeatCase& c = GetParam();
+    Terminal t(Options{.argv = {bin(c.consult.program)}});
+    ASSERT_TRUE(answer(t, c.consult.steps));
+    ASSERT_TRUE(answer(t, {{roll_prompt, std::to_string(c.first)}}));
+    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    t.send("r");
+    ASSERT_TRUE(t.wait_for(roll_prompt)) << t.text();
+    t.settle();
+    EXPECT_NE(t.find_row(pad + "Di nuovo: "), 0) << t.text();
+    for (const Step& s : c.consult.steps) {
+        EXPECT_EQ(t.find_row(s.prompt), 0) << "\"" << s.prompt << "\" asked again\n" << t.text();
+    }
+    EXPECT_EQ(t.cursor().first, t.find_row(roll_prompt));
+    t.send(std::to_string(c.again) + "\r");
+    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    t.settle();
+    expect_box(t, c.consult, c.again, c.working);
+    EXPECT_EQ(after(t, by_master), std::to_string(c.again));
+    t.send("f");
+    ASSERT_TRUE(t.wait_exit());
+    EXPECT_EQ(t.exit_status(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, ProgramRepeat,
+    ::testing::Values(RepeatCase{"kelto_impact_c", kelto_impact_c, 57, 80, "Tiro 80, gravità 'C' +0 = 80: fascia 80"},
+                      RepeatCase{"kelto_missile_25", kelto_missile_25, 40, 41, "Tiro 41, codice 25 +10 = 51: fascia 51-65"},
+                      RepeatCase{"varno_slash_t", varno_slash_t, 100, 55, "Tiro 55, gravità 'T' -50 = 5: fascia fino a 5"},
+                      RepeatCase{"wendo_1", wendo_1, 86, 87, "Tiro 87, codice 1 -50 = 37: fascia 36-50"},
+                      RepeatCase{"pelum_failed_4", pelum_failed_4, -4, 110, "Tiro 110, codice 4 +10 = 120: fascia 120"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A repeated consultation asks a follow-on critical's roll as the first did.
+TEST(ProgramRepeat, FollowOnAskedAsUsual)
+{
+    Terminal t(Options{.argv = {bin("kelto")}});
+    ASSERT_TRUE(answer(t, {{what_prompt, "2"}, {roll_prompt, "91"}, {"Tiro del colpo critico da impatto 'B'", "50"}}));
+    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    t.send("r");
+    ASSERT_TRUE(answer(t, {{roll_prompt, "96"}, {"Tiro del colpo critico da impatto 'B'", "60"}}));
+    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    t.settle();
+    EXPECT_NE(t.find_row("Tiro 96: fascia 91-96"), 0) << t.text();
+    EXPECT_NE(t.find_row("Tiro 60, gravità 'B' -10 = 50: fascia 36-50"), 0) << t.text();
+    t.send("f");
+    ASSERT_TRUE(t.wait_exit());
+}
+
+// A repeated spell attack keeps the family, the cap, the armour and the modifier.
+TEST(ProgramRepeat, SpellAttackKeepsEveryChoice)
+{
+    Terminal t(Options{.argv = {bin("pelum")}});
+    ASSERT_TRUE(answer(t, {{what_prompt, "1"}, {"Limite al tiro:", "2"}, {armour_prompt, "2"}, {modifier_prompt, "-5"},
+                           {roll_prompt, "40"}}));
+    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    t.send("r");
+    ASSERT_TRUE(answer(t, {{roll_prompt, "120"}, {resolve_prompt, "6"}}));
+    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    t.settle();
+    expect_spell(t, "Attacco magico, tabelle ID, contro corazza a maglie", "Tiro 120, modificatore -5 = 115: oltre 90 vale 91",
+                 tables::look_up_spell(tables::first_family, 2, 115, 1));
+    t.send("f");
+    ASSERT_TRUE(t.wait_exit());
+}
+
+int occurrences(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+// The list rows of a result: its number, name and working, then its outcome.
+std::pair<std::string, std::string> list_rows(int number, const std::string& name, const std::string& working,
+                                              const std::string& outcome)
+{
+    std::string n = std::to_string(number) + ". ";
+    n.insert(0, 6 - n.size(), ' ');
+    return {n + name + "  " + working, std::string(6, ' ') + outcome};
+}
+
+TEST(ProgramResults, NewestFirstThenAKeyBringsTheClosingPromptBack)
+{
+    Terminal t(Options{.argv = {bin("kelto")}});
+    ASSERT_TRUE(answer(t, kelto_impact_c.steps));
+    ASSERT_TRUE(answer(t, {{roll_prompt, "57"}}));
+    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    t.send("r");
+    ASSERT_TRUE(answer(t, {{roll_prompt, "80"}}));
+    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    t.send("s");
+    ASSERT_TRUE(t.wait_for(last_page)) << t.text();
+    t.settle();
+    EXPECT_NE(t.find_row("Risultati, dal più recente"), 0) << t.text();
+    EXPECT_EQ(t.find_row("pagina"), 0) << "one page, no page numbers";
+    const auto second = list_rows(2, "Colpo critico da impatto 'C'", "Tiro 80 +0 = 80 (80)",
+                                  std::string(tables::impact_table.rows[6].lines[0]));
+    const auto first = list_rows(1, "Colpo critico da impatto 'C'", "Tiro 57 +0 = 57 (51-65)",
+                                 std::string(tables::impact_table.rows[4].lines[0]));
+    const int r = t.find_row(second.first);
+    ASSERT_NE(r, 0) << t.text();
+    EXPECT_EQ(t.row(r + 1), second.second);
+    EXPECT_EQ(t.row(r + 2), first.first);
+    EXPECT_EQ(t.row(r + 3), first.second);
+    EXPECT_EQ(t.find_row(key_prompt), 0);
+
+    t.send("x");
+    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    t.settle();
+    EXPECT_EQ(t.find_row("Risultati"), 0) << t.text();
+    expect_box(t, kelto_impact_c, 80, "Tiro 80, gravità 'C' +0 = 80: fascia 80");
+    t.send("f");
+    ASSERT_TRUE(t.wait_exit());
+    EXPECT_EQ(t.exit_status(), 0);
+}
+
+// 25 rolls: the list takes three pages of ten, newest first, each result
+// as its box showed it; after the last page, the closing prompt.
+TEST(ProgramResults, ALongListGoesOnOverFurtherPages)
+{
+    Terminal t(Options{.argv = {bin("zolti")}});
+    ASSERT_TRUE(answer(t, {{"Quale tiro:", "2"}}));
+    std::vector<std::string> shown;  // oldest first
+    for (int i = 0; i < 25; ++i) {
+        ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+        t.settle(std::chrono::milliseconds(30));
+        const int box = t.find_row("─ Tiro aperto ─");
+        ASSERT_NE(box, 0) << t.text();
+        shown.push_back(inside(t.row(box + 2)));
+        t.send(i + 1 < 25 ? "r" : "s");
+        if (i + 1 < 25) {
+            // The next box comes whole: wait until it has been drawn.
+            ASSERT_TRUE(t.wait_until([&] { return occurrences(t.output(), "─ Tiro aperto ─") > i + 1; })) << t.text();
+        }
+    }
+    const int pages = 3;
+    int number = 25;
+    for (int page = 1; page <= pages; ++page) {
+        ASSERT_TRUE(t.wait_for(page < pages ? next_page : last_page)) << t.text();
+        ASSERT_TRUE(t.wait_for("(pagina " + std::to_string(page) + " di 3)")) << t.text();
+        t.settle();
+        const int first = t.find_row(list_rows(number, "Tiro aperto", shown[static_cast<std::size_t>(number - 1)], "").first);
+        ASSERT_NE(first, 0) << "result " << number << " = " << shown[static_cast<std::size_t>(number - 1)] << "\n"
+                            << t.text();
+        const int on_page = page < pages ? 10 : 5;
+        for (int k = 0; k < on_page; ++k, --number) {
+            EXPECT_EQ(t.row(first + 2 * k),
+                      list_rows(number, "Tiro aperto", shown[static_cast<std::size_t>(number - 1)], "").first);
+        }
+        EXPECT_LE(first + 2 * on_page, t.find_row(page < pages ? next_page : last_page));
+        EXPECT_EQ(t.find_row(page < pages ? next_page : last_page), 25) << t.text();
+        t.send(" ");
+    }
+    EXPECT_EQ(number, 0);
+    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    t.send("f");
+    ASSERT_TRUE(t.wait_exit());
+    EXPECT_EQ(t.exit_status(), 0);
+}
+
+// "f" at a page of the list ends the program, as at every prompt.
+TEST(ProgramResults, FAtThePageEndsTheProgram)
+{
+    Terminal t(Options{.argv = {bin("zolti")}});
+    ASSERT_TRUE(answer(t, {{"Quale tiro:", "1"}}));
+    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    t.send("s");
+    ASSERT_TRUE(t.wait_for(last_page)) << t.text();
+    t.send("f");
+    ASSERT_TRUE(t.wait_exit()) << t.text();
+    EXPECT_EQ(t.exit_status(), 0);
+    EXPECT_TRUE(line_mode_with_echo(t));
+}
+
 // ---- refusals --------------------------------------------------------------
 
 // A bad answer shows its message under it and the same question again, whose
@@ -1015,6 +1227,73 @@ INSTANTIATE_TEST_SUITE_P(
         ExampleCase{"pelum_enter_is_0", "pelum", "3\n3\n\n", {"Conseguenze fallimento Incantesimo"}, {}},
         ExampleCase{"wendo_f_at_the_roll", "wendo", "5\nf\n", {selector_prompt}, {"└"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The example of the list of results through a pipe: the row of 57, then
+// the row of 80 without the kind or the severity asked again, then the
+// list with 80 above 57.
+TEST(ProgramResultsPiped, RepeatThenListNewestFirst)
+{
+    const auto run = zedul::testing::run_piped({bin("kelto")}, "1\n1\nc\n57\nr\n80\ns\n\nf\n", 5s);
+    ASSERT_TRUE(run.finished) << "still running";
+    EXPECT_EQ(run.status, 0) << run.output;
+    const std::string& out = run.output;
+    EXPECT_EQ(count(out, kind_prompt), 1) << out;
+    EXPECT_EQ(count(out, severity_prompt), 1) << out;
+    const auto row57 = out.find(tables::outcome_line(tables::impact_table.rows[4].lines[0]));
+    const auto row80 = out.find(tables::outcome_line(tables::impact_table.rows[6].lines[0]));
+    const auto list = out.find("Risultati, dal più recente");
+    const auto item80 = out.find("   2. Colpo critico da impatto 'C'  Tiro 80 +0 = 80 (80)");
+    const auto item57 = out.find("   1. Colpo critico da impatto 'C'  Tiro 57 +0 = 57 (51-65)");
+    ASSERT_NE(row57, std::string::npos) << out;
+    ASSERT_NE(row80, std::string::npos) << out;
+    ASSERT_NE(list, std::string::npos) << out;
+    ASSERT_NE(item80, std::string::npos) << out;
+    ASSERT_NE(item57, std::string::npos) << out;
+    EXPECT_LT(row57, row80);
+    EXPECT_LT(row80, list);
+    EXPECT_LT(list, item80);
+    EXPECT_LT(item80, item57);
+}
+
+// More than 200 results are kept: the list of 230 rolls holds them all,
+// numbered from the newest down to the first, each as its box showed it.
+TEST(ProgramResultsPiped, KeepsEveryOneOfAtLeast200)
+{
+    constexpr int rolls = 230;
+    std::string input = "1\n";
+    for (int i = 1; i < rolls; ++i) {
+        input += "r\n";
+    }
+    input += "s\n";
+    for (int page = 0; page < (rolls + 9) / 10; ++page) {
+        input += "\n";
+    }
+    input += "f\n";
+    const auto run = zedul::testing::run_piped({bin("zolti")}, input, 10s);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 0);
+    const auto lines = lines_of(run.output);
+    std::vector<std::string> boxes;
+    std::vector<std::string> listed;
+    // The boxes up to the list; after it, the last one is shown again.
+    for (std::size_t i = 0; i + 2 < lines.size() && lines[i].find("Risultati") == std::string::npos; ++i) {
+        if (lines[i].find("─ Tiro semplice ─") != std::string::npos) {
+            boxes.push_back(inside(lines[i + 2]));
+        }
+    }
+    for (const std::string& line : lines) {
+        if (line.find(". Tiro semplice  ") != std::string::npos) {
+            listed.push_back(line);
+        }
+    }
+    ASSERT_EQ(boxes.size(), static_cast<std::size_t>(rolls));
+    ASSERT_EQ(listed.size(), static_cast<std::size_t>(rolls));
+    for (int k = 0; k < rolls; ++k) {
+        const int number = rolls - k;
+        EXPECT_EQ(listed[static_cast<std::size_t>(k)],
+                  list_rows(number, "Tiro semplice", boxes[static_cast<std::size_t>(number - 1)], "").first);
+    }
+}
 
 // Many rolls in one run: every chain of dice shown keeps the rule and adds up.
 TEST(ProgramPiped, EveryOpenEndedChainAddsUp)
