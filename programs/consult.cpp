@@ -231,7 +231,7 @@ std::string failure_working(const tables::Failure& failure)
 
 Consultation critical_consultation(tables::Critical kind, std::int16_t code)
 {
-    return {critical_label(kind, code), [kind, code]() -> std::optional<Record> {
+    return {critical_label(kind, code), "", [kind, code]() -> std::optional<Record> {
                 Sheet sheet;
                 Record record{critical_label(kind, code), "", ""};
                 if (!add_critical(sheet, kind, code, true, record)) {
@@ -267,7 +267,7 @@ Consultation failure_consultation(const tables::FailureTable& table, std::int16_
     if (!table.shifts.empty()) {
         name += con::format(", codice %d", selector);
     }
-    return {name, [&table, selector, name]() -> std::optional<Record> {
+    return {name, "", [&table, selector, name]() -> std::optional<Record> {
                 const auto roll = ask_roll(roll_question, Dice::plain, std::numeric_limits<std::int16_t>::min(),
                                            std::numeric_limits<std::int16_t>::max());
                 if (!roll) {
@@ -338,7 +338,11 @@ std::optional<Consultation> spell_attack(std::string_view program, const tables:
     }
     con::print("\n");
     const SpellChoices c{&family, cap, *armour, *modifier};
-    return Consultation{spell_name(c), [c] { return resolve_spell(c); }};
+    std::string details = "Modificatore " + signed_text(c.modifier);
+    if (const tables::SpellCap* chosen = tables::cap_of(family, cap)) {
+        details += con::format("; oltre %d vale %d", chosen->threshold, chosen->replacement);
+    }
+    return Consultation{spell_name(c), details, [c] { return resolve_spell(c); }};
 }
 
 void Results::add(Record record)
@@ -400,7 +404,12 @@ int run(std::string_view program, const Choices& choices)
     while (next != Next::end) {
         title(program);
         if (next == Next::repeat) {
-            say("Di nuovo: " + last->name);
+            // Wider than the questions' column: the longest name fits from column 11.
+            const std::string indent(10, ' ');
+            con::print("\n" + indent + clipped("Di nuovo: " + last->name, 69));
+            if (!last->details.empty()) {
+                con::print("\n" + indent + clipped("          " + last->details, 69));
+            }
             con::print("\n");
         } else {
             last = choices();

@@ -27,7 +27,8 @@ struct Record {
 
 // A consultation whose choices are made.
 struct Consultation {
-    std::string name;  // the table and the choices: "Colpo critico da impatto 'C'"
+    std::string name;     // the table and the choices: "Colpo critico da impatto 'C'"
+    std::string details;  // choices that the name leaves out, if any
     // Asks for the roll (and any follow-on's) and shows the result. Nothing
     // when the master typed "f" or the input ended.
     std::function<std::optional<Record>()> resolve;

@@ -292,8 +292,6 @@ void show_last_box()
     con::print(last_box);
 }
 
-void say(std::string_view text) { con::print("\n" + indent + std::string(text)); }
-
 std::string clipped(std::string_view text, std::size_t width)
 {
     if (columns(text) <= width) {

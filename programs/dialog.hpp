@@ -93,9 +93,6 @@ std::string below_line(std::string_view text);
 // Shows again, on a cleared screen, the box shown last and its lines.
 void show_last_box();
 
-// A line in the questions' column.
-void say(std::string_view text);
-
 // Cuts a text to a number of columns, marking the cut with "...".
 std::string clipped(std::string_view text, std::size_t width);
 

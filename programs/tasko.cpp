@@ -41,6 +41,6 @@ int main()
         }
         con::print("\n");
         const std::int16_t m = *modifier;
-        return ui::Consultation{"Manovra statica, modificatore " + ui::signed_text(m), [m] { return resolve(m); }};
+        return ui::Consultation{"Manovra statica, modificatore " + ui::signed_text(m), "", [m] { return resolve(m); }};
     });
 }

@@ -14,7 +14,7 @@ int main()
         }
         const bool open = *what == 2;
         const std::string name = open ? "Tiro aperto" : "Tiro semplice";
-        return ui::Consultation{name, [open, name]() -> std::optional<ui::Record> {
+        return ui::Consultation{name, "", [open, name]() -> std::optional<ui::Record> {
                                     const RollDice made = open ? tiro_dadi(6, 96) : tiro_dadi(0, 101);
                                     const ui::Roll roll{made.result, true, made.dice};
                                     ui::Box box;

@@ -765,6 +765,7 @@ struct RepeatCase {
     std::int16_t first;
     std::int16_t again;
     std::string working;  // of the repeated roll
+    std::string name_shown;
 };
 
 void PrintTo(const RepeatCase& c, std::ostream* os) { *os << c.name; }
@@ -783,7 +784,7 @@ TEST_P(ProgramRepeat, AsksOnlyTheRollWithTheSameChoices)
     t.send("r");
     ASSERT_TRUE(t.wait_for(roll_prompt)) << t.text();
     t.settle();
-    EXPECT_NE(t.find_row(pad + "Di nuovo: "), 0) << t.text();
+    EXPECT_EQ(t.row(t.find_row("Di nuovo: ")), std::string(10, ' ') + "Di nuovo: " + c.name_shown) << t.text();
     for (const Step& s : c.consult.steps) {
         EXPECT_EQ(t.find_row(s.prompt), 0) << "\"" << s.prompt << "\" asked again\n" << t.text();
     }
@@ -800,11 +801,16 @@ TEST_P(ProgramRepeat, AsksOnlyTheRollWithTheSameChoices)
 
 INSTANTIATE_TEST_SUITE_P(
     Program, ProgramRepeat,
-    ::testing::Values(RepeatCase{"kelto_impact_c", kelto_impact_c, 57, 80, "Tiro 80, gravità 'C' +0 = 80: fascia 80"},
-                      RepeatCase{"kelto_missile_25", kelto_missile_25, 40, 41, "Tiro 41, codice 25 +10 = 51: fascia 51-65"},
-                      RepeatCase{"varno_slash_t", varno_slash_t, 100, 55, "Tiro 55, gravità 'T' -50 = 5: fascia fino a 5"},
-                      RepeatCase{"wendo_1", wendo_1, 86, 87, "Tiro 87, codice 1 -50 = 37: fascia 36-50"},
-                      RepeatCase{"pelum_failed_4", pelum_failed_4, -4, 110, "Tiro 110, codice 4 +10 = 120: fascia 120"}),
+    ::testing::Values(RepeatCase{"kelto_impact_c", kelto_impact_c, 57, 80, "Tiro 80, gravità 'C' +0 = 80: fascia 80",
+                                 "Colpo critico da impatto 'C'"},
+                      RepeatCase{"kelto_missile_25", kelto_missile_25, 40, 41, "Tiro 41, codice 25 +10 = 51: fascia 51-65",
+                                 "Colpo maldestro con armi da tiro, codice 25"},
+                      RepeatCase{"varno_slash_t", varno_slash_t, 100, 55, "Tiro 55, gravità 'T' -50 = 5: fascia fino a 5",
+                                 "Colpo critico da taglio 'T'"},
+                      RepeatCase{"wendo_1", wendo_1, 86, 87, "Tiro 87, codice 1 -50 = 37: fascia 36-50",
+                                 "Manovra di movimento fallita, codice 1"},
+                      RepeatCase{"pelum_failed_4", pelum_failed_4, -4, 110, "Tiro 110, codice 4 +10 = 120: fascia 120",
+                                 "Incantesimo fallito, codice 4"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A repeated consultation asks a follow-on critical's roll as the first did.
@@ -831,6 +837,11 @@ TEST(ProgramRepeat, SpellAttackKeepsEveryChoice)
                            {roll_prompt, "40"}}));
     ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
     t.send("r");
+    ASSERT_TRUE(t.wait_for(roll_prompt)) << t.text();
+    t.settle();
+    EXPECT_EQ(t.row(t.find_row("Di nuovo: ")),
+              std::string(10, ' ') + "Di nuovo: Attacco magico, tabelle ID, contro corazza a maglie");
+    EXPECT_EQ(t.row(t.find_row("Di nuovo: ") + 1), std::string(20, ' ') + "Modificatore -5; oltre 90 vale 91");
     ASSERT_TRUE(answer(t, {{roll_prompt, "120"}, {resolve_prompt, "6"}}));
     ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
     t.settle();
