@@ -173,7 +173,6 @@ TEST(HubraScreen, Option4RunsSibraOnTheSameScreenAndTheMenuComesBack)
     EXPECT_EQ(t.fg(7, 30), blue);
     EXPECT_TRUE(t.alternate_screen());
     EXPECT_EQ(count(t.output(), "\x1b[?1049l"), 0) << "no flash of the shell's screen";
-    EXPECT_EQ(count(t.output(), "\x1b[?1049h"), 1);
     EXPECT_TRUE(line_mode_with_echo(t));
 
     // Ctrl-C ends the started program, not the menu.

@@ -140,7 +140,9 @@ TEST(SibraScreen, CtrlCDuringTheKeyReadGivesTheTerminalBack)
     EXPECT_EQ(t.exit_signal(), SIGINT) << "restores, then dies by the same signal";
     EXPECT_TRUE(line_mode_with_echo(t));
     EXPECT_FALSE(t.alternate_screen());
-    EXPECT_NE(t.output().rfind("\x1b[39m"), std::string::npos) << "default colour given back";
+    const auto plain = t.output().rfind("\x1b[0m");
+    ASSERT_NE(plain, std::string::npos);
+    EXPECT_GT(plain, t.output().rfind("\x1b[34m")) << "every attribute given back after the last colour";
 }
 
 TEST(SibraScreen, TermAndHangUpGiveTheTerminalBackToo)
