@@ -70,7 +70,12 @@ void start() { term::open(); }
 
 void finish() { term::close(); }
 
-void hand_over() { term::hand_over(); }
+void hand_over()
+{
+    // What the user typed after the selection is not the program's.
+    drop_rest_of_line();
+    term::hand_over();
+}
 
 void reclaim() { term::reclaim(); }
 

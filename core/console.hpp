@@ -82,8 +82,10 @@ bool input_ended();
 // Writes out what has been printed so far.
 void flush();
 
-// Hands the terminal over to a program that is about to run on it: output
-// flushed, line mode and echo on. reclaim() takes it back afterwards.
+// Hands the terminal over to a program that is about to run on it: the rest
+// of the line being read dropped, output flushed, line mode and echo on.
+// reclaim() takes it back afterwards, whatever the program left: every
+// attribute plain, cursor shown, the program's own screen again.
 void hand_over();
 void reclaim();
 

@@ -78,6 +78,11 @@ int end_request();
 // otherwise leave it running without the terminal).
 bool can_stop();
 
+// For a program waiting on one it started: waits until a signal arrives
+// (a started program that ends or stops sends one) or the time is up, in
+// milliseconds (-1: no limit).
+void wait_for_signal(int ms);
+
 // For a program whose started program has stopped: gives the terminal back
 // and stops in its turn. Returns once continued, or at once (false) when
 // no shell can stop it.

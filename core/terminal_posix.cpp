@@ -138,10 +138,10 @@ void on_signal(int sig)
         got_continue = 1;
     } else if (sig == SIGWINCH) {
         got_resize = 1;
-    } else {
+    } else if (sig != SIGCHLD) {
         got_end = sig;
     }
-    got_any = 1;
+    got_any = sig != SIGCHLD ? 1 : got_any;
     if (s.wake[1] >= 0) {
         const char byte = 0;
         (void)!::write(s.wake[1], &byte, 1);
@@ -362,13 +362,6 @@ void drain_wake_pipe()
     }
 }
 
-// Waits until a signal comes.
-void wait_for_signal()
-{
-    pollfd p{s.wake[0], POLLIN, 0};
-    ::poll(&p, 1, -1);
-}
-
 // The parent of a process, from /proc; 0 when unknown.
 pid_t parent_of(pid_t pid)
 {
@@ -473,10 +466,13 @@ void hand_over()
     flush();
     set_modes(s.line);
     s.handed_over = true;
+    // A started program that ends or stops wakes the wait.
+    install(SIGCHLD);
 }
 
 void reclaim()
 {
+    std::signal(SIGCHLD, SIG_DFL);
     s.handed_over = false;
     got_stop = 0;
     got_continue = 0;
@@ -601,7 +597,7 @@ int read_byte()
         if (s.escapes && !s.handed_over && s.size.too_small()) {
             flush();
             if (s.size.too_small()) {
-                wait_for_signal();
+                wait_for_signal(-1);
                 continue;
             }
         }
@@ -613,6 +609,7 @@ int read_byte()
                     continue;
                 }
             } else if (p[1].revents != 0 || p[0].revents == 0) {
+                drain_wake_pipe();
                 continue;
             }
             int n = 0;
@@ -716,6 +713,14 @@ void act_on_signals()
 }
 
 int end_request() { return got_end; }
+
+void wait_for_signal(int ms)
+{
+    pollfd p{s.wake[0], POLLIN, 0};
+    if (::poll(&p, 1, ms) > 0) {
+        drain_wake_pipe();
+    }
+}
 
 bool can_stop()
 {
