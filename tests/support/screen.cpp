@@ -217,6 +217,21 @@ Terminal::~Terminal()
     vterm_free(vt_);
 }
 
+/* The kernel sends SIGWINCH to the terminal's foreground group when the size changes. */
+void Terminal::resize(int rows, int cols)
+{
+    if (rows < 1 || cols < 1) throw std::invalid_argument("screen::Terminal: bad size");
+    while (read_some()) {
+    }
+    rows_ = rows;
+    cols_ = cols;
+    vterm_set_size(vt_, rows, cols);
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ioctl(master_, TIOCSWINSZ, &ws);
+}
+
 /* Writes the replies of the emulator that the terminal's input can take. */
 void Terminal::flush_replies()
 {

@@ -110,6 +110,9 @@ public:
     pid_t pid() const { return pid_; }
     // Sends a signal to the program's process group.
     void kill(int sig);
+    // Makes the terminal rows by cols, as a window dragged to that size:
+    // the emulated screen follows and the program gets SIGWINCH.
+    void resize(int rows, int cols);
 
 private:
     bool pump(milliseconds timeout);
