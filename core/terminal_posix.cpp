@@ -149,12 +149,19 @@ void on_signal(int sig)
     errno = saved_errno;
 }
 
+// Set when we were started with Ctrl-Z ignored: by a menu that no shell can
+// stop. Ctrl-Z is then still heard, to undo its echo, but never stops us.
+bool stop_refused = false;
+
 void install(int sig)
 {
     struct sigaction old {};
     ::sigaction(sig, nullptr, &old);
     if (old.sa_handler == SIG_IGN) {
-        return;  // left ignored, as we were started (nohup, a menu that cannot be stopped)
+        if (sig != SIGTSTP) {
+            return;  // left ignored, as we were started (nohup)
+        }
+        stop_refused = true;
     }
     struct sigaction action {};
     action.sa_handler = on_signal;
@@ -696,6 +703,8 @@ void act_on_signals()
             give_back(true);
             stop_here();
             got_continue = 1;
+        } else {
+            again = true;  // the terminal's echo of Ctrl-Z goes, and so does the line it dropped
         }
     }
     if (got_continue != 0) {
@@ -724,6 +733,9 @@ void wait_for_signal(int ms)
 
 bool can_stop()
 {
+    if (stop_refused) {
+        return false;
+    }
     const pid_t group = ::getpgrp();
     const pid_t session = ::getsid(0);
     if (group == session) {
