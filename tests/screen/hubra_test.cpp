@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "piped.hpp"
 #include "support/screen.hpp"
@@ -295,8 +296,30 @@ TEST(HubraScreen, TakingTheTerminalBackResetsWhatTheProgramLeft)
     EXPECT_TRUE(t.cursor_visible()) << "the shell gets its cursor back";
 }
 
+// The children of a process.
+std::vector<pid_t> children_of(pid_t parent)
+{
+    std::vector<pid_t> children;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::ifstream in(entry.path() / "stat");
+        std::string stat;
+        if (!std::getline(in, stat)) {
+            continue;
+        }
+        const auto close = stat.rfind(')');
+        std::istringstream fields(close == std::string::npos ? "" : stat.substr(close + 1));
+        char state = 0;
+        int its_parent = 0;
+        if (fields >> state >> its_parent && its_parent == parent && state != 'Z') {
+            children.push_back(static_cast<pid_t>(std::stoi(entry.path().filename().string())));
+        }
+    }
+    return children;
+}
+
 // Asked to end while a program runs, the menu ends the program first, then
-// gives the terminal back once; nothing of the session is left running.
+// gives the terminal back once; nothing it started is left running. hubra
+// runs under a shell, as from a terminal, so that its end hangs nothing up.
 struct EndCase {
     const char* name;
     int sig;
@@ -310,7 +333,7 @@ TEST_P(HubraEnd, WhileAProgramRunsEndsItToo)
     const EndCase& c = GetParam();
     Folder f("end");
     f.script("interpreter", "/bin/sh -c \"$2\"\necho after\n");
-    Options o{.argv = {bin("hubra")}, .unset = {"COMSPEC"}};
+    Options o{.argv = {"/bin/sh", "-c", "\"$0\"; echo FINE; read x", bin("hubra")}, .unset = {"COMSPEC"}};
     if (c.forking_interpreter) {
         o.env = {{"COMSPEC", (f.path() / "interpreter").string()}};
     }
@@ -319,14 +342,17 @@ TEST_P(HubraEnd, WhileAProgramRunsEndsItToo)
     t.send("4\r");
     ASSERT_TRUE(t.wait_for(spell_prompt));
     t.settle();
-    ASSERT_EQ(::kill(t.pid(), c.sig), 0);
-    ASSERT_TRUE(t.wait_exit(4s));
-    EXPECT_EQ(t.exit_signal(), c.sig);
-    EXPECT_TRUE(t.wait_until([&] { return processes_in_session(t.pid()) == 0; }, 3s))
-        << processes_in_session(t.pid()) << " still running";
+    const std::vector<pid_t> hubra = children_of(t.pid());
+    ASSERT_EQ(hubra.size(), 1u);
+    ASSERT_EQ(::kill(hubra[0], c.sig), 0);
+    ASSERT_TRUE(t.wait_for("FINE", 4s)) << t.text();
+    EXPECT_TRUE(t.wait_until([&] { return processes_in_session(t.pid()) == 1; }, 3s))
+        << processes_in_session(t.pid()) - 1 << " still running beside the shell";
     EXPECT_FALSE(t.alternate_screen());
     EXPECT_TRUE(line_mode_with_echo(t));
     EXPECT_EQ(count(t.output(), "\x1b[?1049l"), 1) << "the shell's screen comes back once";
+    t.send("\r");
+    EXPECT_TRUE(t.wait_exit()) << "the shell has the terminal's foreground again and reads";
 }
 
 INSTANTIATE_TEST_SUITE_P(Hubra, HubraEnd,
