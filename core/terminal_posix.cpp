@@ -192,8 +192,16 @@ void set_modes(const termios& modes)
     if (!s.saved_valid) {
         return;
     }
+    // Giving the modes back on a stop may come when the menu has already
+    // taken the terminal's foreground: that must not stop us before our time.
+    sigset_t ttou;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigset_t old;
+    ::sigprocmask(SIG_BLOCK, &ttou, &old);
     while (::tcsetattr(s.in_fd, TCSADRAIN, &modes) != 0 && errno == EINTR) {
     }
+    ::sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
 std::string_view ansi_colour(int colour)
@@ -462,6 +470,10 @@ void close()
 {
     if (!s.started) {
         return;
+    }
+    if (s.escapes && !s.own_screen && !s.held && !s.given_back) {
+        // The result stays on the normal screen: the shell's prompt goes below it.
+        write("\n");
     }
     flush();
     give_back(false);

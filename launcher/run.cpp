@@ -7,6 +7,7 @@
 // end while the program runs, the program is asked first; the menu gives
 // the terminal back once the program is gone.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -15,7 +16,9 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,7 +59,10 @@ std::string search_path(std::string_view inherited, const std::string& first)
         const auto colon = inherited.find(':');
         const std::string_view entry = inherited.substr(0, colon);
         if (!entry.empty() && entry.front() == '/') {
-            path += (path.empty() ? "" : ":") + std::string(entry);
+            if (!path.empty()) {
+                path.push_back(':');
+            }
+            path.append(entry);
         }
         inherited = colon == std::string_view::npos ? std::string_view{} : inherited.substr(colon + 1);
     }
@@ -142,6 +148,40 @@ void give_foreground(int tty, pid_t group)
     ::_exit(127);
 }
 
+// Whether every process of the group has stopped (or ended), from /proc;
+// a job stops one process after the other.
+bool all_stopped(pid_t group)
+{
+    DIR* proc = ::opendir("/proc");
+    if (!proc) {
+        return true;
+    }
+    bool stopped = true;
+    while (const dirent* entry = ::readdir(proc)) {
+        char path[300];
+        std::snprintf(path, sizeof path, "/proc/%s/stat", entry->d_name);
+        FILE* f = std::fopen(path, "r");
+        if (!f) {
+            continue;
+        }
+        char buffer[512];
+        const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
+        std::fclose(f);
+        buffer[n] = '\0';
+        const char* name_end = std::strrchr(buffer, ')');
+        char state = 0;
+        int parent = 0;
+        int its_group = 0;
+        if (name_end && std::sscanf(name_end + 1, " %c %d %d", &state, &parent, &its_group) == 3 &&
+            its_group == group && state != 'T' && state != 't' && state != 'Z' && state != 'X') {
+            stopped = false;
+            break;
+        }
+    }
+    ::closedir(proc);
+    return stopped;
+}
+
 // Waits until the program has ended. Stops and requests to end are dealt
 // with on the way.
 void wait_for(pid_t pid, int tty)
@@ -154,6 +194,11 @@ void wait_for(pid_t pid, int tty)
         const pid_t r = ::waitpid(pid, &status, WNOHANG | WUNTRACED);
         if (r == pid && WIFSTOPPED(status)) {
             // Ctrl-Z in the program: the whole job stops, and goes on together.
+            // The terminal is taken back once every process of it has stopped,
+            // each having given back the modes and the screen it had.
+            for (int tries = 0; tries < 100 && !all_stopped(pid); ++tries) {
+                term::wait_for_signal(10);
+            }
             give_foreground(tty, ::getpgrp());
             term::suspend();
             give_foreground(tty, pid);
