@@ -237,6 +237,38 @@ TEST(HubraScreen, CtrlCAtTheMenuGivesTheTerminalBack)
     EXPECT_TRUE(line_mode_with_echo(t));
 }
 
+// Ctrl-Z in a started program, under a shell with job control: the whole
+// job stops, the shell has its screen, and fg brings the program's screen
+// back as it was, the menu after it.
+TEST(HubraScreen, CtrlZInAProgramStopsTheJobAndFgGoesOn)
+{
+    Terminal t(Options{.argv = {"/bin/sh", "-c", "set -m; \"$0\"; echo FERMO; read x; fg", bin("hubra")},
+                       .unset = {"COMSPEC"}});
+    to_the_menu(t);
+    t.send("4\r");
+    ASSERT_TRUE(t.wait_for(spell_prompt));
+    t.send("7\r");
+    ASSERT_TRUE(t.wait_for("vittima:"));
+    t.settle();
+    t.send("\x1a");
+    ASSERT_TRUE(t.wait_for("FERMO")) << t.text();
+    EXPECT_FALSE(t.alternate_screen());
+    EXPECT_TRUE(line_mode_with_echo(t));
+    t.send("\r");
+    ASSERT_TRUE(t.wait_until([&] { return t.alternate_screen() && t.find_row("vittima:") == 13; })) << t.text();
+    t.settle();
+    EXPECT_EQ(t.row(10), std::string(21, ' ') + spell_prompt + " 7");
+    t.send("3\r10\r");
+    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    t.send("f");
+    ASSERT_TRUE(t.wait_for(menu_prompt)) << t.text();
+    t.send("9\r");
+    ASSERT_TRUE(t.wait_for(credits));
+    t.send("\r");
+    ASSERT_TRUE(t.wait_exit());
+    EXPECT_EQ(t.exit_status(), 0);
+}
+
 // What follows the selection on its line belongs to no program and to no
 // later selection: "9" still ends the menu after the program has run.
 struct RestCase {
