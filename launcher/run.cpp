@@ -16,7 +16,6 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -24,6 +23,7 @@
 #include <vector>
 
 #include "core/console.hpp"
+#include "core/process_posix.hpp"
 #include "core/terminal.hpp"
 #include "launcher/launcher.hpp"
 
@@ -158,22 +158,8 @@ bool all_stopped(pid_t group)
     }
     bool stopped = true;
     while (const dirent* entry = ::readdir(proc)) {
-        char path[300];
-        std::snprintf(path, sizeof path, "/proc/%s/stat", entry->d_name);
-        FILE* f = std::fopen(path, "r");
-        if (!f) {
-            continue;
-        }
-        char buffer[512];
-        const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
-        std::fclose(f);
-        buffer[n] = '\0';
-        const char* name_end = std::strrchr(buffer, ')');
-        char state = 0;
-        int parent = 0;
-        int its_group = 0;
-        if (name_end && std::sscanf(name_end + 1, " %c %d %d", &state, &parent, &its_group) == 3 &&
-            its_group == group && state != 'T' && state != 't' && state != 'Z' && state != 'X') {
+        const auto stat = posix::process_stat(entry->d_name);
+        if (stat && stat->group == group && std::strchr("TtZX", stat->state) == nullptr) {
             stopped = false;
             break;
         }

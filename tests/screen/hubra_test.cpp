@@ -77,25 +77,59 @@ private:
     fs::path path_;
 };
 
-// Processes still running in the session whose leader was `leader`.
-int processes_in_session(pid_t leader)
+// A running process as /proc shows it.
+struct Process {
+    pid_t pid;
+    pid_t parent;
+    pid_t session;
+};
+
+// Every process still running (ended ones not yet reaped left out).
+std::vector<Process> running_processes()
 {
-    int n = 0;
+    std::vector<Process> found;
     for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;  // self, thread-self and the kernel's own files
+        }
         std::ifstream in(entry.path() / "stat");
         std::string stat;
         if (!std::getline(in, stat)) {
             continue;
         }
+        // "pid (name) state ppid pgrp session ...": the name ends at the last ')'.
         const auto close = stat.rfind(')');
         std::istringstream fields(close == std::string::npos ? "" : stat.substr(close + 1));
         char state = 0;
         int parent = 0, group = 0, session = 0;
-        if (fields >> state >> parent >> group >> session && session == leader && state != 'Z') {
-            ++n;
+        if (fields >> state >> parent >> group >> session && state != 'Z') {
+            found.push_back({static_cast<pid_t>(std::stoi(name)), parent, session});
         }
     }
+    return found;
+}
+
+// Processes still running in the session whose leader was `leader`.
+int processes_in_session(pid_t leader)
+{
+    int n = 0;
+    for (const Process& p : running_processes()) {
+        n += p.session == leader;
+    }
     return n;
+}
+
+// The children of a process.
+std::vector<pid_t> children_of(pid_t parent)
+{
+    std::vector<pid_t> children;
+    for (const Process& p : running_processes()) {
+        if (p.parent == parent) {
+            children.push_back(p.pid);
+        }
+    }
+    return children;
 }
 
 // From the title to the menu.
@@ -326,27 +360,6 @@ TEST(HubraScreen, TakingTheTerminalBackResetsWhatTheProgramLeft)
     ASSERT_TRUE(t.wait_exit());
     EXPECT_FALSE(t.alternate_screen());
     EXPECT_TRUE(t.cursor_visible()) << "the shell gets its cursor back";
-}
-
-// The children of a process.
-std::vector<pid_t> children_of(pid_t parent)
-{
-    std::vector<pid_t> children;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        std::ifstream in(entry.path() / "stat");
-        std::string stat;
-        if (!std::getline(in, stat)) {
-            continue;
-        }
-        const auto close = stat.rfind(')');
-        std::istringstream fields(close == std::string::npos ? "" : stat.substr(close + 1));
-        char state = 0;
-        int its_parent = 0;
-        if (fields >> state >> its_parent && its_parent == parent && state != 'Z') {
-            children.push_back(static_cast<pid_t>(std::stoi(entry.path().filename().string())));
-        }
-    }
-    return children;
 }
 
 // Asked to end while a program runs, the menu ends the program first, then
