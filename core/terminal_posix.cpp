@@ -46,6 +46,7 @@
 #include <string>
 
 #include "core/console.hpp"
+#include "core/job_posix.hpp"
 #include "core/process_posix.hpp"
 #include "core/text.hpp"
 
@@ -719,6 +720,8 @@ void act_on_signals()
         redraw();
     }
 }
+
+// ---- job control (core/job_posix.hpp) -----------------------------------------
 
 int end_request() { return got_end; }
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "core/console.hpp"
+#include "core/job_posix.hpp"
 #include "core/process_posix.hpp"
 #include "core/terminal.hpp"
 #include "launcher/launcher.hpp"
