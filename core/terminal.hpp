@@ -24,7 +24,8 @@ void open();
 void close();
 
 // Hands the terminal over to a program about to run on it (output written,
-// line mode with echo, no stop handling of ours); reclaim() takes it back.
+// line mode with echo; signals are left to the one who started it);
+// reclaim() takes it back, whatever the program left on it.
 void hand_over();
 void reclaim();
 
@@ -38,12 +39,14 @@ bool keyboard();
 
 // ---- screen and output buffer ---------------------------------------------------
 
-// Gathers text for the screen (or the standard output).
+// Gathers text for the programs' screen of 80 by 25 (or the standard
+// output), which stands in the middle of a larger terminal.
 void write(std::string_view text);
-// Writes out what is gathered.
+// Writes out what is gathered. On a styled terminal too small for the
+// screen, a message asks for a larger one instead.
 void flush();
 // Every cell blank in the colour (-1: the terminal's default), cursor at
-// the top-left corner. Nothing on a screen that is not styled.
+// the screen's top-left corner. Nothing on a screen that is not styled.
 void clear(int colour);
 
 // ---- input ------------------------------------------------------------------------
@@ -64,11 +67,11 @@ bool ended();
 // ---- signals -------------------------------------------------------------------
 
 // The handlers of the signals (or of the console's events) only record what
-// arrived; this does the work, and the reads do it while they wait. A request to end (Ctrl-C, Ctrl-\,
-// termination, hang-up) gives the terminal back and ends the program by
-// that signal; Ctrl-Z gives the terminal back and stops, when a shell can
-// take the program back (otherwise it changes nothing), and the resume
-// takes it again and redraws; a resize redraws.
+// arrived; this does the work, and the reads do it while they wait. A
+// request to end (Ctrl-C, Ctrl-\, termination, hang-up) gives the terminal
+// back and ends the program by that signal; Ctrl-Z gives the terminal back
+// and stops, when a shell can take the program back (otherwise it changes
+// nothing), and the resume takes it again and redraws; a resize redraws.
 void act_on_signals();
 
 // Test seam: reads come from this file descriptor, taken as a script (not a
