@@ -637,6 +637,9 @@ void write(std::string_view bytes)
 
 void flush()
 {
+    // The program is about to wait for the user: what it has consumed of a
+    // pipe leaves the pipe now, so that even a crash leaves none of it behind.
+    take_peeked();
     if (!s.escapes) {
         if (!s.out.empty()) {
             write_all(s.out);
