@@ -296,8 +296,9 @@ ssize_t peek_input()
     return static_cast<ssize_t>(got);
 }
 
-// What was read of a file and not consumed goes back to it, for whoever
-// reads it next (a program started, the shell after us).
+// For whoever reads the input next (a program started, the shell after us):
+// of a pipe only what was consumed is taken out, and what was read of a file
+// and not consumed goes back to it.
 void release_input()
 {
     take_peeked();
