@@ -1,6 +1,8 @@
 // The text console: the five operations every program of the suite uses
 // (clear screen, set text colour, print, read an integer, read a key), on a
-// Linux terminal or on plain pipes.
+// terminal or on plain pipes. They are built on the terminal layer
+// (core/terminal.hpp); the refusal and re-asking of answers sits on them
+// (core/ask.cpp).
 //
 // Text is UTF-8; the programs were drawn for code page 437, whose box
 // characters all exist in Unicode. Output is gathered and written at once
@@ -43,10 +45,11 @@ void print(std::string_view text);
 // printf-style formatting into a string, for the "%3d" fields of the screens.
 [[gnu::format(printf, 1, 2)]] std::string format(const char* fmt, ...);
 
-// Reads a signed 16-bit integer from the user's line. Blanks and empty
-// lines are skipped. A non-number or a number outside -32768..32767 is no
-// answer (nullopt) and the rest of its line is dropped; so is the end of
-// input (see input_ended).
+// Reads a signed 16-bit integer from the user's line, judged by the one
+// number parser (parse_number, core/text.hpp). Blanks and empty lines are
+// skipped. A non-number or a number outside -32768..32767 is no answer
+// (nullopt) and the rest of its line is dropped; so is the end of input
+// (see input_ended).
 std::optional<std::int16_t> read_int();
 
 // Reads numbers until one lies within lo..hi, for a prompt already shown.
@@ -59,6 +62,9 @@ void refuse(std::string_view prompt, std::string_view refusal);
 
 // Reads a whole line, for prompts where an empty answer means something
 // (Enter alone). Returns nullopt at end of input; the line break is dropped.
+// Of a line longer than line_limit bytes only that many are kept, followed
+// by a NUL byte, so that no cut line passes for an answer.
+inline constexpr std::size_t line_limit = 1024;
 std::optional<std::string> read_line();
 
 // Waits for one key, without echo, and returns its character (a Unicode
@@ -77,8 +83,10 @@ bool input_ended();
 // Writes out what has been printed so far.
 void flush();
 
-// Hands the terminal over to a program that is about to run on it: output
-// flushed, line mode and echo on. reclaim() takes it back afterwards.
+// Hands the terminal over to a program that is about to run on it: the rest
+// of the line being read dropped, output flushed, line mode and echo on.
+// reclaim() takes it back afterwards, whatever the program left: every
+// attribute plain, cursor shown, the program's own screen again.
 void hand_over();
 void reclaim();
 

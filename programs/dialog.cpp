@@ -39,32 +39,6 @@ std::string_view trimmed(std::string_view line)
     return line.substr(first, last - first + 1);
 }
 
-// A whole line as one number, blanks around it allowed.
-std::optional<long> parse_number(std::string_view line)
-{
-    line = trimmed(line);
-    if (line.empty()) {
-        return std::nullopt;
-    }
-    std::size_t i = 0;
-    bool negative = false;
-    if (line[0] == '+' || line[0] == '-') {
-        negative = line[0] == '-';
-        i = 1;
-    }
-    if (i >= line.size()) {
-        return std::nullopt;
-    }
-    long value = 0;
-    for (; i < line.size(); ++i) {
-        if (line[i] < '0' || line[i] > '9') {
-            return std::nullopt;
-        }
-        value = std::min(value * 10 + (line[i] - '0'), 1000000L);
-    }
-    return negative ? -value : value;
-}
-
 // The loop of every question: reads a line, hands it to take, which gives
 // the answer or nothing for a bad one; a bad answer shows the refusal on
 // the next line and the prompt again. "f" alone and the end of input end
