@@ -24,6 +24,18 @@ constexpr std::size_t columns(std::string_view text)
     return n;
 }
 
+// A line as the programs print it: its own line break, then the text.
+// (Written out rather than as "\n" + text, which GCC 12 at -O3 takes for
+// an overlapping copy and warns about.)
+inline std::string new_line(std::string_view text)
+{
+    std::string line;
+    line.reserve(text.size() + 1);
+    line += '\n';
+    line += text;
+    return line;
+}
+
 // A piece of text repeated: the rules and edges of the screens ("═" × 77).
 inline std::string repeat(std::string_view piece, std::size_t times)
 {

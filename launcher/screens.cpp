@@ -38,7 +38,7 @@ void intro()
     t += "\n╚" + repeat("═", 77) + "╝";
     t += "\n\n" + spaces(30) + "<< Versione 1.0 >>";
     t += "\n\n\n";
-    t += "\n" + repeat("-<>", 26);
+    t += new_line(repeat("-<>", 26));
     t += "\n";
     t += "\n  Questo programma permette di velocizzare le operazioni in cui è richiesto";
     t += "\n     tirare dadi e consultare tabelle come ad esepio: lanciare incantesimi,";
@@ -47,7 +47,7 @@ void intro()
     t += "\nindicate nel manuale del gioco, per cui l'uso non comporta penalità o vantaggi";
     t += "\n    rispetto all'uso dei dadi se non una drastica riduzione dei tempi morti.";
     t += "\n";
-    t += "\n" + repeat("<>-", 26);
+    t += new_line(repeat("<>-", 26));
     t += "\n\n\n";
     t += "\n" + spaces(19) + "-■[ Premere un tasto per continuare. ]■-";
     con::print(t);

@@ -374,7 +374,7 @@ bool list_results(const Results& results)
         if (pages > 1) {
             heading += con::format(" (pagina %zu di %zu)", page + 1, pages);
         }
-        con::print("\n" + std::string((80 - columns(heading)) / 2, ' ') + heading + "\n");
+        con::print(new_line(std::string((80 - columns(heading)) / 2, ' ') + heading + "\n"));
         for (std::size_t i = page * per_page; i < (page + 1) * per_page; ++i) {
             if (i >= results.size()) {
                 con::print("\n\n");  // the prompt stays on the last row
@@ -382,8 +382,8 @@ bool list_results(const Results& results)
             }
             const Record& r = results.at(i);
             const std::string number = con::format("%4zu. ", results.number(i));
-            con::print("\n" + clipped(number + r.name + "  " + r.working, list_width));
-            con::print("\n" + clipped(std::string(number.size(), ' ') + r.outcome, list_width));
+            con::print(new_line(clipped(number + r.name + "  " + r.working, list_width)));
+            con::print(new_line(clipped(std::string(number.size(), ' ') + r.outcome, list_width)));
         }
         const bool last = page + 1 == pages;
         if (!next_page(last ? "-■[ Tasto: torna alla consultazione; 'f' termina. ]■-"

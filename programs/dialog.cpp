@@ -254,7 +254,7 @@ void Box::show(std::span<const std::string> below) const
         text += "\n";
     }
     for (const std::string& l : below) {
-        text += "\n" + below_line(l);
+        text += new_line(below_line(l));
     }
     last_box = text;
     show_last_box();
@@ -311,7 +311,7 @@ bool next_page(std::string_view prompt)
 {
     con::print("\n");
     const std::size_t width = columns(prompt);
-    con::print("\n" + std::string(width < 78 ? (78 - width) / 2 : 0, ' ') + std::string(prompt) + " ");
+    con::print(new_line(std::string(width < 78 ? (78 - width) / 2 : 0, ' ') + std::string(prompt) + " "));
     const int key = con::read_key();
     return key != 'f' && key != con::key_end;
 }

@@ -1,6 +1,7 @@
 #include "tables/print.hpp"
 
 #include "core/console.hpp"
+#include "core/text.hpp"
 
 namespace zedul::tables {
 
@@ -17,7 +18,7 @@ std::string outcome_line(std::string_view text)
     return line;
 }
 
-void print_outcome_line(std::string_view text) { con::print("\n" + outcome_line(text)); }
+void print_outcome_line(std::string_view text) { con::print(new_line(outcome_line(text))); }
 
 void print_row(const Row& row)
 {
