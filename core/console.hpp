@@ -1,6 +1,8 @@
 // The text console: the five operations every program of the suite uses
 // (clear screen, set text colour, print, read an integer, read a key), on a
-// Linux terminal or on plain pipes.
+// terminal or on plain pipes. They are built on the terminal layer
+// (core/terminal.hpp); the refusal and re-asking of answers sits on them
+// (core/ask.cpp).
 //
 // Text is UTF-8; the programs were drawn for code page 437, whose box
 // characters all exist in Unicode. Output is gathered and written at once

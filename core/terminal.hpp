@@ -1,0 +1,67 @@
+// The terminal layer under the console: a few primitives that one file per
+// platform implements (terminal_posix.cpp). The console's operations and
+// its dialogs are built on these alone and know no platform.
+//
+// Input is bytes of UTF-8 text; output is UTF-8 text in which "\n" starts
+// the next line. Colours are numbered as the PC text palette numbers them.
+#pragma once
+
+#include <string_view>
+
+namespace zedul::term {
+
+// ---- session ----------------------------------------------------------------
+
+// Takes charge of the terminal: saves its modes, puts it in line mode with
+// echo, switches to a screen of the program's own (unless the screen is held
+// by the menu that started us) and arranges that everything is given back at
+// exit or on a fatal signal. Calling it again does nothing.
+void open();
+
+// Writes out what is gathered and gives the terminal back as it was found.
+// Safe to call more than once.
+void close();
+
+// Hands the terminal over to a program about to run on it (output written,
+// line mode with echo, no stop handling of ours); reclaim() takes it back.
+void hand_over();
+void reclaim();
+
+// ---- what the two ends are ------------------------------------------------------
+
+// Output goes to a screen that takes clearing and colours.
+bool styled();
+// Input is typed on a keyboard, whose echo of Enter ends the answer's line
+// on the screen; keys can be read one by one.
+bool keyboard();
+
+// ---- screen and output buffer ---------------------------------------------------
+
+// Gathers text for the screen (or the standard output).
+void write(std::string_view text);
+// Writes out what is gathered.
+void flush();
+// Every cell blank in the colour (-1: the terminal's default), cursor at
+// the top-left corner. Nothing on a screen that is not styled.
+void clear(int colour);
+
+// ---- input ------------------------------------------------------------------------
+
+// Next input byte, or -1 once the input has ended (end of file, hang-up,
+// Ctrl-D at a key).
+int read_byte();
+// Gives one byte back: the next read_byte returns it.
+void unread_byte(int byte);
+// Waits for one key on the keyboard, without echo: its code point, or one
+// of the two values below. Only when keyboard() holds.
+int read_key();
+inline constexpr int key_end = -1;
+inline constexpr int key_special = 0x110000;
+// Whether the input has ended; every later read returns -1 at once.
+bool ended();
+
+// Test seam: reads come from this file descriptor, taken as a script (not a
+// keyboard), until restored with -1. Clears the end-of-input state.
+void use_input(int fd);
+
+}  // namespace zedul::term
