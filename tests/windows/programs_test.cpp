@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -125,6 +126,7 @@ private:
 enum class Ends { lf, crlf };
 std::string script(const std::string& text, Ends ends) { return ends == Ends::crlf ? crlf(text) : text; }
 const char* ends_name(Ends ends) { return ends == Ends::crlf ? "crlf" : "lf"; }
+void PrintTo(Ends ends, std::ostream* os) { *os << ends_name(ends); }
 
 // ---- sibra ----------------------------------------------------------------
 
@@ -133,6 +135,7 @@ struct SibraCase {
     std::string input;  // lines end in "\n"; run again with "\r\n"
     int results;        // result boxes shown
 };
+void PrintTo(const SibraCase& c, std::ostream* os) { *os << c.name; }
 
 class SibraPiped : public ::testing::TestWithParam<std::tuple<SibraCase, Ends>> {};
 
@@ -251,6 +254,7 @@ struct FolderCase {
     const char* name;
     std::string folder;
 };
+void PrintTo(const FolderCase& c, std::ostream* os) { *os << c.name; }
 
 class HubraFolder : public ::testing::TestWithParam<FolderCase> {};
 
@@ -287,6 +291,7 @@ struct MenuCase {
     std::string input;  // lines end in "\n"; run again with "\r\n"
     int menus;          // menu passes shown
 };
+void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.name; }
 
 class HubraPipedInput : public ::testing::TestWithParam<std::tuple<MenuCase, Ends>> {};
 
@@ -327,6 +332,7 @@ struct ProgramCase {
     std::string input;   // "\r\n" line ends
     std::string result;  // shown once
 };
+void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.program; }
 
 class ProgramPiped : public ::testing::TestWithParam<ProgramCase> {};
 

@@ -1,0 +1,639 @@
+// The terminal layer on the Windows console (Windows Terminal or the classic
+// console window), or on plain pipes and files.
+//
+// Screen: text goes out as UTF-16 through WriteConsoleW, so box characters
+// and accents are right whatever the console's code page; the code pages are
+// set to UTF-8 all the same, for whatever else writes bytes to the console
+// while we run. Clearing and colours use the console's virtual-terminal
+// processing, with the same sequences as on a POSIX terminal:
+//   ESC [ ? 1049 h / l   alternate screen on / off (the shell's screen is kept)
+//   ESC [ 3x m, ESC [ 9x m, ESC [ 39 m   foreground colour, bright, default
+//   ESC [ H ESC [ 2 J    cursor home, clear the screen
+// A console without it (before Windows 10) is cleared and coloured through
+// the console functions instead, on its one screen.
+//
+// Keyboard: numbers are read in the console's line mode, with its echo and
+// editing; keys are read as key events, so that arrows and function keys are
+// never taken for a letter. Ctrl-Z then Enter at a line, or Ctrl-Z at a key,
+// ends the input, as Ctrl-D does on Linux. Ctrl-C, Ctrl-Break and closing
+// the window give the console back as it was found (modes, code pages,
+// colour) before the program ends.
+//
+// Pipes and files: raw bytes, a line ending "\r\n" taken as "\n". Nothing is
+// taken from a pipe or a file past the end of the line being read, so a
+// program started from the menu finds every line that the menu did not read.
+
+#include "core/terminal.hpp"
+
+#include <windows.h>
+
+#include <io.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/console.hpp"
+
+namespace zedul::term {
+
+namespace {
+
+constexpr const wchar_t* alt_screen_on = L"\x1b[?1049h";
+constexpr const wchar_t* alt_screen_off = L"\x1b[?1049l";
+constexpr const wchar_t* default_colour = L"\x1b[39m";
+constexpr const wchar_t* home_and_clear = L"\x1b[H\x1b[2J";
+
+// Ctrl-Z, the end of input on the Windows console.
+constexpr int end_of_file_key = 0x1a;
+// Output gathered beyond this is written at once.
+constexpr std::size_t flush_threshold = 1 << 16;
+// The most taken from a pipe or a file at once.
+constexpr DWORD chunk = 1 << 16;
+
+enum class Source { console, pipe, file, other };
+
+struct State {
+    bool started = false;
+    bool script = false;        // input given by the test seam, never a keyboard
+    HANDLE in = INVALID_HANDLE_VALUE;
+    HANDLE out = INVALID_HANDLE_VALUE;
+    Source source = Source::other;
+    bool console_out = false;   // stdout is a console screen
+    bool vt = false;            // and takes escape sequences
+    bool styled = false;        // clearing and colours are drawn
+    bool colours = false;       // and colours are wanted
+    bool held = false;          // the screen belongs to the menu that started us
+    bool alternate = false;     // we switched to a screen of our own
+    // The console as found.
+    bool saved_in_valid = false;
+    bool saved_out_valid = false;
+    DWORD saved_in_mode = 0;
+    DWORD saved_out_mode = 0;
+    UINT saved_in_cp = 0;
+    UINT saved_out_cp = 0;
+    WORD saved_attributes = 0;
+    DWORD line_mode = 0;        // line input with echo, for numbers
+    DWORD key_mode = 0;         // key events without echo
+    std::string gathered;       // printed, not yet written
+    std::string in_buffer;      // read from the source, not yet consumed
+    std::size_t in_at = 0;
+    int pending = -1;           // a byte given back
+    bool ended = false;
+};
+
+State s;
+
+// Set once the console has been given back, by close() or by the control
+// handler, whichever comes first.
+volatile LONG restored = 0;
+
+std::wstring widen(std::string_view text)
+{
+    if (text.empty()) {
+        return {};
+    }
+    const int n = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
+    if (n > 0) {
+        ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
+    }
+    return wide;
+}
+
+std::string narrow(std::wstring_view text)
+{
+    if (text.empty()) {
+        return {};
+    }
+    const int n = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                        nullptr, nullptr);
+    std::string bytes(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0) {
+        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), n, nullptr,
+                              nullptr);
+    }
+    return bytes;
+}
+
+void write_console(const wchar_t* text, std::size_t size)
+{
+    while (size > 0) {
+        const DWORD part = static_cast<DWORD>(size < 8192 ? size : 8192);
+        DWORD written = 0;
+        if (!::WriteConsoleW(s.out, text, part, &written, nullptr) || written == 0) {
+            return;
+        }
+        text += written;
+        size -= written;
+    }
+}
+
+void write_console(const wchar_t* text) { write_console(text, wcslen(text)); }
+
+void write_bytes(const char* data, std::size_t size)
+{
+    while (size > 0) {
+        DWORD written = 0;
+        const DWORD part = static_cast<DWORD>(size < chunk ? size : chunk);
+        if (!::WriteFile(s.out, data, part, &written, nullptr) || written == 0) {
+            return;
+        }
+        data += written;
+        size -= written;
+    }
+}
+
+// How many bytes at the end of the text begin a UTF-8 sequence that the
+// text does not finish; they wait for the next write.
+std::size_t unfinished_tail(const std::string& text)
+{
+    const std::size_t n = text.size();
+    for (std::size_t back = 1; back <= 3 && back <= n; ++back) {
+        const auto c = static_cast<unsigned char>(text[n - back]);
+        if ((c & 0xC0) == 0x80) {
+            continue;  // a continuation byte: look further back
+        }
+        const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        return length > back ? back : 0;
+    }
+    return 0;
+}
+
+// The foreground part of a console attribute for a PC palette colour: the
+// palette and the console's attribute bits agree (1 blue, 4 red, 8 bright).
+WORD foreground(int colour, WORD attributes)
+{
+    const WORD fg = colour >= 0 && colour < 16 ? static_cast<WORD>(colour) : (s.saved_attributes & 0x0F);
+    return static_cast<WORD>((attributes & ~0x0F) | fg);
+}
+
+const wchar_t* ansi_colour(int colour)
+{
+    // PC text palette order: black, blue, green, cyan, red, magenta, brown, grey.
+    static const wchar_t* const codes[16] = {
+        L"\x1b[30m", L"\x1b[34m", L"\x1b[32m", L"\x1b[36m", L"\x1b[31m", L"\x1b[35m", L"\x1b[33m", L"\x1b[37m",
+        L"\x1b[90m", L"\x1b[94m", L"\x1b[92m", L"\x1b[96m", L"\x1b[91m", L"\x1b[95m", L"\x1b[93m", L"\x1b[97m"};
+    return colour >= 0 && colour < 16 ? codes[colour] : default_colour;
+}
+
+// Our modes, code pages and screen, on a console that has them.
+void apply_modes(DWORD input_mode)
+{
+    if (s.saved_in_valid) {
+        ::SetConsoleMode(s.in, input_mode);
+        ::SetConsoleCP(CP_UTF8);
+    }
+    if (s.saved_out_valid) {
+        ::SetConsoleOutputCP(CP_UTF8);
+        if (s.vt) {
+            ::SetConsoleMode(s.out, s.saved_out_mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+        }
+    }
+}
+
+// Gives the console back: modes, code pages and colour as found, the
+// shell's screen. Runs on the main thread at exit, or on the thread that
+// Windows starts for a control event, so it touches nothing that the main
+// thread may be changing.
+void restore_console()
+{
+    if (::InterlockedExchange(&restored, 1) != 0) {
+        return;
+    }
+    if (s.styled && s.vt) {
+        if (s.colours) {
+            write_console(default_colour);
+        }
+        if (s.alternate) {
+            write_console(alt_screen_off);
+        }
+    }
+    if (s.saved_out_valid) {
+        ::SetConsoleTextAttribute(s.out, s.saved_attributes);
+        ::SetConsoleMode(s.out, s.saved_out_mode);
+        ::SetConsoleOutputCP(s.saved_out_cp);
+    }
+    if (s.saved_in_valid) {
+        ::SetConsoleMode(s.in, s.saved_in_mode);
+        ::SetConsoleCP(s.saved_in_cp);
+    }
+}
+
+// Ctrl-C, Ctrl-Break, closing the window, logging off, shutting down: the
+// console back as found, then Windows' own handling ends the program.
+BOOL WINAPI on_control(DWORD)
+{
+    restore_console();
+    return FALSE;
+}
+
+void at_exit() { close(); }
+
+Source source_of(HANDLE h)
+{
+    DWORD mode = 0;
+    if (::GetConsoleMode(h, &mode)) {
+        return Source::console;
+    }
+    switch (::GetFileType(h)) {
+    case FILE_TYPE_PIPE:
+        return Source::pipe;
+    case FILE_TYPE_DISK:
+        return Source::file;
+    default:
+        return Source::other;
+    }
+}
+
+bool variable_set(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+// ---- reading ------------------------------------------------------------------
+
+// One line typed on the console, in line mode: echoed and edited by the
+// console, whole, as UTF-8 with "\n" at its end.
+bool fill_from_console_line()
+{
+    std::wstring line;
+    wchar_t buf[1024];
+    for (;;) {
+        DWORD n = 0;
+        if (!::ReadConsoleW(s.in, buf, static_cast<DWORD>(sizeof buf / sizeof buf[0]), &n, nullptr)) {
+            return false;
+        }
+        if (n == 0) {
+            // Ctrl-C aborts the read; the control handler is ending the program.
+            if (::GetLastError() == ERROR_OPERATION_ABORTED) {
+                continue;
+            }
+            return false;
+        }
+        line.append(buf, n);
+        if (line.back() == L'\n') {
+            break;
+        }
+    }
+    if (line[0] == static_cast<wchar_t>(end_of_file_key)) {
+        return false;  // Ctrl-Z then Enter
+    }
+    s.in_buffer = narrow(line);
+    s.in_at = 0;
+    return true;
+}
+
+// From a pipe: what is there of the current line, never more. A pipe that
+// can't be looked into is read one byte at a time.
+bool fill_from_pipe()
+{
+    s.in_buffer.resize(chunk);
+    DWORD seen = 0;
+    DWORD available = 0;
+    if (::PeekNamedPipe(s.in, s.in_buffer.data(), chunk, &seen, &available, nullptr) && seen > 0) {
+        const void* newline = std::memchr(s.in_buffer.data(), '\n', seen);
+        DWORD want = newline ? static_cast<DWORD>(static_cast<const char*>(newline) - s.in_buffer.data() + 1) : seen;
+        DWORD got = 0;
+        if (!::ReadFile(s.in, s.in_buffer.data(), want, &got, nullptr) || got == 0) {
+            return false;
+        }
+        s.in_buffer.resize(got);
+    } else {
+        DWORD got = 0;
+        if (!::ReadFile(s.in, s.in_buffer.data(), 1, &got, nullptr) || got == 0) {
+            return false;  // the writer's end closed, or a broken pipe
+        }
+        s.in_buffer.resize(got);
+    }
+    s.in_at = 0;
+    return true;
+}
+
+// From a file: a chunk, and the file position put back to the end of the
+// line in it.
+bool fill_from_file()
+{
+    s.in_buffer.resize(chunk);
+    DWORD got = 0;
+    if (!::ReadFile(s.in, s.in_buffer.data(), chunk, &got, nullptr) || got == 0) {
+        return false;
+    }
+    const void* newline = std::memchr(s.in_buffer.data(), '\n', got);
+    if (newline) {
+        const DWORD keep = static_cast<DWORD>(static_cast<const char*>(newline) - s.in_buffer.data() + 1);
+        LARGE_INTEGER back{};
+        back.QuadPart = -static_cast<LONGLONG>(got - keep);
+        ::SetFilePointerEx(s.in, back, nullptr, FILE_CURRENT);
+        got = keep;
+    }
+    s.in_buffer.resize(got);
+    s.in_at = 0;
+    return true;
+}
+
+bool fill_from_other()
+{
+    s.in_buffer.resize(1);
+    DWORD got = 0;
+    if (!::ReadFile(s.in, s.in_buffer.data(), 1, &got, nullptr) || got == 0) {
+        return false;
+    }
+    s.in_at = 0;
+    return true;
+}
+
+// The next byte from the source, "\r\n" not yet joined; -1 at the end.
+int raw_byte()
+{
+    if (s.in_at >= s.in_buffer.size()) {
+        s.in_buffer.clear();
+        s.in_at = 0;
+        bool filled = false;
+        switch (s.source) {
+        case Source::console:
+            filled = fill_from_console_line();
+            break;
+        case Source::pipe:
+            filled = fill_from_pipe();
+            break;
+        case Source::file:
+            filled = fill_from_file();
+            break;
+        case Source::other:
+            filled = fill_from_other();
+            break;
+        }
+        if (!filled || s.in_buffer.empty()) {
+            s.in_buffer.clear();
+            s.ended = true;
+            return -1;
+        }
+    }
+    return static_cast<unsigned char>(s.in_buffer[s.in_at++]);
+}
+
+// ---- keys -----------------------------------------------------------------
+
+bool is_modifier(WORD key)
+{
+    switch (key) {
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL:
+    case VK_LWIN:
+    case VK_RWIN:
+    case VK_APPS:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The next key pressed: its UTF-16 unit, key_special, or key_end.
+int next_key_unit()
+{
+    for (;;) {
+        INPUT_RECORD record{};
+        DWORD n = 0;
+        if (!::ReadConsoleInputW(s.in, &record, 1, &n)) {
+            return key_end;
+        }
+        if (n == 0 || record.EventType != KEY_EVENT) {
+            continue;  // mouse, focus, menu and resize events
+        }
+        const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+        if (!key.bKeyDown || is_modifier(key.wVirtualKeyCode)) {
+            continue;
+        }
+        const DWORD alt = LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED;
+        const DWORD ctrl = LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED;
+        const bool alt_alone = (key.dwControlKeyState & alt) && !(key.dwControlKeyState & ctrl);
+        if (key.uChar.UnicodeChar == 0 || alt_alone) {
+            return key_special;  // arrows, function keys, Alt combinations
+        }
+        return key.uChar.UnicodeChar;
+    }
+}
+
+int console_key()
+{
+    int unit = next_key_unit();
+    if (unit >= 0xD800 && unit < 0xDC00) {
+        const int low = next_key_unit();
+        unit = low >= 0xDC00 && low < 0xE000 ? 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00) : key_special;
+    }
+    if (unit == '\r') {
+        return '\n';  // Enter, as a script writes it
+    }
+    if (unit == end_of_file_key) {
+        s.ended = true;
+        return key_end;
+    }
+    return unit;
+}
+
+}  // namespace
+
+// ---- session ----------------------------------------------------------------
+
+void open()
+{
+    if (s.started) {
+        return;
+    }
+    s.started = true;
+    if (!s.script) {
+        s.in = ::GetStdHandle(STD_INPUT_HANDLE);
+        s.source = source_of(s.in);
+    }
+    s.out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+    s.held = std::getenv(con::screen_held_variable) != nullptr;
+    const char* term = std::getenv("TERM");
+    const bool dumb = term && std::strcmp(term, "dumb") == 0;
+
+    if (s.source == Source::console && ::GetConsoleMode(s.in, &s.saved_in_mode)) {
+        s.saved_in_valid = true;
+        s.saved_in_cp = ::GetConsoleCP();
+        const DWORD keep = s.saved_in_mode & (ENABLE_EXTENDED_FLAGS | ENABLE_INSERT_MODE | ENABLE_QUICK_EDIT_MODE);
+        s.line_mode = keep | ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT;
+        s.key_mode = keep | ENABLE_PROCESSED_INPUT;
+    }
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (::GetConsoleMode(s.out, &s.saved_out_mode) && ::GetConsoleScreenBufferInfo(s.out, &info)) {
+        s.console_out = true;
+        s.saved_out_valid = true;
+        s.saved_out_cp = ::GetConsoleOutputCP();
+        s.saved_attributes = info.wAttributes;
+        s.vt = ::SetConsoleMode(s.out, s.saved_out_mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+        s.styled = !dumb;
+        s.colours = s.styled && !variable_set("NO_COLOR");
+    }
+    apply_modes(s.line_mode);
+    ::SetConsoleCtrlHandler(on_control, TRUE);
+    std::atexit(at_exit);
+    if (s.styled && s.vt && !s.held) {
+        s.alternate = true;
+        write_console(alt_screen_on);
+    }
+}
+
+void close()
+{
+    if (!s.started) {
+        return;
+    }
+    flush();
+    restore_console();
+}
+
+void hand_over()
+{
+    open();
+    flush();
+    if (s.saved_in_valid) {
+        ::SetConsoleMode(s.in, s.line_mode);
+    }
+}
+
+void reclaim()
+{
+    // The interpreter may have changed modes and code pages on its way out.
+    apply_modes(s.line_mode);
+}
+
+// ---- what the two ends are ------------------------------------------------------
+
+bool styled()
+{
+    open();
+    return s.styled;
+}
+
+bool keyboard()
+{
+    open();
+    return s.saved_in_valid;
+}
+
+// ---- screen and output buffer ---------------------------------------------------
+
+void write(std::string_view text)
+{
+    open();
+    s.gathered.append(text);
+    if (s.gathered.size() >= flush_threshold) {
+        flush();
+    }
+}
+
+void flush()
+{
+    if (s.gathered.empty()) {
+        return;
+    }
+    if (!s.console_out) {
+        write_bytes(s.gathered.data(), s.gathered.size());
+        s.gathered.clear();
+        return;
+    }
+    const std::size_t tail = unfinished_tail(s.gathered);
+    const std::wstring wide = widen(std::string_view(s.gathered).substr(0, s.gathered.size() - tail));
+    write_console(wide.data(), wide.size());
+    s.gathered.erase(0, s.gathered.size() - tail);
+}
+
+void clear(int colour)
+{
+    open();
+    if (!s.styled) {
+        return;
+    }
+    flush();
+    if (s.vt) {
+        if (s.colours) {
+            write_console(ansi_colour(colour));
+        }
+        write_console(home_and_clear);
+        return;
+    }
+    // Without escape sequences: every cell of the window's buffer blank in
+    // the colour, cursor top-left.
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!::GetConsoleScreenBufferInfo(s.out, &info)) {
+        return;
+    }
+    const WORD attributes = s.colours ? foreground(colour, s.saved_attributes) : s.saved_attributes;
+    ::SetConsoleTextAttribute(s.out, attributes);
+    const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+    DWORD done = 0;
+    ::FillConsoleOutputCharacterW(s.out, L' ', cells, COORD{0, 0}, &done);
+    ::FillConsoleOutputAttribute(s.out, attributes, cells, COORD{0, 0}, &done);
+    ::SetConsoleCursorPosition(s.out, COORD{0, 0});
+}
+
+// ---- input ------------------------------------------------------------------------
+
+int read_byte()
+{
+    open();
+    if (s.pending >= 0) {
+        const int c = s.pending;
+        s.pending = -1;
+        return c;
+    }
+    if (s.ended) {
+        return -1;
+    }
+    const int c = raw_byte();
+    if (c != '\r') {
+        return c;
+    }
+    // "\r\n" is one line end; a "\r" alone stays what it is.
+    const int next = raw_byte();
+    if (next == '\n') {
+        return '\n';
+    }
+    if (next >= 0) {
+        s.pending = next;
+    }
+    return '\r';
+}
+
+void unread_byte(int byte) { s.pending = byte; }
+
+int read_key()
+{
+    open();
+    flush();
+    if (!s.saved_in_valid) {
+        return key_end;
+    }
+    ::SetConsoleMode(s.in, s.key_mode);
+    const int key = console_key();
+    ::SetConsoleMode(s.in, s.line_mode);
+    return key;
+}
+
+bool ended() { return s.ended && s.pending < 0; }
+
+void use_input(int fd)
+{
+    s.script = true;
+    s.in = fd < 0 ? ::GetStdHandle(STD_INPUT_HANDLE) : reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+    s.source = source_of(s.in);
+    if (s.source == Source::console) {
+        s.source = Source::other;  // a script, whatever it is
+    }
+    s.saved_in_valid = false;
+    s.in_buffer.clear();
+    s.in_at = 0;
+    s.pending = -1;
+    s.ended = false;
+}
+
+}  // namespace zedul::term
