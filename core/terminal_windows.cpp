@@ -15,7 +15,7 @@
 // Keyboard: numbers are read in the console's line mode, with its echo and
 // editing; keys are read as key events, so that arrows and function keys are
 // never taken for a letter. Ctrl-Z then Enter at a line, or Ctrl-Z at a key,
-// ends the input, as Ctrl-D does on Linux. Ctrl-C, Ctrl-Break and closing
+// ends the input; so does Ctrl-D, as on Linux. Ctrl-C, Ctrl-Break and closing
 // the window give the console back as it was found (modes, code pages,
 // colour) before the program ends.
 //
@@ -44,8 +44,11 @@ constexpr const wchar_t* alt_screen_off = L"\x1b[?1049l";
 constexpr const wchar_t* default_colour = L"\x1b[39m";
 constexpr const wchar_t* home_and_clear = L"\x1b[H\x1b[2J";
 
-// Ctrl-Z, the end of input on the Windows console.
+// Ctrl-Z, the end of input on the Windows console; Ctrl-D, as on Linux.
 constexpr int end_of_file_key = 0x1a;
+constexpr int end_of_transmission_key = 0x04;
+
+bool ends_input(int unit) { return unit == end_of_file_key || unit == end_of_transmission_key; }
 // Output gathered beyond this is written at once.
 constexpr std::size_t flush_threshold = 1 << 16;
 // The most taken from a pipe or a file at once.
@@ -277,8 +280,8 @@ bool fill_from_console_line()
             break;
         }
     }
-    if (line[0] == static_cast<wchar_t>(end_of_file_key)) {
-        return false;  // Ctrl-Z then Enter
+    if (ends_input(line[0])) {
+        return false;  // Ctrl-Z (or Ctrl-D) then Enter
     }
     s.in_buffer = narrow(line);
     s.in_at = 0;
@@ -430,7 +433,7 @@ int console_key()
     if (unit == '\r') {
         return '\n';  // Enter, as a script writes it
     }
-    if (unit == end_of_file_key) {
+    if (ends_input(unit)) {
         s.ended = true;
         return key_end;
     }
@@ -559,21 +562,25 @@ void clear(int colour)
             write_console(ansi_colour(colour));
         }
         write_console(home_and_clear);
-        return;
     }
-    // Without escape sequences: every cell of the window's buffer blank in
-    // the colour, cursor top-left.
+    // The console's own record of the window as well: every cell blank in
+    // the colour, cursor top-left. Without escape sequences this is the
+    // clearing itself; with them it changes nothing on Windows, and keeps a
+    // console that hands the sequences on without following them (Wine's,
+    // on a terminal) in step with what the terminal shows.
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (!::GetConsoleScreenBufferInfo(s.out, &info)) {
         return;
     }
     const WORD attributes = s.colours ? foreground(colour, s.saved_attributes) : s.saved_attributes;
     ::SetConsoleTextAttribute(s.out, attributes);
-    const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+    const COORD top{0, info.srWindow.Top};
+    const DWORD rows = static_cast<DWORD>(info.srWindow.Bottom - info.srWindow.Top + 1);
+    const DWORD cells = static_cast<DWORD>(info.dwSize.X) * rows;
     DWORD done = 0;
-    ::FillConsoleOutputCharacterW(s.out, L' ', cells, COORD{0, 0}, &done);
-    ::FillConsoleOutputAttribute(s.out, attributes, cells, COORD{0, 0}, &done);
-    ::SetConsoleCursorPosition(s.out, COORD{0, 0});
+    ::FillConsoleOutputCharacterW(s.out, L' ', cells, top, &done);
+    ::FillConsoleOutputAttribute(s.out, attributes, cells, top, &done);
+    ::SetConsoleCursorPosition(s.out, top);
 }
 
 // ---- input ------------------------------------------------------------------------
