@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "core/terminal.hpp"
+#include "core/text.hpp"
 
 namespace zedul::con {
 
@@ -53,23 +54,12 @@ int read_script_key()
     if (first == '\n') {
         return '\n';
     }
-    int code = first;
-    if (first >= 0xC0 && first < 0xF8) {
-        const int extra = first >= 0xF0 ? 3 : first >= 0xE0 ? 2 : 1;
-        code = first & (0x3F >> extra);
-        for (int i = 0; i < extra; ++i) {
-            const int c = next_byte();
-            if (c < 0 || (c & 0xC0) != 0x80) {
-                if (c >= 0) {
-                    term::unread_byte(c);
-                }
-                break;
-            }
-            code = (code << 6) | (c & 0x3F);
-        }
+    const Decoded key = decode_utf8(first, next_byte);
+    if (key.rest >= 0) {
+        term::unread_byte(key.rest);
     }
     drop_rest_of_line();
-    return code;
+    return key.code;
 }
 
 }  // namespace
@@ -80,7 +70,12 @@ void start() { term::open(); }
 
 void finish() { term::close(); }
 
-void hand_over() { term::hand_over(); }
+void hand_over()
+{
+    // What the user typed after the selection is not the program's.
+    drop_rest_of_line();
+    term::hand_over();
+}
 
 void reclaim() { term::reclaim(); }
 
@@ -143,25 +138,33 @@ std::optional<std::int16_t> read_int()
         return std::nullopt;
     }
     consume(c);
-    bool negative = false;
+    std::string number;
     if (c == '+' || c == '-') {
-        negative = c == '-';
+        number.push_back(static_cast<char>(c));
         c = next_byte();
         if (c >= 0) {
             consume(c);
         }
     }
     if (c < '0' || c > '9') {
-        if (c == '\n') {
-            return std::nullopt;
+        if (c != '\n') {
+            drop_rest_of_line();
         }
-        drop_rest_of_line();
         return std::nullopt;
     }
-    long value = 0;
+    // Digits beyond what any 16-bit number needs make it too large; leading
+    // zeros are no digits of it.
+    constexpr std::size_t digits_kept = 8;
+    const std::size_t sign = number.size();
+    bool too_long = false;
     while (c >= '0' && c <= '9') {
-        if (value <= 100000) {
-            value = value * 10 + (c - '0');
+        if (number.size() == sign + 1 && number[sign] == '0') {
+            number.pop_back();
+        }
+        if (number.size() - sign < digits_kept) {
+            number.push_back(static_cast<char>(c));
+        } else {
+            too_long = true;
         }
         c = next_byte();
         if (c >= 0) {
@@ -179,27 +182,28 @@ std::optional<std::int16_t> read_int()
     if (c >= 0 && c != '\n') {
         term::unread_byte(c);
     }
-    if (negative) {
-        value = -value;
-    }
-    if (value < INT16_MIN || value > INT16_MAX) {
+    const auto value = too_long ? std::nullopt : parse_number(number);
+    if (!value) {
         drop_rest_of_line();
-        return std::nullopt;
     }
-    return static_cast<std::int16_t>(value);
+    return value;
 }
 
 std::optional<std::string> read_line()
 {
     start();
     flush();
-    std::string text;
     int c = next_byte();
     if (c < 0) {
         return std::nullopt;
     }
+    std::string text;
     while (c >= 0 && c != '\n') {
-        text.push_back(static_cast<char>(c));
+        if (text.size() < line_limit) {
+            text.push_back(static_cast<char>(c));
+        } else if (text.size() == line_limit) {
+            text.push_back('\0');  // cut: no answer
+        }
         c = next_byte();
     }
     s.line_open = false;

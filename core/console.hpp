@@ -45,8 +45,8 @@ void print(std::string_view text);
 // printf-style formatting into a string, for the "%3d" fields of the screens.
 [[gnu::format(gnu_printf, 1, 2)]] std::string format(const char* fmt, ...);
 
-// Reads a signed 16-bit integer from the user's line. Blanks and empty
-// lines are skipped. A non-number or a number outside -32768..32767 is no
+// Reads a signed 16-bit integer from the user's line (parse_number of
+// core/text.hpp judges it). Blanks and empty lines are skipped. A non-number or a number outside -32768..32767 is no
 // answer (nullopt) and the rest of its line is dropped; so is the end of
 // input (see input_ended).
 std::optional<std::int16_t> read_int();
@@ -61,6 +61,9 @@ void refuse(std::string_view prompt, std::string_view refusal);
 
 // Reads a whole line, for prompts where an empty answer means something
 // (Enter alone). Returns nullopt at end of input; the line break is dropped.
+// Of a line longer than line_limit bytes only that many are kept, followed
+// by a NUL byte, so that no cut line passes for an answer.
+inline constexpr std::size_t line_limit = 1024;
 std::optional<std::string> read_line();
 
 // Waits for one key, without echo, and returns its character (a Unicode
@@ -79,8 +82,10 @@ bool input_ended();
 // Writes out what has been printed so far.
 void flush();
 
-// Hands the terminal over to a program that is about to run on it: output
-// flushed, line mode and echo on. reclaim() takes it back afterwards.
+// Hands the terminal over to a program that is about to run on it: the rest
+// of the line being read dropped, output flushed, line mode and echo on.
+// reclaim() takes it back afterwards, whatever the program left: every
+// attribute plain, cursor shown, the program's own screen again.
 void hand_over();
 void reclaim();
 

@@ -60,6 +60,34 @@ inline constexpr int key_special = 0x110000;
 // Whether the input has ended; every later read returns -1 at once.
 bool ended();
 
+// ---- signals -------------------------------------------------------------------
+
+// The handlers of the signals only record what arrived; this does the work,
+// and the reads do it while they wait. A request to end (Ctrl-C, Ctrl-\,
+// termination, hang-up) gives the terminal back and ends the program by
+// that signal; Ctrl-Z gives the terminal back and stops, when a shell can
+// take the program back (otherwise it changes nothing), and the resume
+// takes it again and redraws; a resize redraws.
+void act_on_signals();
+
+// A request to end recorded and not yet acted on: its signal number, 0 when
+// none. A program waiting for one it started forwards it, then acts.
+int end_request();
+
+// Whether a shell can stop this program and take it back (a stop would
+// otherwise leave it running without the terminal).
+bool can_stop();
+
+// For a program waiting on one it started: waits until a signal arrives
+// (a started program that ends or stops sends one) or the time is up, in
+// milliseconds (-1: no limit).
+void wait_for_signal(int ms);
+
+// For a program whose started program has stopped: gives the terminal back
+// and stops in its turn. Returns once continued, or at once (false) when
+// no shell can stop it.
+bool suspend();
+
 // Test seam: reads come from this file descriptor, taken as a script (not a
 // keyboard), until restored with -1. Clears the end-of-input state.
 void use_input(int fd);

@@ -2,40 +2,69 @@
 //
 // Escape sequences written, all of them:
 //   ESC [ ? 1049 h / l   alternate screen on / off (the shell's screen is kept)
-//   ESC [ 3x m           foreground colour (x: ANSI colour number)
-//   ESC [ 9x m           bright foreground colour
+//   ESC [ 3x m, 9x m     foreground colour, bright (x: ANSI colour number)
 //   ESC [ 39 m           default foreground colour
+//   ESC [ 0 m            every attribute as the terminal's default
+//   ESC [ ? 25 h         cursor shown
+//   ESC [ t ; b r        scrolling within rows t to b (ESC [ r: every row)
 //   ESC [ H ESC [ 2 J    cursor home, clear the screen
+//   ESC [ r ; c H        cursor to row r, column c
+//   ESC [ c G            cursor to column c of its row
 // None is written when standard output is not a terminal or TERM is
-// "dumb"; no colour when NO_COLOR is set and not empty.
+// "dumb"; no colour when NO_COLOR is set and not empty. The programs'
+// own screen (the alternate one) is used only when the answers are typed
+// on the terminal: with input from a pipe or a file the result stays on the
+// normal screen.
 //
-// Input is read one byte at a time straight from file descriptor 0, so
-// nothing is ever read ahead of what is consumed: a program started from
-// the menu finds every byte that the menu did not take.
+// The programs draw an 80 by 25 screen. On a larger terminal it stands in
+// the middle (the columns and rows left over split evenly, the odd one
+// after it); on a smaller one a message asks for a larger terminal, and the
+// program goes on once it is. A resize redraws from the text written since
+// the last clear, as does the resume after Ctrl-Z.
+//
+// A line typed on the terminal is read whole, as the terminal hands it
+// over; keys, pipes and files are read one byte at a time, so nothing is
+// ever read ahead of what is consumed: a program started from the menu
+// finds every byte that the menu did not take.
+//
+// Signal handlers only record the signal and write a byte to a pipe that
+// the reads wait on; act_on_signals does the work.
 
 #include "core/terminal.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "core/console.hpp"
+#include "core/text.hpp"
 
 namespace zedul::term {
 
+static_assert(key_special == special_key);
+
 namespace {
 
-constexpr const char* alt_screen_on = "\x1b[?1049h";
-constexpr const char* alt_screen_off = "\x1b[?1049l";
-constexpr const char* default_colour = "\x1b[39m";
-constexpr const char* home_and_clear = "\x1b[H\x1b[2J";
+constexpr std::string_view alt_screen_on = "\x1b[?1049h";
+constexpr std::string_view alt_screen_off = "\x1b[?1049l";
+constexpr std::string_view default_colour = "\x1b[39m";
+constexpr std::string_view plain_attributes = "\x1b[0m";
+constexpr std::string_view cursor_shown = "\x1b[?25h";
+constexpr std::string_view every_row_scrolls = "\x1b[r";
+constexpr std::string_view home_and_clear = "\x1b[H\x1b[2J";
+
+// The screen the programs draw.
+constexpr int screen_columns = 80;
+constexpr int screen_rows = 25;
 
 // Ctrl-D, which ends the input on a terminal.
 constexpr int end_of_file_key = 0x04;
@@ -43,36 +72,110 @@ constexpr int end_of_file_key = 0x04;
 constexpr int escape_wait_ms = 50;
 // Output gathered beyond this is written at once.
 constexpr std::size_t flush_threshold = 1 << 16;
-// What is kept of the current screen to redraw it after Ctrl-Z and fg.
+// What is kept of the current screen to redraw it.
 constexpr std::size_t screen_memory_limit = 1 << 16;
+// The most a terminal hands over in one typed line.
+constexpr std::size_t typed_line_limit = 4096;
+
+struct Size {
+    int rows = screen_rows;
+    int columns = screen_columns;
+    bool too_small() const { return rows < screen_rows || columns < screen_columns; }
+    int left() const { return too_small() ? 0 : (columns - screen_columns) / 2; }
+    int top() const { return too_small() ? 0 : (rows - screen_rows) / 2; }
+    bool operator==(const Size&) const = default;
+};
 
 struct State {
     bool started = false;
     bool escapes = false;       // stdout is a terminal that takes escape sequences
     bool colours = false;       // and colours are wanted
     bool held = false;          // the screen belongs to the menu that started us
+    bool own_screen = false;    // we draw on the alternate screen
     bool terminal_in = false;   // stdin is a terminal
     int in_fd = 0;
     bool saved_valid = false;
     termios saved{};            // the terminal's modes as found
-    termios line{};             // line mode with echo, for integer reads
+    termios line{};             // line mode with echo, for typed lines
+    termios keys{};             // one key at a time, no echo
+    bool key_mode = false;
+    bool given_back = false;    // the terminal is as we found it
+    bool handed_over = false;   // a started program has the terminal
+
     std::string out;            // printed, not yet written
+    bool clear_pending = false; // and a clear before it
+    int clear_colour = -1;      // the colour of the last clear
     std::string screen;         // written since the last clear, for a redraw
+    bool at_line_start = false; // the echo of Enter left the cursor in column 1
+    Size size;                  // the terminal's, as last measured
+    Size drawn;                 // the size the screen was drawn for
+    bool region_set = false;    // scrolling is limited to the screen's rows
+    bool message_shown = false; // the terminal is too small and says so
+
+    std::string typed;          // a typed line read and not yet consumed
+    std::size_t typed_pos = 0;
     int pending = -1;           // a byte given back
+    int available = 0;          // bytes that the input holds, read without waiting
     bool ended = false;
+    int wake[2] = {-1, -1};     // the signal handlers' pipe
 };
 
 State s;
 
-// Set while the terminal is in key mode, so that a stop and resume can put it back.
-volatile std::sig_atomic_t in_key_mode = 0;
-volatile std::sig_atomic_t restored = 0;
-termios key_modes{};
+// What the signal handlers record.
+volatile std::sig_atomic_t got_end = 0;
+volatile std::sig_atomic_t got_stop = 0;
+volatile std::sig_atomic_t got_continue = 0;
+volatile std::sig_atomic_t got_resize = 0;
+volatile std::sig_atomic_t got_any = 0;
 
-void write_all(int fd, const char* data, std::size_t size)
+void on_signal(int sig)
 {
+    const int saved_errno = errno;
+    if (sig == SIGTSTP) {
+        got_stop = 1;
+    } else if (sig == SIGCONT) {
+        got_continue = 1;
+    } else if (sig == SIGWINCH) {
+        got_resize = 1;
+    } else if (sig != SIGCHLD) {
+        got_end = sig;
+    }
+    got_any = sig != SIGCHLD ? 1 : got_any;
+    if (s.wake[1] >= 0) {
+        const char byte = 0;
+        (void)!::write(s.wake[1], &byte, 1);
+    }
+    errno = saved_errno;
+}
+
+// Set when we were started with Ctrl-Z ignored: by a menu that no shell can
+// stop. Ctrl-Z is then still heard, to undo its echo, but never stops us.
+bool stop_refused = false;
+
+void install(int sig)
+{
+    struct sigaction old {};
+    ::sigaction(sig, nullptr, &old);
+    if (old.sa_handler == SIG_IGN) {
+        if (sig != SIGTSTP) {
+            return;  // left ignored, as we were started (nohup)
+        }
+        stop_refused = true;
+    }
+    struct sigaction action {};
+    action.sa_handler = on_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no restart: a wait ends when a signal comes
+    ::sigaction(sig, &action, nullptr);
+}
+
+void write_all(std::string_view bytes)
+{
+    const char* data = bytes.data();
+    std::size_t size = bytes.size();
     while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
+        const ssize_t n = ::write(1, data, size);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -84,158 +187,234 @@ void write_all(int fd, const char* data, std::size_t size)
     }
 }
 
-void write_text(const char* text) { write_all(1, text, std::strlen(text)); }
-
-// Gives the terminal back: modes as found, default colour, shell's screen.
-// Only async-signal-safe calls, as it also runs inside signal handlers.
-void restore_terminal()
+void set_modes(const termios& modes)
 {
-    if (restored) {
+    if (!s.saved_valid) {
         return;
     }
-    restored = 1;
-    if (s.saved_valid) {
-        ::tcsetattr(s.in_fd, TCSADRAIN, &s.saved);
-    }
-    if (s.escapes) {
-        if (s.colours) {
-            write_text(default_colour);
-        }
-        if (!s.held) {
-            write_text(alt_screen_off);
-        }
+    while (::tcsetattr(s.in_fd, TCSADRAIN, &modes) != 0 && errno == EINTR) {
     }
 }
 
-void on_fatal_signal(int sig)
-{
-    const int saved_errno = errno;
-    restore_terminal();
-    std::signal(sig, SIG_DFL);
-    ::raise(sig);
-    errno = saved_errno;
-}
-
-void on_stop_signal(int sig);
-
-// After fg: our screen and modes back, and the screen as it was.
-void on_continue(int)
-{
-    const int saved_errno = errno;
-    std::signal(SIGTSTP, on_stop_signal);
-    restored = 0;
-    if (s.escapes) {
-        write_text(alt_screen_on);
-        write_all(1, s.screen.data(), s.screen.size());
-    }
-    if (s.saved_valid) {
-        ::tcsetattr(s.in_fd, TCSADRAIN, in_key_mode ? &key_modes : &s.line);
-    }
-    errno = saved_errno;
-}
-
-// Ctrl-Z: the shell gets its screen and line mode back before we stop.
-void on_stop_signal(int)
-{
-    const int saved_errno = errno;
-    if (s.saved_valid) {
-        ::tcsetattr(s.in_fd, TCSADRAIN, &s.saved);
-    }
-    if (s.escapes) {
-        if (s.colours) {
-            write_text(default_colour);
-        }
-        write_text(alt_screen_off);
-    }
-    std::signal(SIGTSTP, SIG_DFL);
-    ::raise(SIGTSTP);
-    errno = saved_errno;
-}
-
-void install(int sig, void (*handler)(int))
-{
-    struct sigaction old {};
-    ::sigaction(sig, nullptr, &old);
-    if (old.sa_handler == SIG_IGN) {
-        return;  // left ignored, as we were started (nohup, the menu)
-    }
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;
-    ::sigaction(sig, &action, nullptr);
-}
-
-void at_exit() { close(); }
-
-const char* ansi_colour(int colour)
+std::string_view ansi_colour(int colour)
 {
     // PC text palette order: black, blue, green, cyan, red, magenta, brown, grey.
-    static const char* const codes[16] = {
+    static constexpr std::string_view codes[16] = {
         "\x1b[30m", "\x1b[34m", "\x1b[32m", "\x1b[36m", "\x1b[31m", "\x1b[35m", "\x1b[33m", "\x1b[37m",
         "\x1b[90m", "\x1b[94m", "\x1b[92m", "\x1b[96m", "\x1b[91m", "\x1b[95m", "\x1b[93m", "\x1b[97m"};
     return colour >= 0 && colour < 16 ? codes[colour] : default_colour;
 }
 
+std::string cursor_to(int row, int column) { return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H"; }
+
+void measure()
+{
+    winsize w{};
+    if (::ioctl(1, TIOCGWINSZ, &w) == 0 && w.ws_row > 0 && w.ws_col > 0) {
+        s.size = {w.ws_row, w.ws_col};
+    } else {
+        s.size = {};
+    }
+}
+
+// A cleared screen in the colour, the cursor at the corner of the programs'
+// screen, scrolling kept within its rows.
+std::string clear_sequence(int colour)
+{
+    std::string seq;
+    if (s.colours) {
+        seq += ansi_colour(colour);
+    }
+    const int top = s.size.top();
+    const int left = s.size.left();
+    if (s.size.rows != screen_rows) {
+        seq += "\x1b[" + std::to_string(top + 1) + ";" + std::to_string(top + screen_rows) + "r";
+        s.region_set = true;
+    } else if (s.region_set) {
+        seq += every_row_scrolls;
+        s.region_set = false;
+    }
+    seq += home_and_clear;
+    if (top > 0 || left > 0) {
+        seq += cursor_to(top + 1, left + 1);
+    }
+    s.drawn = s.size;
+    s.message_shown = false;
+    return seq;
+}
+
+// The programs' text placed on the screen: every line starts in the
+// screen's left column.
+std::string placed(std::string_view text)
+{
+    const int left = s.size.left();
+    if (left == 0) {
+        s.at_line_start = false;
+        return std::string(text);
+    }
+    const std::string to_column = "\x1b[" + std::to_string(left + 1) + "G";
+    std::string bytes;
+    bytes.reserve(text.size() + 64);
+    if (s.at_line_start) {
+        bytes += to_column;
+        s.at_line_start = false;
+    }
+    for (char c : text) {
+        bytes.push_back(c);
+        if (c == '\n') {
+            bytes += to_column;
+        }
+    }
+    return bytes;
+}
+
+void show_too_small()
+{
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "Terminale troppo piccolo: ora %dx%d, ne serve uno di %dx%d.\r\n"
+                  "Allargare la finestra per continuare.",
+                  s.size.columns, s.size.rows, screen_columns, screen_rows);
+    std::string seq;
+    if (s.region_set) {
+        seq += every_row_scrolls;
+        s.region_set = false;
+    }
+    seq += home_and_clear;
+    seq += text;
+    write_all(seq);
+    s.message_shown = true;
+    s.drawn = s.size;
+}
+
+// The whole screen again, for the terminal's present size.
+void redraw()
+{
+    if (!s.escapes || s.handed_over) {
+        return;
+    }
+    measure();
+    s.out.clear();
+    s.clear_pending = false;
+    if (s.size.too_small()) {
+        show_too_small();
+        return;
+    }
+    s.at_line_start = false;
+    write_all(clear_sequence(s.clear_colour) + placed(s.screen));
+}
+
+// Gives the terminal back: modes as found, every attribute plain, cursor
+// shown, scrolling over every row, the shell's screen. For a stop, a
+// program on the menu's screen shows the shell's too.
+void give_back(bool for_stop)
+{
+    if (s.given_back) {
+        return;
+    }
+    s.given_back = true;
+    set_modes(s.saved);
+    if (s.escapes) {
+        std::string seq(plain_attributes);
+        seq += cursor_shown;
+        if (s.region_set) {
+            seq += every_row_scrolls;
+            s.region_set = false;
+        }
+        if (s.own_screen || (for_stop && s.held)) {
+            seq += alt_screen_off;
+        }
+        write_all(seq);
+    }
+}
+
+// After a stop: our modes and screen again, redrawn.
+void take_back()
+{
+    s.given_back = false;
+    set_modes(s.key_mode ? s.keys : s.line);
+    if (s.escapes && (s.own_screen || s.held)) {
+        write_all(alt_screen_on);
+    }
+}
+
+void stop_here()
+{
+    std::signal(SIGTSTP, SIG_DFL);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    ::raise(SIGTSTP);
+    // Here again after fg.
+    install(SIGTSTP);
+}
+
+[[noreturn]] void end_by(int sig)
+{
+    give_back(false);
+    std::signal(sig, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(sig);
+    std::_Exit(128 + sig);
+}
+
+void drain_wake_pipe()
+{
+    char bytes[64];
+    while (s.wake[0] >= 0 && ::read(s.wake[0], bytes, sizeof bytes) > 0) {
+    }
+}
+
+// The parent of a process, from /proc; 0 when unknown.
+pid_t parent_of(pid_t pid)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    FILE* f = std::fopen(path, "r");
+    if (!f) {
+        return 0;
+    }
+    char buffer[512];
+    const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
+    std::fclose(f);
+    buffer[n] = '\0';
+    // "pid (name) state ppid ...": the name may hold anything but ends at the last ')'.
+    const char* close_paren = std::strrchr(buffer, ')');
+    int parent = 0;
+    char state = 0;
+    if (!close_paren || std::sscanf(close_paren + 1, " %c %d", &state, &parent) != 2) {
+        return 0;
+    }
+    return parent;
+}
+
+void at_exit() { close(); }
+
 // What the terminal echoed of a typed line belongs to the screen too, for
-// the redraw after a stop; control characters are left out.
+// a redraw; control characters are left out.
 void remember_echo(unsigned char c)
 {
-    if (s.terminal_in && s.escapes && !in_key_mode && (c >= 0x20 || c == '\n') && c != 0x7f &&
-        s.screen.size() < screen_memory_limit) {
+    if (!s.escapes || s.key_mode) {
+        return;
+    }
+    if ((c >= 0x20 || c == '\n') && c != 0x7f && s.screen.size() < screen_memory_limit) {
         s.screen.push_back(static_cast<char>(c));
     }
+    s.at_line_start = c == '\n';
 }
 
 // Whether another byte arrives within the time an escape sequence takes.
 bool more_arrives()
 {
+    if (s.pending >= 0 || s.typed_pos < s.typed.size()) {
+        return true;
+    }
     pollfd p{s.in_fd, POLLIN, 0};
     return ::poll(&p, 1, escape_wait_ms) > 0;
-}
-
-// Reads the rest of a key that sends several bytes, so that none of it is
-// left for the next prompt. Returns the key's code.
-int finish_key(int first)
-{
-    if (first == 0x1b) {
-        if (!more_arrives()) {
-            return 0x1b;
-        }
-        int c = read_byte();
-        if (c == '[') {
-            // CSI: parameters and intermediates up to a final byte 0x40..0x7e.
-            do {
-                c = read_byte();
-            } while (c >= 0 && !(c >= 0x40 && c <= 0x7e));
-        } else if (c == 'O') {
-            read_byte();
-        }
-        return key_special;
-    }
-    int extra = 0;
-    int code = first;
-    if ((first & 0xE0) == 0xC0) {
-        extra = 1;
-        code = first & 0x1F;
-    } else if ((first & 0xF0) == 0xE0) {
-        extra = 2;
-        code = first & 0x0F;
-    } else if ((first & 0xF8) == 0xF0) {
-        extra = 3;
-        code = first & 0x07;
-    }
-    for (int i = 0; i < extra; ++i) {
-        if (!more_arrives()) {
-            break;
-        }
-        const int c = read_byte();
-        if (c < 0) {
-            break;
-        }
-        code = (code << 6) | (c & 0x3F);
-    }
-    return code;
 }
 
 }  // namespace
@@ -254,23 +433,28 @@ void open()
     s.colours = s.escapes && !(no_colour && *no_colour);
     s.held = std::getenv(con::screen_held_variable) != nullptr;
     s.terminal_in = ::isatty(s.in_fd);
+    s.own_screen = s.escapes && s.terminal_in && !s.held;
+    if (::pipe2(s.wake, O_NONBLOCK | O_CLOEXEC) != 0) {
+        s.wake[0] = s.wake[1] = -1;
+    }
     if (s.terminal_in && ::tcgetattr(s.in_fd, &s.saved) == 0) {
         s.saved_valid = true;
         s.line = s.saved;
         s.line.c_lflag |= ICANON | ECHO | ISIG;
         s.line.c_iflag |= ICRNL;
-        ::tcsetattr(s.in_fd, TCSADRAIN, &s.line);
+        s.keys = s.line;
+        s.keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+        s.keys.c_cc[VMIN] = 1;
+        s.keys.c_cc[VTIME] = 0;
+        set_modes(s.line);
     }
     std::atexit(at_exit);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-        install(sig, on_fatal_signal);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH}) {
+        install(sig);
     }
-    if (s.escapes) {
-        install(SIGTSTP, on_stop_signal);
-        install(SIGCONT, on_continue);
-        if (!s.held) {
-            write_text(alt_screen_on);
-        }
+    measure();
+    if (s.own_screen) {
+        write_all(alt_screen_on);
     }
 }
 
@@ -280,31 +464,43 @@ void close()
         return;
     }
     flush();
-    restore_terminal();
+    give_back(false);
 }
 
 void hand_over()
 {
     open();
     flush();
-    if (s.saved_valid) {
-        ::tcsetattr(s.in_fd, TCSADRAIN, &s.line);
-    }
-    // Our own SIGTSTP handling would fight the program's over the screen.
-    std::signal(SIGTSTP, SIG_DFL);
-    std::signal(SIGCONT, SIG_DFL);
+    set_modes(s.line);
+    s.handed_over = true;
+    // A started program that ends or stops wakes the wait.
+    install(SIGCHLD);
 }
 
 void reclaim()
 {
-    if (s.saved_valid) {
-        ::tcsetattr(s.in_fd, TCSADRAIN, &s.line);
-    }
+    std::signal(SIGCHLD, SIG_DFL);
+    s.handed_over = false;
+    got_stop = 0;
+    got_continue = 0;
+    got_resize = 0;
+    s.given_back = false;
+    set_modes(s.line);
     if (s.escapes) {
-        install(SIGTSTP, on_stop_signal);
-        install(SIGCONT, on_continue);
+        // Whatever the program left: attributes, hidden cursor, scrolling, screen.
+        std::string seq(plain_attributes);
+        seq += cursor_shown;
+        seq += every_row_scrolls;
+        s.region_set = false;
+        if (s.own_screen) {
+            seq += alt_screen_on;
+        }
+        write_all(seq);
     }
     s.screen.clear();
+    s.drawn = {};
+    s.message_shown = false;
+    s.at_line_start = false;
 }
 
 // ---- what the two ends are ------------------------------------------------------
@@ -327,8 +523,9 @@ void write(std::string_view bytes)
 {
     open();
     s.out.append(bytes);
-    if (s.escapes && s.screen.size() + bytes.size() <= screen_memory_limit) {
-        s.screen.append(bytes);
+    if (s.escapes) {
+        const std::size_t room = screen_memory_limit - std::min(screen_memory_limit, s.screen.size());
+        s.screen.append(bytes.substr(0, room));
     }
     if (s.out.size() >= flush_threshold) {
         flush();
@@ -337,10 +534,40 @@ void write(std::string_view bytes)
 
 void flush()
 {
-    if (!s.out.empty()) {
-        write_all(1, s.out.data(), s.out.size());
-        s.out.clear();
+    if (!s.escapes) {
+        if (!s.out.empty()) {
+            write_all(s.out);
+            s.out.clear();
+        }
+        return;
     }
+    if (s.handed_over) {
+        return;
+    }
+    measure();
+    if (s.size.too_small()) {
+        s.out.clear();
+        s.clear_pending = false;
+        if (!s.message_shown || !(s.drawn == s.size)) {
+            show_too_small();
+        }
+        return;
+    }
+    if (s.message_shown || !(s.drawn == s.size)) {
+        if (s.clear_pending || s.message_shown || !s.screen.empty()) {
+            redraw();
+            return;
+        }
+        s.drawn = s.size;
+    }
+    if (s.out.empty() && !s.clear_pending) {
+        return;
+    }
+    std::string bytes = s.clear_pending ? clear_sequence(s.clear_colour) : std::string();
+    bytes += placed(s.out);
+    s.out.clear();
+    s.clear_pending = false;
+    write_all(bytes);
 }
 
 void clear(int colour)
@@ -350,10 +577,10 @@ void clear(int colour)
         return;
     }
     s.screen.clear();
-    if (s.colours) {
-        write(ansi_colour(colour));
-    }
-    write(home_and_clear);
+    s.out.clear();
+    s.clear_colour = colour;
+    s.clear_pending = true;
+    s.at_line_start = false;
 }
 
 // ---- input ------------------------------------------------------------------------
@@ -366,17 +593,50 @@ int read_byte()
         s.pending = -1;
         return c;
     }
+    if (s.typed_pos < s.typed.size()) {
+        return static_cast<unsigned char>(s.typed[s.typed_pos++]);
+    }
     if (s.ended) {
         return -1;
     }
     for (;;) {
-        unsigned char c = 0;
-        const ssize_t n = ::read(s.in_fd, &c, 1);
-        if (n == 1) {
-            remember_echo(c);
-            return c;
+        act_on_signals();
+        if (s.escapes && !s.handed_over && s.size.too_small()) {
+            flush();
+            if (s.size.too_small()) {
+                wait_for_signal(-1);
+                continue;
+            }
         }
-        if (n < 0 && errno == EINTR) {
+        if (s.available <= 0) {
+            // Wait for input or a signal, whichever comes first.
+            pollfd p[2] = {{s.in_fd, POLLIN, 0}, {s.wake[0], POLLIN, 0}};
+            if (::poll(p, 2, -1) < 0) {
+                if (errno == EINTR || errno == EAGAIN) {
+                    continue;
+                }
+            } else if (p[1].revents != 0 || p[0].revents == 0) {
+                drain_wake_pipe();
+                continue;
+            }
+            int n = 0;
+            s.available = ::ioctl(s.in_fd, FIONREAD, &n) == 0 && n > 0 ? n : 1;
+        }
+        const bool whole_line = keyboard() && !s.key_mode;
+        char bytes[typed_line_limit];
+        const ssize_t n = ::read(s.in_fd, bytes, whole_line ? sizeof bytes : 1);
+        s.available = n > 0 ? s.available - static_cast<int>(n) : 0;
+        if (n > 0) {
+            for (ssize_t i = 0; i < n; ++i) {
+                if (keyboard()) {
+                    remember_echo(static_cast<unsigned char>(bytes[i]));
+                }
+            }
+            s.typed.assign(bytes + 1, static_cast<std::size_t>(n - 1));
+            s.typed_pos = 0;
+            return static_cast<unsigned char>(bytes[0]);
+        }
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
             continue;
         }
         s.ended = true;  // end of file, hang-up (EIO) or a broken descriptor
@@ -390,22 +650,24 @@ int read_key()
 {
     open();
     flush();
-    key_modes = s.line;
-    key_modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    key_modes.c_cc[VMIN] = 1;
-    key_modes.c_cc[VTIME] = 0;
-    in_key_mode = 1;
-    ::tcsetattr(s.in_fd, TCSADRAIN, &key_modes);
+    s.key_mode = true;
+    set_modes(s.keys);
     const int first = read_byte();
-    int key = first < 0 ? key_end : finish_key(first);
-    if (key == end_of_file_key) {
+    Decoded key{key_end};
+    if (first >= 0) {
+        key = decode_key(first, [] { return more_arrives() ? read_byte() : -1; });
+    }
+    if (key.rest >= 0) {
+        unread_byte(key.rest);
+    }
+    if (key.code == end_of_file_key) {
         // Ctrl-D at a key prompt ends the input, as it does at a line prompt.
         s.ended = true;
-        key = key_end;
+        key.code = key_end;
     }
-    in_key_mode = 0;
-    ::tcsetattr(s.in_fd, TCSADRAIN, &s.line);
-    return key;
+    s.key_mode = false;
+    set_modes(s.line);
+    return key.code;
 }
 
 bool ended() { return s.ended; }
@@ -416,7 +678,97 @@ void use_input(int fd)
     s.terminal_in = false;
     s.saved_valid = false;
     s.pending = -1;
+    s.available = 0;
+    s.typed.clear();
+    s.typed_pos = 0;
     s.ended = false;
+}
+
+// ---- signals -------------------------------------------------------------------
+
+void act_on_signals()
+{
+    if (got_any == 0 || s.handed_over) {
+        return;  // nothing came, or the program started has the terminal: the launcher acts
+    }
+    got_any = 0;
+    drain_wake_pipe();
+    if (got_end != 0) {
+        end_by(got_end);
+    }
+    bool again = false;
+    if (got_stop != 0) {
+        got_stop = 0;
+        if (can_stop()) {
+            give_back(true);
+            stop_here();
+            got_continue = 1;
+        } else {
+            again = true;  // the terminal's echo of Ctrl-Z goes, and so does the line it dropped
+        }
+    }
+    if (got_continue != 0) {
+        got_continue = 0;
+        take_back();
+        again = true;
+    }
+    if (got_resize != 0) {
+        got_resize = 0;
+        again = true;
+    }
+    if (again) {
+        redraw();
+    }
+}
+
+int end_request() { return got_end; }
+
+void wait_for_signal(int ms)
+{
+    pollfd p{s.wake[0], POLLIN, 0};
+    if (::poll(&p, 1, ms) > 0) {
+        drain_wake_pipe();
+    }
+}
+
+bool can_stop()
+{
+    if (stop_refused) {
+        return false;
+    }
+    const pid_t group = ::getpgrp();
+    const pid_t session = ::getsid(0);
+    if (group == session) {
+        return false;  // the session leader's group: no shell of ours above it
+    }
+    // The nearest forebear outside our group: when it belongs to our session,
+    // it is the shell that started the job and takes it back.
+    pid_t p = ::getppid();
+    for (int depth = 0; depth < 64 && p > 1; ++depth) {
+        const pid_t its_group = ::getpgid(p);
+        if (its_group < 0) {
+            return false;
+        }
+        if (its_group != group) {
+            return ::getsid(p) == session;
+        }
+        p = parent_of(p);
+    }
+    return false;
+}
+
+bool suspend()
+{
+    if (!can_stop()) {
+        return false;
+    }
+    give_back(true);
+    stop_here();
+    s.given_back = false;
+    set_modes(s.line);
+    got_stop = 0;
+    got_continue = 0;
+    return true;
 }
 
 }  // namespace zedul::term

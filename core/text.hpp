@@ -1,7 +1,11 @@
-// Small helpers on UTF-8 text as the screens use it.
+// Small helpers on UTF-8 text as the screens use it and as the keyboard and
+// the user's answers bring it: screen columns, repeated pieces, the decoding
+// of one character or one key, and the reading of a number.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,5 +34,101 @@ inline std::string repeat(std::string_view piece, std::size_t times)
     }
     return text;
 }
+
+// What decoding one character or one key gives: its code, and a byte that
+// was read but belongs to what follows (-1 when there is none).
+struct Decoded {
+    int code;
+    int rest = -1;
+};
+
+// The character replacing a malformed UTF-8 sequence.
+inline constexpr int replacement_character = 0xFFFD;
+
+// One UTF-8 character from its first byte; next() gives each following
+// byte, or -1 when none comes. A malformed or cut sequence is
+// replacement_character; a byte that cannot continue it is its rest.
+template <class Next>
+constexpr Decoded decode_utf8(int first, Next&& next)
+{
+    if (first < 0x80) {
+        return {first};
+    }
+    int extra = 0;
+    int code = 0;
+    int least = 0;  // the smallest code of that length: shorter forms are malformed
+    if (first >= 0xC2 && first <= 0xDF) {
+        extra = 1, code = first & 0x1F, least = 0x80;
+    } else if (first >= 0xE0 && first <= 0xEF) {
+        extra = 2, code = first & 0x0F, least = 0x800;
+    } else if (first >= 0xF0 && first <= 0xF4) {
+        extra = 3, code = first & 0x07, least = 0x10000;
+    } else {
+        return {replacement_character};
+    }
+    for (int i = 0; i < extra; ++i) {
+        const int c = next();
+        if (c < 0) {
+            return {replacement_character};
+        }
+        if ((c & 0xC0) != 0x80) {
+            return {replacement_character, c};
+        }
+        code = (code << 6) | (c & 0x3F);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+        return {replacement_character};
+    }
+    return {code};
+}
+
+// What a key that sends an escape sequence (arrows, function keys, Alt
+// combinations) is read as.
+inline constexpr int special_key = 0x110000;
+
+// One key as a keyboard sends it, from its first byte; next() gives each
+// following byte that arrives in the time a key's bytes take, -1 when none
+// does. ESC alone is the Escape key. ESC "[" starts a control sequence
+// (parameter bytes 0x30-0x3F, intermediate bytes 0x20-0x2F, one final byte
+// 0x40-0x7E), ESC "O" a key of the keypad; any other byte after ESC makes
+// an Alt combination. A sequence ends at the first byte that cannot belong
+// to it, which is then its rest: a key typed after Alt-[ is never swallowed.
+template <class Next>
+constexpr Decoded decode_key(int first, Next&& next)
+{
+    constexpr int escape = 0x1b;
+    if (first != escape) {
+        return decode_utf8(first, next);
+    }
+    const int second = next();
+    if (second < 0) {
+        return {escape};
+    }
+    if (second == '[') {
+        for (;;) {
+            const int c = next();
+            if (c < 0 || (c >= 0x40 && c <= 0x7E)) {
+                return {special_key};
+            }
+            if (c < 0x20 || c > 0x3F) {
+                return {special_key, c};
+            }
+        }
+    }
+    if (second == 'O') {
+        const int c = next();
+        if (c < 0 || (c >= 0x40 && c <= 0x7E)) {
+            return {special_key};
+        }
+        return {special_key, c};
+    }
+    // Alt and a key: the key's own bytes belong to the combination.
+    return {special_key, decode_utf8(second, next).rest};
+}
+
+// A whole number as typed: an optional sign and decimal digits, with blanks
+// (space, tab, carriage return) around them. Anything else, and a number
+// outside -32768..32767, is no number.
+std::optional<std::int16_t> parse_number(std::string_view text);
 
 }  // namespace zedul

@@ -36,34 +36,6 @@ void refuse(std::string_view message, std::string_view question)
     con::refuse(indent + filled(question), indent + std::string(message));
 }
 
-// A whole line as one number, blanks around it allowed.
-std::optional<long> parse_number(std::string_view line)
-{
-    const auto first = line.find_first_not_of(" \t\r");
-    if (first == std::string_view::npos) {
-        return std::nullopt;
-    }
-    const auto last = line.find_last_not_of(" \t\r");
-    line = line.substr(first, last - first + 1);
-    std::size_t i = 0;
-    bool negative = false;
-    if (line[0] == '+' || line[0] == '-') {
-        negative = line[0] == '-';
-        i = 1;
-    }
-    if (i >= line.size()) {
-        return std::nullopt;
-    }
-    long value = 0;
-    for (; i < line.size(); ++i) {
-        if (line[i] < '0' || line[i] > '9') {
-            return std::nullopt;
-        }
-        value = std::min(value * 10 + (line[i] - '0'), 1000000L);
-    }
-    return negative ? -value : value;
-}
-
 constexpr std::array<tables::Critical, 5> critical_order = {
     tables::Critical::impact, tables::Critical::slash, tables::Critical::puncture, tables::Critical::heavy_blow,
     tables::Critical::grapple};

@@ -76,6 +76,36 @@ private:
     fs::path path_;
 };
 
+// Processes still running in the session whose leader was `leader`.
+int processes_in_session(pid_t leader)
+{
+    int n = 0;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::ifstream in(entry.path() / "stat");
+        std::string stat;
+        if (!std::getline(in, stat)) {
+            continue;
+        }
+        const auto close = stat.rfind(')');
+        std::istringstream fields(close == std::string::npos ? "" : stat.substr(close + 1));
+        char state = 0;
+        int parent = 0, group = 0, session = 0;
+        if (fields >> state >> parent >> group >> session && session == leader && state != 'Z') {
+            ++n;
+        }
+    }
+    return n;
+}
+
+// From the title to the menu.
+void to_the_menu(Terminal& t)
+{
+    ASSERT_TRUE(t.wait_for(title_prompt));
+    t.send("\r");
+    ASSERT_TRUE(t.wait_for(menu_prompt));
+    t.settle();
+}
+
 TEST(HubraScreen, TitleMenuAndCredits)
 {
     Terminal t(Options{.argv = {bin("hubra")}});
@@ -173,7 +203,6 @@ TEST(HubraScreen, Option4RunsSibraOnTheSameScreenAndTheMenuComesBack)
     EXPECT_EQ(t.fg(7, 30), blue);
     EXPECT_TRUE(t.alternate_screen());
     EXPECT_EQ(count(t.output(), "\x1b[?1049l"), 0) << "no flash of the shell's screen";
-    EXPECT_EQ(count(t.output(), "\x1b[?1049h"), 1);
     EXPECT_TRUE(line_mode_with_echo(t));
 
     // Ctrl-C ends the started program, not the menu.
@@ -205,6 +234,163 @@ TEST(HubraScreen, CtrlCAtTheMenuGivesTheTerminalBack)
     EXPECT_EQ(t.exit_signal(), SIGINT);
     EXPECT_FALSE(t.alternate_screen());
     EXPECT_TRUE(line_mode_with_echo(t));
+}
+
+// What follows the selection on its line belongs to no program and to no
+// later selection: "9" still ends the menu after the program has run.
+struct RestCase {
+    const char* name;
+    std::string typed;
+};
+
+class HubraRestOfLine : public ::testing::TestWithParam<RestCase> {};
+
+TEST_P(HubraRestOfLine, IsDroppedBeforeTheProgramStarts)
+{
+    Terminal t(Options{.argv = {bin("hubra")}, .unset = {"COMSPEC"}});
+    to_the_menu(t);
+    t.send(GetParam().typed + "\r");
+    ASSERT_TRUE(t.wait_for(spell_prompt));
+    t.settle();
+    EXPECT_EQ(t.find_row("Livello non valido"), 0) << t.text();
+    t.send("5\r3\r10\r");
+    ASSERT_TRUE(t.wait_for(key_prompt));
+    t.send("f");
+    ASSERT_TRUE(t.wait_for(menu_prompt));
+    t.settle();
+    t.send("9\r");
+    ASSERT_TRUE(t.wait_for(credits, 2s)) << t.text();
+    t.send("\r");
+    ASSERT_TRUE(t.wait_exit());
+    EXPECT_EQ(t.exit_status(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hubra, HubraRestOfLine,
+                         ::testing::Values(RestCase{"letter", "4x"}, RestCase{"another_number", "4 5"},
+                                           RestCase{"words", "4 abc def"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A program that leaves bold, a background colour, a hidden cursor, a
+// scrolling region and the shell's screen spoils nothing of the menu's.
+TEST(HubraScreen, TakingTheTerminalBackResetsWhatTheProgramLeft)
+{
+    Folder f("messy");
+    f.script("interpreter", "printf '\\033[1;44m\\033[?25l\\033[5;10r\\033[?1049lsporco'\n");
+    Terminal t(Options{.argv = {bin("hubra")}, .env = {{"COMSPEC", (f.path() / "interpreter").string()}}});
+    to_the_menu(t);
+    t.send("4\r");
+    ASSERT_TRUE(t.wait_until([&] { return t.alternate_screen() && t.find_row(menu_prompt) == 20; }))
+        << t.text();
+    t.settle();
+    EXPECT_EQ(t.row(7), std::string(24, ' ') + "║   Menù principale funzioni   ║");
+    EXPECT_EQ(t.fg(7, 30), blue);
+    EXPECT_EQ(t.bg(7, 30), -1);
+    EXPECT_EQ(t.bg(1, 1), -1);
+    EXPECT_TRUE(t.cursor_visible());
+    t.send("9\r");
+    ASSERT_TRUE(t.wait_for(credits));
+    t.send("\r");
+    ASSERT_TRUE(t.wait_exit());
+    EXPECT_FALSE(t.alternate_screen());
+    EXPECT_TRUE(t.cursor_visible()) << "the shell gets its cursor back";
+}
+
+// Asked to end while a program runs, the menu ends the program first, then
+// gives the terminal back once; nothing of the session is left running.
+struct EndCase {
+    const char* name;
+    int sig;
+    bool forking_interpreter;  // the interpreter runs the program as a child of its own
+};
+
+class HubraEnd : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(HubraEnd, WhileAProgramRunsEndsItToo)
+{
+    const EndCase& c = GetParam();
+    Folder f("end");
+    f.script("interpreter", "/bin/sh -c \"$2\"\necho after\n");
+    Options o{.argv = {bin("hubra")}, .unset = {"COMSPEC"}};
+    if (c.forking_interpreter) {
+        o.env = {{"COMSPEC", (f.path() / "interpreter").string()}};
+    }
+    Terminal t(o);
+    to_the_menu(t);
+    t.send("4\r");
+    ASSERT_TRUE(t.wait_for(spell_prompt));
+    t.settle();
+    ASSERT_EQ(::kill(t.pid(), c.sig), 0);
+    ASSERT_TRUE(t.wait_exit(4s));
+    EXPECT_EQ(t.exit_signal(), c.sig);
+    EXPECT_TRUE(t.wait_until([&] { return processes_in_session(t.pid()) == 0; }, 3s))
+        << processes_in_session(t.pid()) << " still running";
+    EXPECT_FALSE(t.alternate_screen());
+    EXPECT_TRUE(line_mode_with_echo(t));
+    EXPECT_EQ(count(t.output(), "\x1b[?1049l"), 1) << "the shell's screen comes back once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Hubra, HubraEnd,
+                         ::testing::Values(EndCase{"term", SIGTERM, false}, EndCase{"hang_up", SIGHUP, false},
+                                           EndCase{"term_through_a_forking_interpreter", SIGTERM, true},
+                                           EndCase{"hang_up_through_a_forking_interpreter", SIGHUP, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The programs started are the ones beside hubra, whatever its folder is
+// called: a ':' splits no search path into a relative piece that would
+// find the impostors in the current folder.
+class HubraFolder : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(HubraFolder, StartsTheProgramBesideItself)
+{
+    Folder f(GetParam());
+    for (const char* name : {"hubra", "sibra"}) {
+        fs::copy_file(bin(name), f.path() / name);
+    }
+    fs::create_symlink("sibra", f.path() / "sibra.EXE");
+    Folder here("here");
+    for (const char* sub : {"", "b", "lead", "colons"}) {
+        fs::create_directories(here.path() / sub);
+        here.script(std::string(sub) + (*sub ? "/" : "") + "sibra.EXE", "echo IMPOSTORE\n");
+    }
+    Terminal t(Options{.argv = {(f.path() / "hubra").string()},
+                       .env = {{"PATH", "/usr/bin:/bin"}},
+                       .unset = {"COMSPEC"},
+                       .cwd = here.path().string()});
+    to_the_menu(t);
+    t.send("4\r");
+    ASSERT_TRUE(t.wait_for(spell_prompt)) << t.text();
+    t.send("5\r3\r10\r");
+    ASSERT_TRUE(t.wait_for(key_prompt));
+    t.send("f");
+    ASSERT_TRUE(t.wait_for(menu_prompt));
+    t.send("9\r");
+    ASSERT_TRUE(t.wait_for(credits));
+    t.send("\r");
+    ASSERT_TRUE(t.wait_exit());
+    EXPECT_EQ(t.output().find("IMPOSTORE"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hubra, HubraFolder, ::testing::Values("a:b", "trail:", ":lead", "two::colons", "plain"),
+                         [](const auto& info) {
+                             std::string name;
+                             for (const char* c = info.param; *c; ++c) {
+                                 name += *c == ':' ? std::string("_colon_") : std::string(1, *c);
+                             }
+                             return name;
+                         });
+
+// Empty and relative entries of the inherited search path would search the
+// current folder: none reaches the started program.
+TEST(HubraLaunch, NoEmptyOrRelativeEntryOnTheStartedProgramsPath)
+{
+    Folder f("rec");
+    f.script("interpreter", "printf '%s\\n' \"$PATH\" >> \"$RECORD\"\n");
+    const auto run = run_piped({bin("hubra")}, "\n8\n9\n\n", 5s,
+                               {{"COMSPEC", (f.path() / "interpreter").string()},
+                                {"RECORD", (f.path() / "record").string()},
+                                {"PATH", "/usr/bin::.:bin:/bin:"}});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(f.slurp("record"), std::string(ZEDUL_BIN_DIR) + ":/usr/bin:/bin\n");
 }
 
 // The command lines, as the interpreter named by COMSPEC receives them.

@@ -140,7 +140,9 @@ TEST(SibraScreen, CtrlCDuringTheKeyReadGivesTheTerminalBack)
     EXPECT_EQ(t.exit_signal(), SIGINT) << "restores, then dies by the same signal";
     EXPECT_TRUE(line_mode_with_echo(t));
     EXPECT_FALSE(t.alternate_screen());
-    EXPECT_NE(t.output().rfind("\x1b[39m"), std::string::npos) << "default colour given back";
+    const auto plain = t.output().rfind("\x1b[0m");
+    ASSERT_NE(plain, std::string::npos);
+    EXPECT_GT(plain, t.output().rfind("\x1b[34m")) << "every attribute given back after the last colour";
 }
 
 TEST(SibraScreen, TermAndHangUpGiveTheTerminalBackToo)
@@ -169,6 +171,135 @@ TEST(SibraScreen, NoEscapesForADumbTerminalAndNoColourWithNoColor)
     EXPECT_EQ(plain.fg(10, 22), -1);
     EXPECT_TRUE(plain.alternate_screen());
 }
+
+// The harness starts the program as the leader of its own session, as
+// "tmux new sibra" does: no shell could take it back after a stop.
+TEST(SibraScreen, CtrlZWhereNoShellCanStopItChangesNothing)
+{
+    Terminal t(sibra());
+    ASSERT_TRUE(t.wait_for(spell_prompt));
+    t.send("5\r");
+    ASSERT_TRUE(t.wait_for(victim_prompt));
+    t.settle();
+    const std::string before = t.text();
+    t.send("\x1a");
+    t.settle(300ms);
+    EXPECT_TRUE(t.alternate_screen());
+    EXPECT_TRUE(line_mode_with_echo(t));
+    EXPECT_EQ(t.text(), before);
+    t.send("3\r10\r");
+    ASSERT_TRUE(t.wait_for(key_prompt));
+    t.settle();
+    t.send("\x1a");
+    t.settle(300ms);
+    EXPECT_TRUE(t.alternate_screen());
+    EXPECT_FALSE(t.modes().c_lflag & ICANON) << "still reading one key";
+    t.send("f");
+    ASSERT_TRUE(t.wait_exit());
+    EXPECT_EQ(t.exit_status(), 0);
+}
+
+// Under a shell with job control, Ctrl-Z gives the shell its screen and
+// line mode; fg brings the screen back as it was, typed answers included.
+TEST(SibraScreen, CtrlZStopsUnderAShellAndFgRedraws)
+{
+    Terminal t(Options{.argv = {"/bin/sh", "-c", "set -m; \"$0\"; echo FERMO; read x; fg", bin("sibra")}});
+    ASSERT_TRUE(t.wait_for(spell_prompt));
+    t.send("5\r");
+    ASSERT_TRUE(t.wait_for(victim_prompt));
+    t.settle();
+    t.send("\x1a");
+    ASSERT_TRUE(t.wait_for("FERMO")) << t.text();
+    EXPECT_FALSE(t.alternate_screen());
+    EXPECT_TRUE(line_mode_with_echo(t));
+    t.send("\r");
+    ASSERT_TRUE(t.wait_for(victim_prompt)) << t.text();
+    t.settle();
+    EXPECT_TRUE(t.alternate_screen());
+    EXPECT_EQ(t.row(10), pad + spell_prompt + " 5");
+    EXPECT_EQ(t.row(13), pad + victim_prompt);
+    EXPECT_EQ(t.cursor(), std::make_pair(13, 60));
+    t.send("3\r10\r");
+    ASSERT_TRUE(t.wait_for(key_prompt));
+    t.send("f");
+    ASSERT_TRUE(t.wait_exit());
+}
+
+// Every key but "f" starts another roll at once, whatever its bytes; a
+// sequence cut short (Alt-[, Alt-O) swallows nothing typed after it.
+struct KeyCase {
+    const char* name;
+    std::string bytes;
+};
+
+class SibraKey : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(SibraKey, StartsAnotherRollAndFThenEnds)
+{
+    Terminal t(sibra());
+    answer(t, "5", "3", "10");
+    t.send(GetParam().bytes);
+    ASSERT_TRUE(t.wait_until([&] { return t.find_row(key_prompt) == 0 && t.find_row(spell_prompt) == 10; }, 1s))
+        << t.text();
+    answer(t, "5", "3", "10");
+    t.send("f");
+    ASSERT_TRUE(t.wait_exit());
+    EXPECT_EQ(t.exit_status(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sibra, SibraKey,
+    ::testing::Values(KeyCase{"uppercase_F", "F"}, KeyCase{"enter", "\r"}, KeyCase{"accented", "è"},
+                      KeyCase{"escape", "\x1b"}, KeyCase{"arrow", "\x1b[A"}, KeyCase{"function_key", "\x1b[15~"},
+                      KeyCase{"alt_bracket", "\x1b["}, KeyCase{"alt_o", "\x1bO"},
+                      KeyCase{"alt_bracket_and_a_parameter", "\x1b[1"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Alt-[ then Enter and "f", typed one after the other: Alt-[ is a key,
+// Enter is no answer to the level, "f" is refused; nothing is swallowed.
+TEST(SibraScreen, AltBracketSwallowsNoFollowingKeys)
+{
+    Terminal t(sibra());
+    answer(t, "5", "3", "10");
+    t.send("\x1b[");
+    ASSERT_TRUE(t.wait_until([&] { return t.find_row(key_prompt) == 0; }, 1s)) << t.text();
+    t.send("\r");
+    t.send("f\r");
+    ASSERT_TRUE(t.wait_for("Livello non valido", 1s)) << t.text();
+}
+
+// A script from a pipe or a file, with the output on a terminal: the
+// result is drawn on the normal screen and stays there.
+struct ScriptedCase {
+    const char* name;
+    std::string command;
+    std::string result;  // a text of the last screen
+};
+
+class OnATerminal : public ::testing::TestWithParam<ScriptedCase> {};
+
+TEST_P(OnATerminal, ScriptedRunLeavesItsResultOnTheScreen)
+{
+    const ScriptedCase& c = GetParam();
+    Terminal t(Options{.argv = {"/bin/sh", "-c", c.command}, .env = {{"BIN", ZEDUL_BIN_DIR}}});
+    ASSERT_TRUE(t.wait_exit());
+    EXPECT_EQ(t.exit_status(), 0);
+    EXPECT_FALSE(t.alternate_screen());
+    EXPECT_EQ(t.output().find("\x1b[?1049h"), std::string::npos);
+    EXPECT_NE(t.find_row(c.result), 0) << t.text();
+    EXPECT_TRUE(line_mode_with_echo(t));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readme, OnATerminal,
+    ::testing::Values(ScriptedCase{"sibra_one_roll", "printf '5\\n3\\n10\\nf\\n' | \"$BIN/sibra\"", "Tiro resistenza"},
+                      ScriptedCase{"hubra_option_4", "printf '\\n4\\n5\\n3\\n10\\nf\\n9\\n\\n' | \"$BIN/hubra\"",
+                                   "Grazie per aver giocato"},
+                      ScriptedCase{"sibra_from_a_file",
+                                   "f=$(mktemp) && printf '5\\n3\\n10\\nf\\n' > \"$f\" && \"$BIN/sibra\" < \"$f\"; "
+                                   "s=$?; rm -f \"$f\"; exit $s",
+                                   "Tiro resistenza"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Bad input, typed on the terminal: each case ends by itself or still
 // gives a valid roll after its refusals.

@@ -108,11 +108,13 @@ std::vector<char*> pointers(std::vector<std::string>& strings)
     _exit(127);
 }
 
-/* libvterm tells the screen's owner about mode changes; the one a test
-   asks about is the alternate screen. */
+/* libvterm tells the screen's owner about mode changes; the ones a test
+   asks about are the alternate screen and the cursor's visibility. */
 int on_termprop(VTermProp prop, VTermValue* val, void* user)
 {
-    if (prop == VTERM_PROP_ALTSCREEN) *static_cast<bool*>(user) = val->boolean != 0;
+    auto* props = static_cast<Terminal::Props*>(user);
+    if (prop == VTERM_PROP_ALTSCREEN) props->altscreen = val->boolean != 0;
+    if (prop == VTERM_PROP_CURSORVISIBLE) props->cursor_visible = val->boolean != 0;
     return 1;
 }
 
@@ -181,7 +183,7 @@ Terminal::Terminal(Options o) : rows_(o.rows), cols_(o.cols)
     vterm_set_utf8(vt_, 1);
     vterm_output_set_callback(vt_, on_output, &replies_);
     screen_ = vterm_obtain_screen(vt_);
-    vterm_screen_set_callbacks(screen_, &screen_callbacks, &altscreen_);
+    vterm_screen_set_callbacks(screen_, &screen_callbacks, &props_);
     vterm_screen_enable_altscreen(screen_, 1);
     vterm_screen_reset(screen_, 1);
 
@@ -215,6 +217,21 @@ Terminal::~Terminal()
     }
     close(master_);
     vterm_free(vt_);
+}
+
+/* The kernel sends SIGWINCH to the terminal's foreground group when the size changes. */
+void Terminal::resize(int rows, int cols)
+{
+    if (rows < 1 || cols < 1) throw std::invalid_argument("screen::Terminal: bad size");
+    while (read_some()) {
+    }
+    rows_ = rows;
+    cols_ = cols;
+    vterm_set_size(vt_, rows, cols);
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ioctl(master_, TIOCSWINSZ, &ws);
 }
 
 /* Writes the replies of the emulator that the terminal's input can take. */

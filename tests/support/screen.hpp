@@ -101,7 +101,15 @@ public:
     // Cursor position, 1-based row and column.
     std::pair<int, int> cursor() const;
     // Whether the program has switched to the alternate screen.
-    bool alternate_screen() const { return altscreen_; }
+    bool alternate_screen() const { return props_.altscreen; }
+    // Whether the program has left the cursor shown.
+    bool cursor_visible() const { return props_.cursor_visible; }
+
+    // The terminal's modes that a program sets, as libvterm reports them.
+    struct Props {
+        bool altscreen = false;
+        bool cursor_visible = true;
+    };
     // The terminal's current line settings (ICANON, ECHO, ISIG ...), as the
     // program has left them.
     termios modes() const;
@@ -110,6 +118,9 @@ public:
     pid_t pid() const { return pid_; }
     // Sends a signal to the program's process group.
     void kill(int sig);
+    // Makes the terminal rows by cols, as a window dragged to that size:
+    // the emulated screen follows and the program gets SIGWINCH.
+    void resize(int rows, int cols);
 
 private:
     bool pump(milliseconds timeout);
@@ -128,7 +139,7 @@ private:
     mutable bool reaped_ = false;
     mutable int status_ = 0;
     bool eof_ = false;
-    bool altscreen_ = false;
+    Props props_;
     std::string output_;
     std::string replies_;
 };

@@ -82,7 +82,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"empty_line_is_enter", "\nx\n", {key('\n'), key('x')}, false},
         ReadCase{"utf8_key", "è\n", {key(0xE8)}, false},
         ReadCase{"key_drops_what_an_integer_left", "12 junk\ng\n3\n", {integer(12), key('g'), integer(3)}, false},
-        ReadCase{"lines", "\n42 \nrest", {line(""), line("42 "), line("rest"), line("<end>")}, true}),
+        ReadCase{"lines", "\n42 \nrest", {line(""), line("42 "), line("rest"), line("<end>")}, true},
+        ReadCase{"leading_zeros_are_no_digits", "000000000012\n-0000\n", {integer(12), integer(0)}, false},
+        ReadCase{"sign_after_sign", "+-5\n-+5\n7\n", {integer(std::nullopt), integer(std::nullopt), integer(7)}, false},
+        ReadCase{"cut_utf8_key_gives_back_what_follows", "\xc3\n4\n", {key(replacement_character), integer(4)}, false},
+        ReadCase{"megabyte_answer_line_is_cut_and_refusable", megabyte + "\n5\n",
+                 {line(std::string(con::line_limit, '7') + '\0'), integer(5)}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Nothing past the answer is taken from the input, so a program started
@@ -95,6 +100,20 @@ TEST(Console, ReadsNoFurtherThanItConsumes)
     ScriptInput keys("g\nrest\n");
     EXPECT_EQ(con::read_key(), 'g');
     EXPECT_EQ(keys.consumed(), 2);
+}
+
+// However long a line, what a read keeps of it is bounded.
+TEST(Console, LongLinesAreReadInBoundedMemory)
+{
+    const std::string long_line(8 << 20, ' ');
+    ScriptInput input(long_line + "5" + long_line + "\n" + long_line + "x\n");
+    const auto cut = con::read_line();
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->size(), con::line_limit + 1);
+    EXPECT_EQ(cut->back(), '\0') << "a cut line is no answer, even if its start looks like one";
+    EXPECT_EQ(parse_number(*cut), std::nullopt);
+    EXPECT_EQ(con::read_int(), std::nullopt) << "blanks skipped, then x";
+    EXPECT_FALSE(con::input_ended());
 }
 
 TEST(Console, CaptureCollectsPrintedTextAndFormats)
@@ -111,6 +130,94 @@ TEST(Text, ColumnsCountCharactersNotBytes)
     EXPECT_EQ(columns("-■[ Premere ]■-"), 15u);
     EXPECT_EQ(columns(""), 0u);
 }
+
+}  // namespace
+}  // namespace zedul
+
+namespace zedul {
+namespace {
+
+// Decoding from a fixed list of bytes: next() gives them in turn, then -1
+// (nothing more arrives).
+struct Bytes {
+    std::string bytes;
+    std::size_t at = 0;
+    int operator()() { return at < bytes.size() ? static_cast<unsigned char>(bytes[at++]) : -1; }
+};
+
+struct DecodeCase {
+    const char* name;
+    std::string bytes;
+    int code;
+    int rest;         // the byte handed back, -1 for none
+    std::size_t used; // bytes taken, the first one and the rest included
+};
+
+class DecodeKey : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(DecodeKey, GivesTheKeyAndLeavesWhatFollows)
+{
+    const DecodeCase& c = GetParam();
+    Bytes source{c.bytes, 1};
+    const Decoded d = decode_key(static_cast<unsigned char>(c.bytes[0]), source);
+    EXPECT_EQ(d.code, c.code);
+    EXPECT_EQ(d.rest, c.rest);
+    EXPECT_EQ(source.at, c.used);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Text, DecodeKey,
+    ::testing::Values(
+        DecodeCase{"letter", "f", 'f', -1, 1},
+        DecodeCase{"two_byte_utf8", "è", 0xE8, -1, 2},
+        DecodeCase{"three_byte_utf8", "■", 0x25A0, -1, 3},
+        DecodeCase{"four_byte_utf8", "\xf0\x9f\x8e\xb2", 0x1F3B2, -1, 4},
+        DecodeCase{"lone_continuation_byte", "\x80", replacement_character, -1, 1},
+        DecodeCase{"invalid_first_byte", "\xff", replacement_character, -1, 1},
+        DecodeCase{"overlong_form", "\xc0\xaf", replacement_character, -1, 1},
+        DecodeCase{"encoded_surrogate", "\xed\xa0\x80", replacement_character, -1, 3},
+        DecodeCase{"cut_by_a_letter", "\xc3" "f", replacement_character, 'f', 2},
+        DecodeCase{"cut_by_silence", "\xe2\x96", replacement_character, -1, 2},
+        DecodeCase{"escape_alone", "\x1b", 0x1b, -1, 1},
+        DecodeCase{"arrow", "\x1b[A", special_key, -1, 3},
+        DecodeCase{"function_key_with_parameters", "\x1b[15;2~", special_key, -1, 7},
+        DecodeCase{"keypad_key", "\x1bOP", special_key, -1, 3},
+        DecodeCase{"alt_bracket_alone", "\x1b[", special_key, -1, 2},
+        DecodeCase{"alt_bracket_then_enter", "\x1b[\nf", special_key, '\n', 3},
+        DecodeCase{"alt_bracket_then_parameter_then_enter", "\x1b[1\n", special_key, '\n', 4},
+        DecodeCase{"alt_o_then_enter", "\x1bO\n", special_key, '\n', 3},
+        DecodeCase{"alt_letter", "\x1b" "f", special_key, -1, 2},
+        DecodeCase{"alt_accented_letter", "\x1b\xc3\xa8", special_key, -1, 3}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct NumberCase {
+    const char* name;
+    std::string text;
+    std::optional<int> value;
+};
+
+class ParseNumber : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(ParseNumber, TakesAWholeSigned16BitNumber)
+{
+    const auto got = parse_number(GetParam().text);
+    EXPECT_EQ(got ? std::optional<int>(*got) : std::nullopt, GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Text, ParseNumber,
+    ::testing::Values(NumberCase{"plain", "57", 57}, NumberCase{"blanks_around", " \t-12\r ", -12},
+                      NumberCase{"plus_sign", "+7", 7}, NumberCase{"edges", "-32768", -32768},
+                      NumberCase{"top_edge", "32767", 32767}, NumberCase{"above", "32768", std::nullopt},
+                      NumberCase{"below", "-32769", std::nullopt},
+                      NumberCase{"far_above", "99999999999999999999999", std::nullopt},
+                      NumberCase{"leading_zeros", "0000000000000000000000042", 42},
+                      NumberCase{"empty", "", std::nullopt}, NumberCase{"blanks_only", "  ", std::nullopt},
+                      NumberCase{"sign_alone", "-", std::nullopt}, NumberCase{"two_signs", "+-3", std::nullopt},
+                      NumberCase{"blank_inside", "1 2", std::nullopt}, NumberCase{"letter_after", "12a", std::nullopt},
+                      NumberCase{"nul_after", std::string("12\0", 3), std::nullopt},
+                      NumberCase{"hexadecimal", "0x10", std::nullopt}, NumberCase{"decimal_point", "1.5", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zedul
