@@ -30,7 +30,6 @@ set(CPACK_PACKAGE_NAME zedul)
 set(CPACK_PACKAGE_VENDOR "Ze.D.U.L.")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Programmi di supporto per il Master di Ze.D.U.L.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DIRECTORY ${CMAKE_SOURCE_DIR}/dist)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_THREADS 0)
 
@@ -49,7 +48,6 @@ else()
   set(ZEDUL_MAINTAINER "Ze.D.U.L. <zedul@invalid>" CACHE STRING "Maintainer named in the Debian package")
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZEDUL_MAINTAINER}")
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-      "Programmi di supporto per il Master di Ze.D.U.L.\n"
       "Il menu hubra avvia i programmi che tirano i dadi percentuali e consultano\n"
       "le tabelle del gioco: attacchi, critici, fallimenti, incantesimi e\n"
       "tiri resistenza. Guida in /usr/share/doc/zedul/LEGGIMI.txt.")
