@@ -9,8 +9,16 @@
 //   ESC [ ? 1049 h / l   alternate screen on / off (the shell's screen is kept)
 //   ESC [ 3x m, ESC [ 9x m, ESC [ 39 m   foreground colour, bright, default
 //   ESC [ H ESC [ 2 J    cursor home, clear the screen
+//   ESC [ 0 m, ESC [ ? 25 h   every attribute plain, cursor shown
 // A console without it (before Windows 10) is cleared and coloured through
 // the console functions instead, on its one screen.
+//
+// The programs draw an 80 by 25 screen. In a larger window it stands in the
+// middle (the columns and rows left over split evenly, the odd one after
+// it); in a smaller one a message asks for a larger window, and the program
+// goes on once it is. A window resized at a key prompt, or before a read,
+// is redrawn from the text written since the last clear; a line being typed
+// is left as it is until Enter.
 //
 // Keyboard: numbers are read in the console's line mode, with its echo and
 // editing; keys are read as key events, so that arrows and function keys are
@@ -43,6 +51,15 @@ constexpr const wchar_t* alt_screen_on = L"\x1b[?1049h";
 constexpr const wchar_t* alt_screen_off = L"\x1b[?1049l";
 constexpr const wchar_t* default_colour = L"\x1b[39m";
 constexpr const wchar_t* home_and_clear = L"\x1b[H\x1b[2J";
+constexpr const wchar_t* plain_and_shown = L"\x1b[0m\x1b[?25h";
+
+// The screen the programs draw.
+constexpr int screen_columns = 80;
+constexpr int screen_rows = 25;
+// What is kept of the current screen to redraw it.
+constexpr std::size_t screen_memory_limit = 1 << 16;
+// How often a window too small is measured again, in milliseconds.
+constexpr DWORD too_small_poll_ms = 100;
 
 // Ctrl-Z, the end of input on the Windows console; Ctrl-D, as on Linux.
 constexpr int end_of_file_key = 0x1a;
@@ -55,6 +72,17 @@ constexpr std::size_t flush_threshold = 1 << 16;
 constexpr DWORD chunk = 1 << 16;
 
 enum class Source { console, pipe, file, other };
+
+// The console window, as last measured, and where the programs' screen
+// stands in it.
+struct Size {
+    int rows = screen_rows;
+    int columns = screen_columns;
+    bool too_small() const { return rows < screen_rows || columns < screen_columns; }
+    int left() const { return too_small() ? 0 : (columns - screen_columns) / 2; }
+    int top() const { return too_small() ? 0 : (rows - screen_rows) / 2; }
+    bool operator==(const Size&) const = default;
+};
 
 struct State {
     bool started = false;
@@ -79,6 +107,12 @@ struct State {
     DWORD line_mode = 0;        // line input with echo, for numbers
     DWORD key_mode = 0;         // key events without echo
     std::string gathered;       // printed, not yet written
+    std::string screen;         // written since the last clear, for a redraw
+    int clear_colour = -1;      // the colour of the last clear
+    bool at_line_start = false; // the echo of Enter left the cursor in column 1
+    Size size;                  // the window's, as last measured
+    Size drawn;                 // the size the screen was drawn for
+    bool message_shown = false; // the window is too small and says so
     std::string in_buffer;      // read from the source, not yet consumed
     std::size_t in_at = 0;
     int pending = -1;           // a byte given back
@@ -205,9 +239,7 @@ void restore_console()
         return;
     }
     if (s.styled && s.vt) {
-        if (s.colours) {
-            write_console(default_colour);
-        }
+        write_console(plain_and_shown);
         if (s.alternate) {
             write_console(alt_screen_off);
         }
@@ -255,12 +287,156 @@ bool variable_set(const char* name)
     return value && *value;
 }
 
+// ---- the screen in the window ---------------------------------------------------
+
+void measure()
+{
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (s.console_out && ::GetConsoleScreenBufferInfo(s.out, &info)) {
+        s.size = {info.srWindow.Bottom - info.srWindow.Top + 1, info.srWindow.Right - info.srWindow.Left + 1};
+    } else {
+        s.size = {};
+    }
+}
+
+// Moves the cursor within the window (0-based), through the console's
+// own function, which every console follows.
+void cursor_to(int row, int column)
+{
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (::GetConsoleScreenBufferInfo(s.out, &info)) {
+        ::SetConsoleCursorPosition(
+            s.out, COORD{static_cast<SHORT>(info.srWindow.Left + column), static_cast<SHORT>(info.srWindow.Top + row)});
+    }
+}
+
+// Moves the cursor to a column of its row (0-based).
+void cursor_to_column(int column)
+{
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (::GetConsoleScreenBufferInfo(s.out, &info)) {
+        ::SetConsoleCursorPosition(
+            s.out, COORD{static_cast<SHORT>(info.srWindow.Left + column), info.dwCursorPosition.Y});
+    }
+}
+
+// Every cell of the window blank in the colour, the cursor at the corner of
+// the programs' screen. With escape sequences the console's own record of
+// the window is cleared as well: that changes nothing on Windows, and keeps
+// a console that hands the sequences on without following them (Wine's, on
+// a terminal) in step with what the terminal shows.
+void clear_window(int colour)
+{
+    if (s.vt) {
+        if (s.colours) {
+            write_console(ansi_colour(colour));
+        }
+        write_console(home_and_clear);
+    }
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!::GetConsoleScreenBufferInfo(s.out, &info)) {
+        return;
+    }
+    const WORD attributes = s.colours ? foreground(colour, s.saved_attributes) : s.saved_attributes;
+    ::SetConsoleTextAttribute(s.out, attributes);
+    const COORD top{info.srWindow.Left, info.srWindow.Top};
+    const DWORD rows = static_cast<DWORD>(info.srWindow.Bottom - info.srWindow.Top + 1);
+    for (DWORD row = 0; row < rows; ++row) {
+        const COORD at{top.X, static_cast<SHORT>(top.Y + row)};
+        const DWORD cells = static_cast<DWORD>(info.srWindow.Right - info.srWindow.Left + 1);
+        DWORD done = 0;
+        ::FillConsoleOutputCharacterW(s.out, L' ', cells, at, &done);
+        ::FillConsoleOutputAttribute(s.out, attributes, cells, at, &done);
+    }
+    cursor_to(s.size.top(), s.size.left());
+    s.drawn = s.size;
+    s.message_shown = false;
+}
+
+// The programs' text on the screen: every line starts in the screen's
+// left column.
+void place(std::string_view text)
+{
+    const int left = s.styled ? s.size.left() : 0;
+    if (left == 0) {
+        const std::wstring wide = widen(text);
+        write_console(wide.data(), wide.size());
+        s.at_line_start = false;
+        return;
+    }
+    if (s.at_line_start && !text.empty()) {
+        cursor_to_column(left);
+    }
+    s.at_line_start = false;
+    while (!text.empty()) {
+        const auto newline = text.find('\n');
+        const std::wstring wide = widen(text.substr(0, newline == std::string_view::npos ? text.size() : newline + 1));
+        write_console(wide.data(), wide.size());
+        if (newline == std::string_view::npos) {
+            break;
+        }
+        cursor_to_column(left);
+        text.remove_prefix(newline + 1);
+    }
+}
+
+void show_too_small()
+{
+    wchar_t text[160];
+    std::swprintf(text, sizeof text / sizeof text[0],
+                  L"Terminale troppo piccolo: ora %dx%d, ne serve uno di %dx%d.\r\n"
+                  L"Allargare la finestra per continuare.",
+                  s.size.columns, s.size.rows, screen_columns, screen_rows);
+    const Size size = s.size;
+    s.size = {};  // the message from the corner, in the window's default colour
+    clear_window(-1);
+    s.size = size;
+    write_console(text);
+    s.drawn = s.size;
+    s.message_shown = true;
+}
+
+// The whole screen again, for the window's present size.
+void redraw()
+{
+    measure();
+    s.gathered.clear();
+    if (s.size.too_small()) {
+        show_too_small();
+        return;
+    }
+    clear_window(s.clear_colour);
+    s.at_line_start = false;
+    place(s.screen);
+}
+
+// Before a read: a window too small is waited on until it is large enough,
+// and a window resized since the screen was drawn is drawn again.
+void follow_window()
+{
+    if (!s.styled) {
+        return;
+    }
+    measure();
+    while (s.size.too_small()) {
+        if (!s.message_shown || !(s.drawn == s.size)) {
+            show_too_small();
+        }
+        ::Sleep(too_small_poll_ms);
+        measure();
+    }
+    if (s.message_shown || !(s.drawn == s.size)) {
+        redraw();
+    }
+}
+
 // ---- reading ------------------------------------------------------------------
 
 // One line typed on the console, in line mode: echoed and edited by the
 // console, whole, as UTF-8 with "\n" at its end.
 bool fill_from_console_line()
 {
+    follow_window();
     std::wstring line;
     wchar_t buf[1024];
     for (;;) {
@@ -285,6 +461,14 @@ bool fill_from_console_line()
     }
     s.in_buffer = narrow(line);
     s.in_at = 0;
+    // The console's echo belongs to the screen too, for a redraw; the echo
+    // of Enter leaves the cursor in the window's first column.
+    if (s.styled && s.screen.size() < screen_memory_limit) {
+        std::string echo = s.in_buffer;
+        std::erase(echo, '\r');
+        s.screen.append(echo.substr(0, screen_memory_limit - s.screen.size()));
+    }
+    s.at_line_start = true;
     return true;
 }
 
@@ -406,8 +590,12 @@ int next_key_unit()
         if (!::ReadConsoleInputW(s.in, &record, 1, &n)) {
             return key_end;
         }
+        if (n == 1 && record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+            follow_window();
+            continue;
+        }
         if (n == 0 || record.EventType != KEY_EVENT) {
-            continue;  // mouse, focus, menu and resize events
+            continue;  // mouse, focus and menu events
         }
         const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
         if (!key.bKeyDown || is_modifier(key.wVirtualKeyCode)) {
@@ -464,7 +652,7 @@ void open()
         s.saved_in_cp = ::GetConsoleCP();
         const DWORD keep = s.saved_in_mode & (ENABLE_EXTENDED_FLAGS | ENABLE_INSERT_MODE | ENABLE_QUICK_EDIT_MODE);
         s.line_mode = keep | ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT;
-        s.key_mode = keep | ENABLE_PROCESSED_INPUT;
+        s.key_mode = keep | ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT;
     }
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (::GetConsoleMode(s.out, &s.saved_out_mode) && ::GetConsoleScreenBufferInfo(s.out, &info)) {
@@ -479,10 +667,13 @@ void open()
     apply_modes(s.line_mode);
     ::SetConsoleCtrlHandler(on_control, TRUE);
     std::atexit(at_exit);
-    if (s.styled && s.vt && !s.held) {
+    // The programs' own screen only when the answers are typed: a script's
+    // result stays on the normal screen.
+    if (s.styled && s.vt && !s.held && s.saved_in_valid) {
         s.alternate = true;
         write_console(alt_screen_on);
     }
+    measure();
 }
 
 void close()
@@ -505,8 +696,27 @@ void hand_over()
 
 void reclaim()
 {
-    // The interpreter may have changed modes and code pages on its way out.
+    // The interpreter may have changed modes and code pages on its way out,
+    // and the program may have left attributes, a hidden cursor or its screen.
     apply_modes(s.line_mode);
+    if (s.styled && s.vt) {
+        write_console(plain_and_shown);
+        if (s.alternate) {
+            write_console(alt_screen_on);
+        }
+    }
+    if (s.saved_out_valid) {
+        ::SetConsoleTextAttribute(s.out, s.saved_attributes);
+        CONSOLE_CURSOR_INFO cursor{};
+        if (::GetConsoleCursorInfo(s.out, &cursor)) {
+            cursor.bVisible = TRUE;
+            ::SetConsoleCursorInfo(s.out, &cursor);
+        }
+    }
+    s.screen.clear();
+    s.drawn = {};
+    s.message_shown = false;
+    s.at_line_start = false;
 }
 
 // ---- what the two ends are ------------------------------------------------------
@@ -529,6 +739,10 @@ void write(std::string_view text)
 {
     open();
     s.gathered.append(text);
+    if (s.styled) {
+        const std::size_t room = screen_memory_limit - std::min(screen_memory_limit, s.screen.size());
+        s.screen.append(text.substr(0, room));
+    }
     if (s.gathered.size() >= flush_threshold) {
         flush();
     }
@@ -544,9 +758,12 @@ void flush()
         s.gathered.clear();
         return;
     }
+    if (s.styled && (s.message_shown || !(s.drawn == s.size))) {
+        redraw();  // the window changed since the screen was drawn
+        return;
+    }
     const std::size_t tail = unfinished_tail(s.gathered);
-    const std::wstring wide = widen(std::string_view(s.gathered).substr(0, s.gathered.size() - tail));
-    write_console(wide.data(), wide.size());
+    place(std::string_view(s.gathered).substr(0, s.gathered.size() - tail));
     s.gathered.erase(0, s.gathered.size() - tail);
 }
 
@@ -557,30 +774,16 @@ void clear(int colour)
         return;
     }
     flush();
-    if (s.vt) {
-        if (s.colours) {
-            write_console(ansi_colour(colour));
-        }
-        write_console(home_and_clear);
-    }
-    // The console's own record of the window as well: every cell blank in
-    // the colour, cursor top-left. Without escape sequences this is the
-    // clearing itself; with them it changes nothing on Windows, and keeps a
-    // console that hands the sequences on without following them (Wine's,
-    // on a terminal) in step with what the terminal shows.
-    CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (!::GetConsoleScreenBufferInfo(s.out, &info)) {
+    s.screen.clear();
+    s.gathered.clear();
+    s.clear_colour = colour;
+    s.at_line_start = false;
+    measure();
+    if (s.size.too_small()) {
+        show_too_small();
         return;
     }
-    const WORD attributes = s.colours ? foreground(colour, s.saved_attributes) : s.saved_attributes;
-    ::SetConsoleTextAttribute(s.out, attributes);
-    const COORD top{0, info.srWindow.Top};
-    const DWORD rows = static_cast<DWORD>(info.srWindow.Bottom - info.srWindow.Top + 1);
-    const DWORD cells = static_cast<DWORD>(info.dwSize.X) * rows;
-    DWORD done = 0;
-    ::FillConsoleOutputCharacterW(s.out, L' ', cells, top, &done);
-    ::FillConsoleOutputAttribute(s.out, attributes, cells, top, &done);
-    ::SetConsoleCursorPosition(s.out, top);
+    clear_window(colour);
 }
 
 // ---- input ------------------------------------------------------------------------
@@ -621,6 +824,7 @@ int read_key()
         return key_end;
     }
     ::SetConsoleMode(s.in, s.key_mode);
+    follow_window();
     const int key = console_key();
     ::SetConsoleMode(s.in, s.line_mode);
     return key;
@@ -642,5 +846,38 @@ void use_input(int fd)
     s.pending = -1;
     s.ended = false;
 }
+
+// ---- signals -------------------------------------------------------------------
+
+// Windows sends no signals: Ctrl-C, Ctrl-Break and closing the window reach
+// the control handler, which gives the console back and lets Windows end
+// the program; a started program ends with the menu through its job, and
+// there is no job control that could stop a program. What is left to act on
+// is a window resized.
+
+void act_on_signals()
+{
+    if (!s.styled) {
+        return;
+    }
+    measure();
+    if (s.message_shown || !(s.drawn == s.size)) {
+        redraw();
+    }
+}
+
+int end_request() { return 0; }
+
+bool can_stop() { return false; }
+
+void wait_for_signal(int ms)
+{
+    // Nothing can arrive: only the time passes.
+    if (ms > 0) {
+        ::Sleep(static_cast<DWORD>(ms));
+    }
+}
+
+bool suspend() { return false; }
 
 }  // namespace zedul::term

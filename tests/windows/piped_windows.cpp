@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <string>
 #include <thread>
 
 namespace zedul::testing {
@@ -128,9 +129,11 @@ PipedRun run_piped(const std::vector<std::string>& argv, const std::string& inpu
     const BOOL started = ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE,
                                           CREATE_UNICODE_ENVIRONMENT | CREATE_SUSPENDED | CREATE_NO_WINDOW,
                                           block.data(), nullptr, &startup, &process);
+    const DWORD start_error = started ? 0 : ::GetLastError();
     ::CloseHandle(in_read);
     ::CloseHandle(out_write);
     if (!started) {
+        run.output = "CreateProcessW failed, error " + std::to_string(start_error);
         ::CloseHandle(in_write);
         ::CloseHandle(out_read);
         ::CloseHandle(job);
@@ -169,7 +172,11 @@ PipedRun run_piped(const std::vector<std::string>& argv, const std::string& inpu
         return static_cast<DWORD>(std::max<long long>(0, (limit - spent).count()));
     };
     HANDLE both[] = {process.hProcess, output_done};
-    run.finished = ::WaitForMultipleObjects(2, both, TRUE, left()) == WAIT_OBJECT_0;
+    const DWORD waited = ::WaitForMultipleObjects(2, both, TRUE, left());
+    run.finished = waited == WAIT_OBJECT_0;
+    if (waited == WAIT_FAILED) {
+        run.output += "WaitForMultipleObjects failed, error " + std::to_string(::GetLastError());
+    }
     if (!run.finished) {
         ::TerminateJobObject(job, 1);
     }

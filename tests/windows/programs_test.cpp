@@ -143,7 +143,7 @@ TEST_P(SibraPiped, EndsByItselfWithItsResultBoxes)
 {
     const auto& [c, ends] = GetParam();
     const auto run = run_piped({bin("sibra")}, script(c.input, ends), 5s);
-    ASSERT_TRUE(run.finished) << "still running";
+    ASSERT_TRUE(run.finished) << "still running: " << run.output.substr(0, 500);
     EXPECT_EQ(run.status, 0) << run.output.substr(0, 2000);
     EXPECT_LT(run.took, 3s);
     EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << "no escape sequence into a pipe";
@@ -175,7 +175,7 @@ TEST(SibraPiped, ResultBoxLinesEndWithCarriageReturnAndLineFeedNowhere)
     // The output is the program's own: "\n" line ends, never a stray "\r"
     // taken over from the answers.
     const auto run = run_piped({bin("sibra")}, "5\r\n3\r\n10\r\nf\r\n", 5s);
-    ASSERT_TRUE(run.finished);
+    ASSERT_TRUE(run.finished) << run.output.substr(0, 500);
     EXPECT_EQ(run.output.find('\r'), std::string::npos);
     const auto lines = lines_of(run.output);
     bool box = false;
@@ -195,7 +195,7 @@ TEST(SibraPiped, ResultBoxLinesEndWithCarriageReturnAndLineFeedNowhere)
 TEST(HubraPiped, RunsSibraThroughCmdAndReachesTheCredits)
 {
     const auto run = run_piped({bin("hubra")}, "\r\n4\r\n5\r\n3\r\n10\r\nf\r\n9\r\n\r\n", 10s);
-    ASSERT_TRUE(run.finished);
+    ASSERT_TRUE(run.finished) << run.output.substr(0, 500);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(count(run.output, spell_prompt), 1) << run.output;
     EXPECT_EQ(count(run.output, resistance), 1);
@@ -211,7 +211,7 @@ TEST(HubraPiped, HandsEachOptionsCommandLineToComspec)
     Folder f("rec");
     const auto run = run_piped({bin("hubra")}, "\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n\r\n", 10s,
                                {{"COMSPEC", utf8(recorder())}, {"RECORD", utf8(f.path() / "record")}});
-    ASSERT_TRUE(run.finished);
+    ASSERT_TRUE(run.finished) << run.output.substr(0, 500);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(count(run.output, menu_prompt), 9);
     const auto records = lines_of(f.slurp("record"));
@@ -228,7 +228,7 @@ TEST(HubraPiped, MissingInterpreterOrProgramBringsTheMenuBack)
 {
     {
         const auto run = run_piped({bin("hubra")}, "\r\n4\r\n9\r\n\r\n", 10s, {{"COMSPEC", "C:\\nessuno\\cmd.exe"}});
-        ASSERT_TRUE(run.finished);
+        ASSERT_TRUE(run.finished) << run.output.substr(0, 500);
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(count(run.output, menu_prompt), 2);
         EXPECT_EQ(count(run.output, credits), 1);
@@ -239,7 +239,7 @@ TEST(HubraPiped, MissingInterpreterOrProgramBringsTheMenuBack)
         f.copy(bin("hubra"), "hubra.exe");
         CurrentFolder here(f.path());
         const auto run = run_piped({utf8(f.path() / "hubra.exe")}, "\r\n4\r\n5\r\n9\r\n\r\n", 10s);
-        ASSERT_TRUE(run.finished);
+        ASSERT_TRUE(run.finished) << run.output.substr(0, 500);
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(count(run.output, menu_prompt), 3) << run.output;
         EXPECT_EQ(count(run.output, spell_prompt), 0);
@@ -269,7 +269,7 @@ TEST_P(HubraFolder, StartsTheSibraBesideItself)
     CurrentFolder here(elsewhere.path());
     const auto run = run_piped({utf8(installed.path() / "hubra.exe")}, "\r\n4\r\n5\r\n3\r\n10\r\nf\r\n9\r\n\r\n", 10s,
                                {{"RECORD", utf8(elsewhere.path() / "record")}});
-    ASSERT_TRUE(run.finished);
+    ASSERT_TRUE(run.finished) << run.output.substr(0, 500);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(count(run.output, resistance), 1) << run.output;
     EXPECT_EQ(count(run.output, credits), 1);
@@ -301,7 +301,7 @@ TEST_P(HubraPipedInput, EndsByItselfThroughTheCredits)
     Folder f("rec");
     const auto run = run_piped({bin("hubra")}, script(c.input, ends), 5s,
                                {{"COMSPEC", utf8(recorder())}, {"RECORD", utf8(f.path() / "record")}});
-    ASSERT_TRUE(run.finished) << "still running";
+    ASSERT_TRUE(run.finished) << "still running: " << run.output.substr(0, 500);
     EXPECT_EQ(f.slurp("record"), "") << "no program is started";
     EXPECT_EQ(run.status, 0);
     EXPECT_LT(run.took, 3s);
@@ -340,7 +340,7 @@ TEST_P(ProgramPiped, OneConsultationThenEndsByItself)
 {
     const ProgramCase& c = GetParam();
     const auto run = run_piped({bin(c.program)}, c.input, 5s);
-    ASSERT_TRUE(run.finished) << "still running";
+    ASSERT_TRUE(run.finished) << "still running: " << run.output.substr(0, 500);
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_LT(run.took, 3s);
     EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << "no escape sequence into a pipe";
@@ -372,7 +372,7 @@ TEST_P(ProgramFromMenu, RunsThroughCmdAndTheMenuComesBack)
     ASSERT_LT(option, function_programs.size());
     const std::string input = "\r\n" + std::to_string(option + 1) + "\r\n" + c.input + "f\r\n9\r\n\r\n";
     const auto run = run_piped({bin("hubra")}, input, 10s);
-    ASSERT_TRUE(run.finished);
+    ASSERT_TRUE(run.finished) << run.output.substr(0, 500);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(count(run.output, c.result), 1) << run.output;
     EXPECT_EQ(count(run.output, menu_prompt), 2) << run.output;
