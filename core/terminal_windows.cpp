@@ -42,6 +42,7 @@
 #include <string>
 
 #include "core/console.hpp"
+#include "core/utf16.hpp"
 
 namespace zedul::term {
 
@@ -64,12 +65,12 @@ constexpr DWORD too_small_poll_ms = 100;
 // Ctrl-Z, the end of input on the Windows console; Ctrl-D, as on Linux.
 constexpr int end_of_file_key = 0x1a;
 constexpr int end_of_transmission_key = 0x04;
-
-bool ends_input(int unit) { return unit == end_of_file_key || unit == end_of_transmission_key; }
 // Output gathered beyond this is written at once.
 constexpr std::size_t flush_threshold = 1 << 16;
 // The most taken from a pipe or a file at once.
 constexpr DWORD chunk = 1 << 16;
+
+bool ends_input(int unit) { return unit == end_of_file_key || unit == end_of_transmission_key; }
 
 enum class Source { console, pipe, file, other };
 
@@ -124,34 +125,6 @@ State s;
 // Set once the console has been given back, by close() or by the control
 // handler, whichever comes first.
 volatile LONG restored = 0;
-
-std::wstring widen(std::string_view text)
-{
-    if (text.empty()) {
-        return {};
-    }
-    const int n = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
-    if (n > 0) {
-        ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
-    }
-    return wide;
-}
-
-std::string narrow(std::wstring_view text)
-{
-    if (text.empty()) {
-        return {};
-    }
-    const int n = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                        nullptr, nullptr);
-    std::string bytes(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-    if (n > 0) {
-        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), n, nullptr,
-                              nullptr);
-    }
-    return bytes;
-}
 
 void write_console(const wchar_t* text, std::size_t size)
 {

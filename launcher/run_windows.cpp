@@ -12,24 +12,12 @@
 #include <vector>
 
 #include "core/console.hpp"
+#include "core/utf16.hpp"
 #include "launcher/launcher.hpp"
 
 namespace zedul {
 
 namespace {
-
-std::wstring widen(const std::string& text)
-{
-    if (text.empty()) {
-        return {};
-    }
-    const int n = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
-    if (n > 0) {
-        ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
-    }
-    return wide;
-}
 
 std::wstring variable(const wchar_t* name)
 {

@@ -9,22 +9,11 @@
 #include <string>
 #include <thread>
 
+#include "core/utf16.hpp"
+
 namespace zedul::testing {
 
 namespace {
-
-std::wstring widen(const std::string& text)
-{
-    if (text.empty()) {
-        return {};
-    }
-    const int n = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
-    if (n > 0) {
-        ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
-    }
-    return wide;
-}
 
 // One argument quoted so that the program's C runtime splits it back out
 // unchanged.
@@ -126,10 +115,23 @@ PipedRun run_piped(const std::vector<std::string>& argv, const std::string& inpu
     startup.hStdError = out_write;
     PROCESS_INFORMATION process{};
     const auto start = clock::now();
-    const BOOL started = ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE,
-                                          CREATE_UNICODE_ENVIRONMENT | CREATE_SUSPENDED | CREATE_NO_WINDOW,
-                                          block.data(), nullptr, &startup, &process);
-    const DWORD start_error = started ? 0 : ::GetLastError();
+    // Wine, busy with many programs at once, now and then fails a start with
+    // an internal error before the program runs at all: such a start is
+    // tried again, a few times.
+    BOOL started = FALSE;
+    DWORD start_error = 0;
+    for (int attempt = 0; attempt < 4 && !started; ++attempt) {
+        if (attempt > 0) {
+            ::Sleep(50);
+        }
+        started = ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE,
+                                   CREATE_UNICODE_ENVIRONMENT | CREATE_SUSPENDED | CREATE_NO_WINDOW, block.data(),
+                                   nullptr, &startup, &process);
+        start_error = started ? 0 : ::GetLastError();
+        if (start_error != ERROR_INTERNAL_ERROR) {
+            break;
+        }
+    }
     ::CloseHandle(in_read);
     ::CloseHandle(out_write);
     if (!started) {

@@ -6,22 +6,11 @@
 
 #include <string>
 
+#include "core/utf16.hpp"
+
 namespace {
 
-std::string narrow(const std::wstring& text)
-{
-    if (text.empty()) {
-        return {};
-    }
-    const int n = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                        nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-    if (n > 0) {
-        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr,
-                              nullptr);
-    }
-    return out;
-}
+using zedul::narrow;
 
 std::wstring variable(const wchar_t* name)
 {
