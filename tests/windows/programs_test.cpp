@@ -327,67 +327,55 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- the function programs ---------------------------------------------------
 
+// Each function program on its own and from the menu: it starts (from the
+// menu through cmd.exe), shows its title and ends by itself at the end of
+// its input. What the programs consult is tried on Linux; here it is the
+// way in and out of them on Windows.
 struct ProgramCase {
     const char* program;
-    std::string input;   // "\r\n" line ends
-    std::string result;  // shown once
+    int option;         // in the menu
+    std::string title;  // its label in the menu
 };
 void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.program; }
 
+const auto program_cases = ::testing::Values(
+    ProgramCase{"kelto", 1, "Attacco con armi"}, ProgramCase{"varno", 2, "Attacco animali"},
+    ProgramCase{"drumo", 3, "Attacco mostri"}, ProgramCase{"pelum", 5, "Incantesimo / T.r."},
+    ProgramCase{"tasko", 6, "Manovre statiche"}, ProgramCase{"wendo", 7, "Manovre movimento"},
+    ProgramCase{"zolti", 8, "Tira dadi"});
+
+std::string title_box(const ProgramCase& c) { return "║   " + c.title + "   ║"; }
+
 class ProgramPiped : public ::testing::TestWithParam<ProgramCase> {};
 
-TEST_P(ProgramPiped, OneConsultationThenEndsByItself)
+TEST_P(ProgramPiped, ShowsItsTitleAndEndsAtTheEndOfInput)
 {
     const ProgramCase& c = GetParam();
-    const auto run = run_piped({bin(c.program)}, c.input, 5s);
+    const auto run = run_piped({bin(c.program)}, "", 5s);
     ASSERT_TRUE(run.finished) << "still running: " << run.output.substr(0, 500);
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_LT(run.took, 3s);
     EXPECT_EQ(run.output.find('\x1b'), std::string::npos) << "no escape sequence into a pipe";
-    EXPECT_EQ(count(run.output, c.result), 1) << run.output;
+    EXPECT_EQ(count(run.output, title_box(c)), 1) << run.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Program, ProgramPiped,
-    ::testing::Values(ProgramCase{"kelto", "1\r\n1\r\nc\r\n73\r\n", "Colpo critico: impatto 'C'"},
-                      ProgramCase{"varno", "2\r\nt\r\n\r\n", "Colpo critico: taglio 'T'"},
-                      ProgramCase{"drumo", "9\r\n4\r\nz\r\nb\r\n0\r\n50\r\n", "Colpo critico: colpo pesante 'B'"},
-                      ProgramCase{"pelum", "2\r\n5\r\n150\r\n", "Attacco magico contro nessuna armatura"},
-                      ProgramCase{"tasko", "-15\r\n\r\n", "Manovra statica"},
-                      ProgramCase{"wendo", "5\r\n50\r\n", "Tiro del Master: 50"},
-                      ProgramCase{"zolti", "2\r\n", "─ Tiro aperto ─"}),
-    [](const auto& info) { return std::string(info.param.program); });
+INSTANTIATE_TEST_SUITE_P(Program, ProgramPiped, program_cases,
+                         [](const auto& info) { return std::string(info.param.program); });
 
-// Each function program from the menu, through cmd.exe: one consultation,
-// "f", and the menu again.
 class ProgramFromMenu : public ::testing::TestWithParam<ProgramCase> {};
 
-TEST_P(ProgramFromMenu, RunsThroughCmdAndTheMenuComesBack)
+TEST_P(ProgramFromMenu, StartsThroughCmdAndTheMenuComesBack)
 {
     const ProgramCase& c = GetParam();
-    std::size_t option = 0;
-    while (option < function_programs.size() && function_programs[option] != c.program) {
-        ++option;
-    }
-    ASSERT_LT(option, function_programs.size());
-    const std::string input = "\r\n" + std::to_string(option + 1) + "\r\n" + c.input + "f\r\n9\r\n\r\n";
-    const auto run = run_piped({bin("hubra")}, input, 10s);
+    const auto run = run_piped({bin("hubra")}, "\r\n" + std::to_string(c.option) + "\r\n", 10s);
     ASSERT_TRUE(run.finished) << run.output.substr(0, 500);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(count(run.output, c.result), 1) << run.output;
+    EXPECT_EQ(count(run.output, title_box(c)), 1) << run.output;
     EXPECT_EQ(count(run.output, menu_prompt), 2) << run.output;
     EXPECT_EQ(count(run.output, credits), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Program, ProgramFromMenu,
-    ::testing::Values(ProgramCase{"kelto", "1\r\n1\r\nc\r\n73\r\n", "Colpo critico: impatto 'C'"},
-                      ProgramCase{"varno", "2\r\nt\r\n\r\n", "Colpo critico: taglio 'T'"},
-                      ProgramCase{"drumo", "4\r\nb\r\n50\r\n", "Colpo critico: colpo pesante 'B'"},
-                      ProgramCase{"pelum", "3\r\n3\r\n50\r\n", "Tiro del Master: 50"},
-                      ProgramCase{"tasko", "0\r\n50\r\n", "Manovra statica"},
-                      ProgramCase{"wendo", "5\r\n50\r\n", "Tiro del Master: 50"},
-                      ProgramCase{"zolti", "1\r\n", "─ Tiro semplice ─"}),
-    [](const auto& info) { return std::string(info.param.program); });
+INSTANTIATE_TEST_SUITE_P(Program, ProgramFromMenu, program_cases,
+                         [](const auto& info) { return std::string(info.param.program); });
 
 }  // namespace
