@@ -45,10 +45,11 @@ void print(std::string_view text);
 // printf-style formatting into a string, for the "%3d" fields of the screens.
 [[gnu::format(gnu_printf, 1, 2)]] std::string format(const char* fmt, ...);
 
-// Reads a signed 16-bit integer from the user's line (parse_number of
-// core/text.hpp judges it). Blanks and empty lines are skipped. A non-number or a number outside -32768..32767 is no
-// answer (nullopt) and the rest of its line is dropped; so is the end of
-// input (see input_ended).
+// Reads a signed 16-bit integer from the user's line, judged by the one
+// number parser (parse_number, core/text.hpp). Blanks and empty lines are
+// skipped. A non-number or a number outside -32768..32767 is no answer
+// (nullopt) and the rest of its line is dropped; so is the end of input
+// (see input_ended).
 std::optional<std::int16_t> read_int();
 
 // Reads numbers until one lies within lo..hi, for a prompt already shown.

@@ -1,6 +1,7 @@
 // The terminal layer under the console: a few primitives that one file per
 // platform implements (terminal_posix.cpp). The console's operations and
-// its dialogs are built on these alone and know no platform.
+// its dialogs are built on these alone and know no platform. The job
+// control that the menu needs on POSIX is in core/job_posix.hpp.
 //
 // Input is bytes of UTF-8 text; output is UTF-8 text in which "\n" starts
 // the next line. Colours are numbered as the PC text palette numbers them.
@@ -23,7 +24,8 @@ void open();
 void close();
 
 // Hands the terminal over to a program about to run on it (output written,
-// line mode with echo, no stop handling of ours); reclaim() takes it back.
+// line mode with echo; signals are left to the one who started it);
+// reclaim() takes it back, whatever the program left on it.
 void hand_over();
 void reclaim();
 
@@ -37,12 +39,14 @@ bool keyboard();
 
 // ---- screen and output buffer ---------------------------------------------------
 
-// Gathers text for the screen (or the standard output).
+// Gathers text for the programs' screen of 80 by 25 (or the standard
+// output), which stands in the middle of a larger terminal.
 void write(std::string_view text);
-// Writes out what is gathered.
+// Writes out what is gathered. On a styled terminal too small for the
+// screen, a message asks for a larger one instead.
 void flush();
 // Every cell blank in the colour (-1: the terminal's default), cursor at
-// the top-left corner. Nothing on a screen that is not styled.
+// the screen's top-left corner. Nothing on a screen that is not styled.
 void clear(int colour);
 
 // ---- input ------------------------------------------------------------------------
@@ -62,31 +66,13 @@ bool ended();
 
 // ---- signals -------------------------------------------------------------------
 
-// The handlers of the signals only record what arrived; this does the work,
-// and the reads do it while they wait. A request to end (Ctrl-C, Ctrl-\,
-// termination, hang-up) gives the terminal back and ends the program by
-// that signal; Ctrl-Z gives the terminal back and stops, when a shell can
-// take the program back (otherwise it changes nothing), and the resume
-// takes it again and redraws; a resize redraws.
+// The handlers of the signals (or of the console's events) only record what
+// arrived; this does the work, and the reads do it while they wait. A
+// request to end (Ctrl-C, Ctrl-\, termination, hang-up) gives the terminal
+// back and ends the program by that signal; Ctrl-Z gives the terminal back
+// and stops, when a shell can take the program back (otherwise it changes
+// nothing), and the resume takes it again and redraws; a resize redraws.
 void act_on_signals();
-
-// A request to end recorded and not yet acted on: its signal number, 0 when
-// none. A program waiting for one it started forwards it, then acts.
-int end_request();
-
-// Whether a shell can stop this program and take it back (a stop would
-// otherwise leave it running without the terminal).
-bool can_stop();
-
-// For a program waiting on one it started: waits until a signal arrives
-// (a started program that ends or stops sends one) or the time is up, in
-// milliseconds (-1: no limit).
-void wait_for_signal(int ms);
-
-// For a program whose started program has stopped: gives the terminal back
-// and stops in its turn. Returns once continued, or at once (false) when
-// no shell can stop it.
-bool suspend();
 
 // Test seam: reads come from this file descriptor, taken as a script (not a
 // keyboard), until restored with -1. Clears the end-of-input state.

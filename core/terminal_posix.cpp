@@ -46,6 +46,8 @@
 #include <string>
 
 #include "core/console.hpp"
+#include "core/job_posix.hpp"
+#include "core/process_posix.hpp"
 #include "core/text.hpp"
 
 namespace zedul::term {
@@ -141,7 +143,9 @@ void on_signal(int sig)
     } else if (sig != SIGCHLD) {
         got_end = sig;
     }
-    got_any = sig != SIGCHLD ? 1 : got_any;
+    if (sig != SIGCHLD) {
+        got_any = 1;
+    }
     if (s.wake[1] >= 0) {
         const char byte = 0;
         (void)!::write(s.wake[1], &byte, 1);
@@ -170,6 +174,8 @@ void install(int sig)
     ::sigaction(sig, &action, nullptr);
 }
 
+[[noreturn]] void end_by(int sig);
+
 void write_all(std::string_view bytes)
 {
     const char* data = bytes.data();
@@ -178,6 +184,11 @@ void write_all(std::string_view bytes)
         const ssize_t n = ::write(1, data, size);
         if (n < 0) {
             if (errno == EINTR) {
+                // An output that takes nothing (a stopped pager, a full pipe)
+                // must not keep a request to end waiting.
+                if (got_end != 0 && !s.handed_over && !s.given_back) {
+                    end_by(got_end);
+                }
                 continue;
             }
             return;
@@ -192,8 +203,16 @@ void set_modes(const termios& modes)
     if (!s.saved_valid) {
         return;
     }
+    // Giving the modes back on a stop may come when the menu has already
+    // taken the terminal's foreground: that must not stop us before our time.
+    sigset_t ttou;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigset_t old;
+    ::sigprocmask(SIG_BLOCK, &ttou, &old);
     while (::tcsetattr(s.in_fd, TCSADRAIN, &modes) != 0 && errno == EINTR) {
     }
+    ::sigprocmask(SIG_SETMASK, &old, nullptr);
 }
 
 std::string_view ansi_colour(int colour)
@@ -369,29 +388,6 @@ void drain_wake_pipe()
     }
 }
 
-// The parent of a process, from /proc; 0 when unknown.
-pid_t parent_of(pid_t pid)
-{
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
-    FILE* f = std::fopen(path, "r");
-    if (!f) {
-        return 0;
-    }
-    char buffer[512];
-    const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
-    std::fclose(f);
-    buffer[n] = '\0';
-    // "pid (name) state ppid ...": the name may hold anything but ends at the last ')'.
-    const char* close_paren = std::strrchr(buffer, ')');
-    int parent = 0;
-    char state = 0;
-    if (!close_paren || std::sscanf(close_paren + 1, " %c %d", &state, &parent) != 2) {
-        return 0;
-    }
-    return parent;
-}
-
 void at_exit() { close(); }
 
 // What the terminal echoed of a typed line belongs to the screen too, for
@@ -462,6 +458,10 @@ void close()
 {
     if (!s.started) {
         return;
+    }
+    if (s.escapes && !s.own_screen && !s.held && !s.given_back) {
+        // The result stays on the normal screen: the shell's prompt goes below it.
+        write("\n");
     }
     flush();
     give_back(false);
@@ -721,6 +721,8 @@ void act_on_signals()
     }
 }
 
+// ---- job control (core/job_posix.hpp) -----------------------------------------
+
 int end_request() { return got_end; }
 
 void wait_for_signal(int ms)
@@ -752,7 +754,8 @@ bool can_stop()
         if (its_group != group) {
             return ::getsid(p) == session;
         }
-        p = parent_of(p);
+        const auto stat = posix::process_stat(p);
+        p = stat ? stat->parent : 0;
     }
     return false;
 }

@@ -822,11 +822,11 @@ void use_input(int fd)
 
 // ---- signals -------------------------------------------------------------------
 
-// Windows sends no signals: Ctrl-C, Ctrl-Break and closing the window reach
-// the control handler, which gives the console back and lets Windows end
-// the program; a started program ends with the menu through its job, and
-// there is no job control that could stop a program. What is left to act on
-// is a window resized.
+// Windows sends no signals. Ctrl-C, Ctrl-Break and closing the window reach
+// the control handler on a thread of its own, which gives the console back
+// and lets Windows end the program: it has to, as Windows ends the program
+// when the handler returns, and the main thread may be waiting on a key
+// that never comes. What is left to act on here is a window resized.
 
 void act_on_signals()
 {
@@ -838,19 +838,5 @@ void act_on_signals()
         redraw();
     }
 }
-
-int end_request() { return 0; }
-
-bool can_stop() { return false; }
-
-void wait_for_signal(int ms)
-{
-    // Nothing can arrive: only the time passes.
-    if (ms > 0) {
-        ::Sleep(static_cast<DWORD>(ms));
-    }
-}
-
-bool suspend() { return false; }
 
 }  // namespace zedul::term

@@ -7,6 +7,7 @@
 // end while the program runs, the program is asked first; the menu gives
 // the terminal back once the program is gone.
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -16,11 +17,14 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/console.hpp"
+#include "core/job_posix.hpp"
+#include "core/process_posix.hpp"
 #include "core/terminal.hpp"
 #include "launcher/launcher.hpp"
 
@@ -56,7 +60,10 @@ std::string search_path(std::string_view inherited, const std::string& first)
         const auto colon = inherited.find(':');
         const std::string_view entry = inherited.substr(0, colon);
         if (!entry.empty() && entry.front() == '/') {
-            path += (path.empty() ? "" : ":") + std::string(entry);
+            if (!path.empty()) {
+                path.push_back(':');
+            }
+            path.append(entry);
         }
         inherited = colon == std::string_view::npos ? std::string_view{} : inherited.substr(colon + 1);
     }
@@ -142,6 +149,26 @@ void give_foreground(int tty, pid_t group)
     ::_exit(127);
 }
 
+// Whether every process of the group has stopped (or ended), from /proc;
+// a job stops one process after the other.
+bool all_stopped(pid_t group)
+{
+    DIR* proc = ::opendir("/proc");
+    if (!proc) {
+        return true;
+    }
+    bool stopped = true;
+    while (const dirent* entry = ::readdir(proc)) {
+        const auto stat = posix::process_stat(entry->d_name);
+        if (stat && stat->group == group && std::strchr("TtZX", stat->state) == nullptr) {
+            stopped = false;
+            break;
+        }
+    }
+    ::closedir(proc);
+    return stopped;
+}
+
 // Waits until the program has ended. Stops and requests to end are dealt
 // with on the way.
 void wait_for(pid_t pid, int tty)
@@ -154,6 +181,11 @@ void wait_for(pid_t pid, int tty)
         const pid_t r = ::waitpid(pid, &status, WNOHANG | WUNTRACED);
         if (r == pid && WIFSTOPPED(status)) {
             // Ctrl-Z in the program: the whole job stops, and goes on together.
+            // The terminal is taken back once every process of it has stopped,
+            // each having given back the modes and the screen it had.
+            for (int tries = 0; tries < 100 && !all_stopped(pid); ++tries) {
+                term::wait_for_signal(10);
+            }
             give_foreground(tty, ::getpgrp());
             term::suspend();
             give_foreground(tty, pid);

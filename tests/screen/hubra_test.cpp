@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "piped.hpp"
 #include "support/screen.hpp"
@@ -76,25 +77,59 @@ private:
     fs::path path_;
 };
 
-// Processes still running in the session whose leader was `leader`.
-int processes_in_session(pid_t leader)
+// A running process as /proc shows it.
+struct Process {
+    pid_t pid;
+    pid_t parent;
+    pid_t session;
+};
+
+// Every process still running (ended ones not yet reaped left out).
+std::vector<Process> running_processes()
 {
-    int n = 0;
+    std::vector<Process> found;
     for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;  // self, thread-self and the kernel's own files
+        }
         std::ifstream in(entry.path() / "stat");
         std::string stat;
         if (!std::getline(in, stat)) {
             continue;
         }
+        // "pid (name) state ppid pgrp session ...": the name ends at the last ')'.
         const auto close = stat.rfind(')');
         std::istringstream fields(close == std::string::npos ? "" : stat.substr(close + 1));
         char state = 0;
         int parent = 0, group = 0, session = 0;
-        if (fields >> state >> parent >> group >> session && session == leader && state != 'Z') {
-            ++n;
+        if (fields >> state >> parent >> group >> session && state != 'Z') {
+            found.push_back({static_cast<pid_t>(std::stoi(name)), parent, session});
         }
     }
+    return found;
+}
+
+// Processes still running in the session whose leader was `leader`.
+int processes_in_session(pid_t leader)
+{
+    int n = 0;
+    for (const Process& p : running_processes()) {
+        n += p.session == leader;
+    }
     return n;
+}
+
+// The children of a process.
+std::vector<pid_t> children_of(pid_t parent)
+{
+    std::vector<pid_t> children;
+    for (const Process& p : running_processes()) {
+        if (p.parent == parent) {
+            children.push_back(p.pid);
+        }
+    }
+    return children;
 }
 
 // From the title to the menu.
@@ -236,6 +271,38 @@ TEST(HubraScreen, CtrlCAtTheMenuGivesTheTerminalBack)
     EXPECT_TRUE(line_mode_with_echo(t));
 }
 
+// Ctrl-Z in a started program, under a shell with job control: the whole
+// job stops, the shell has its screen, and fg brings the program's screen
+// back as it was, the menu after it.
+TEST(HubraScreen, CtrlZInAProgramStopsTheJobAndFgGoesOn)
+{
+    Terminal t(Options{.argv = {"/bin/sh", "-c", "set -m; \"$0\"; echo FERMO; read x; fg", bin("hubra")},
+                       .unset = {"COMSPEC"}});
+    to_the_menu(t);
+    t.send("4\r");
+    ASSERT_TRUE(t.wait_for(spell_prompt));
+    t.send("7\r");
+    ASSERT_TRUE(t.wait_for("vittima:"));
+    t.settle();
+    t.send("\x1a");
+    ASSERT_TRUE(t.wait_for("FERMO")) << t.text();
+    EXPECT_FALSE(t.alternate_screen());
+    EXPECT_TRUE(line_mode_with_echo(t));
+    t.send("\r");
+    ASSERT_TRUE(t.wait_until([&] { return t.alternate_screen() && t.find_row("vittima:") == 13; })) << t.text();
+    t.settle();
+    EXPECT_EQ(t.row(10), std::string(21, ' ') + spell_prompt + " 7");
+    t.send("3\r10\r");
+    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    t.send("f");
+    ASSERT_TRUE(t.wait_for(menu_prompt)) << t.text();
+    t.send("9\r");
+    ASSERT_TRUE(t.wait_for(credits));
+    t.send("\r");
+    ASSERT_TRUE(t.wait_exit());
+    EXPECT_EQ(t.exit_status(), 0);
+}
+
 // What follows the selection on its line belongs to no program and to no
 // later selection: "9" still ends the menu after the program has run.
 struct RestCase {
@@ -296,7 +363,8 @@ TEST(HubraScreen, TakingTheTerminalBackResetsWhatTheProgramLeft)
 }
 
 // Asked to end while a program runs, the menu ends the program first, then
-// gives the terminal back once; nothing of the session is left running.
+// gives the terminal back once; nothing it started is left running. hubra
+// runs under a shell, as from a terminal, so that its end hangs nothing up.
 struct EndCase {
     const char* name;
     int sig;
@@ -310,7 +378,7 @@ TEST_P(HubraEnd, WhileAProgramRunsEndsItToo)
     const EndCase& c = GetParam();
     Folder f("end");
     f.script("interpreter", "/bin/sh -c \"$2\"\necho after\n");
-    Options o{.argv = {bin("hubra")}, .unset = {"COMSPEC"}};
+    Options o{.argv = {"/bin/sh", "-c", "\"$0\"; echo FINE; read x", bin("hubra")}, .unset = {"COMSPEC"}};
     if (c.forking_interpreter) {
         o.env = {{"COMSPEC", (f.path() / "interpreter").string()}};
     }
@@ -319,14 +387,17 @@ TEST_P(HubraEnd, WhileAProgramRunsEndsItToo)
     t.send("4\r");
     ASSERT_TRUE(t.wait_for(spell_prompt));
     t.settle();
-    ASSERT_EQ(::kill(t.pid(), c.sig), 0);
-    ASSERT_TRUE(t.wait_exit(4s));
-    EXPECT_EQ(t.exit_signal(), c.sig);
-    EXPECT_TRUE(t.wait_until([&] { return processes_in_session(t.pid()) == 0; }, 3s))
-        << processes_in_session(t.pid()) << " still running";
+    const std::vector<pid_t> hubra = children_of(t.pid());
+    ASSERT_EQ(hubra.size(), 1u);
+    ASSERT_EQ(::kill(hubra[0], c.sig), 0);
+    ASSERT_TRUE(t.wait_for("FINE", 4s)) << t.text();
+    EXPECT_TRUE(t.wait_until([&] { return processes_in_session(t.pid()) == 1; }, 3s))
+        << processes_in_session(t.pid()) - 1 << " still running beside the shell";
     EXPECT_FALSE(t.alternate_screen());
     EXPECT_TRUE(line_mode_with_echo(t));
     EXPECT_EQ(count(t.output(), "\x1b[?1049l"), 1) << "the shell's screen comes back once";
+    t.send("\r");
+    EXPECT_TRUE(t.wait_exit()) << "the shell has the terminal's foreground again and reads";
 }
 
 INSTANTIATE_TEST_SUITE_P(Hubra, HubraEnd,
