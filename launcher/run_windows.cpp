@@ -35,7 +35,9 @@ std::wstring variable(const wchar_t* name)
     }
 }
 
-// The folder this program was started from, without a trailing backslash.
+// The folder this program was started from, without a trailing backslash
+// (but for a drive's root, "C:\", which without it would name the drive's
+// current folder).
 std::wstring own_folder()
 {
     std::wstring path(MAX_PATH, L'\0');
@@ -51,7 +53,11 @@ std::wstring own_folder()
         path.resize(path.size() * 2);
     }
     const auto slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? std::wstring{} : path.substr(0, slash);
+    if (slash == std::wstring::npos) {
+        return {};
+    }
+    const bool drive_root = slash == 2 && path[1] == L':';
+    return path.substr(0, drive_root ? slash + 1 : slash);
 }
 
 // The interpreter: COMSPEC when set and not empty, else the system's cmd.exe.

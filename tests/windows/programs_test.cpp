@@ -284,6 +284,57 @@ INSTANTIATE_TEST_SUITE_P(
                       FolderCase{"accents", "perché è così"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// At the root of a drive ("C:\hubra.exe") the folder is "C:\", not the
+// drive's current folder "C:". The programs go to the root of the drive of
+// the temporary folder (Wine's C:, the test's own prefix) for the test's
+// time; where that is not allowed, the test is skipped.
+class AtTheRoot {
+public:
+    AtTheRoot() : root_(fs::temp_directory_path().root_path())
+    {
+        std::error_code failed;
+        for (const char* name : {"hubra", "sibra"}) {
+            fs::copy_file(bin(name), root_ / (std::string(name) + ".exe"), failed);
+            if (failed) {
+                return;
+            }
+        }
+        ready_ = true;
+    }
+    ~AtTheRoot()
+    {
+        std::error_code ignored;
+        for (const char* name : {"hubra.exe", "sibra.exe"}) {
+            fs::remove(root_ / name, ignored);
+        }
+    }
+    AtTheRoot(const AtTheRoot&) = delete;
+    AtTheRoot& operator=(const AtTheRoot&) = delete;
+    bool ready() const { return ready_; }
+    fs::path hubra() const { return root_ / "hubra.exe"; }
+
+private:
+    fs::path root_;
+    bool ready_ = false;
+};
+
+TEST(HubraPiped, StartsTheSibraBesideItselfAtTheRootOfADrive)
+{
+    const AtTheRoot installed;
+    if (!installed.ready()) {
+        GTEST_SKIP() << "no writing to the root of the drive here";
+    }
+    Folder elsewhere("altrove");
+    elsewhere.copy(recorder(), "sibra.EXE");
+    CurrentFolder here(elsewhere.path());
+    const auto run = run_piped({utf8(installed.hubra())}, "\r\n4\r\n5\r\n3\r\n10\r\nf\r\n9\r\n\r\n", 10s,
+                               {{"RECORD", utf8(elsewhere.path() / "record")}});
+    ASSERT_TRUE(run.finished) << run.output.substr(0, 500);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(count(run.output, resistance), 1) << run.output;
+    EXPECT_EQ(elsewhere.slurp("record"), "") << "the sibra.EXE of the current folder ran";
+}
+
 // Bad input at the menu: every case ends by itself, through the credits,
 // and starts no program.
 struct MenuCase {
