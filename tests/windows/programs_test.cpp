@@ -276,6 +276,20 @@ TEST_P(HubraFolder, StartsTheSibraBesideItself)
     EXPECT_EQ(elsewhere.slurp("record"), "") << "the sibra.EXE of the current folder ran";
 }
 
+// What the interpreter is given there: the folder as its current one, and
+// first on PATH, whole (a ';' in its name does not split it).
+TEST_P(HubraFolder, GivesTheInterpreterItsFolder)
+{
+    Folder installed(GetParam().folder);
+    installed.copy(bin("hubra"), "hubra.exe");
+    Folder rec("rec");
+    const auto run = run_piped({utf8(installed.path() / "hubra.exe")}, "\r\n4\r\n9\r\n\r\n", 10s,
+                               {{"COMSPEC", utf8(recorder())}, {"RECORD", utf8(rec.path() / "record")}});
+    ASSERT_TRUE(run.finished) << run.output.substr(0, 500);
+    const std::string folder = utf8(installed.path());
+    EXPECT_TRUE(rec.slurp("record").ends_with(" /c sibra.EXE|" + folder + "|" + folder + "|1\n")) << rec.slurp("record");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Hubra, HubraFolder,
     ::testing::Values(FolderCase{"spaces", "Programmi del Master"},
