@@ -23,9 +23,10 @@
 // the last clear, as does the resume after Ctrl-Z.
 //
 // A line typed on the terminal is read whole, as the terminal hands it
-// over; keys, pipes and files are read one byte at a time, so nothing is
-// ever read ahead of what is consumed: a program started from the menu
-// finds every byte that the menu did not take.
+// over; a file in blocks, what was read beyond the answers going back to
+// it before anyone else reads it; keys and pipes one byte at a time. So
+// nothing is ever taken ahead of what is consumed: a program started from
+// the menu finds every byte that the menu did not take.
 //
 // Signal handlers only record the signal and write a byte to a pipe that
 // the reads wait on; act_on_signals does the work.
@@ -35,6 +36,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -78,6 +80,8 @@ constexpr std::size_t flush_threshold = 1 << 16;
 constexpr std::size_t screen_memory_limit = 1 << 16;
 // The most a terminal hands over in one typed line.
 constexpr std::size_t typed_line_limit = 4096;
+// What is read of a file at once.
+constexpr std::size_t file_block = 1 << 16;
 
 struct Size {
     int rows = screen_rows;
@@ -114,8 +118,9 @@ struct State {
     bool region_set = false;    // scrolling is limited to the screen's rows
     bool message_shown = false; // the terminal is too small and says so
 
-    std::string typed;          // a typed line read and not yet consumed
-    std::size_t typed_pos = 0;
+    std::string buffered;       // read and not yet consumed: a typed line, a block of a file
+    std::size_t buffered_pos = 0;
+    bool seekable = false;      // input is a file: what is read beyond is given back
     int pending = -1;           // a byte given back
     int available = 0;          // bytes that the input holds, read without waiting
     bool ended = false;
@@ -213,6 +218,28 @@ void set_modes(const termios& modes)
     while (::tcsetattr(s.in_fd, TCSADRAIN, &modes) != 0 && errno == EINTR) {
     }
     ::sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+bool is_file(int fd)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// What was read of a file and not consumed goes back to it, for whoever
+// reads it next (a program started, the shell after us).
+void release_input()
+{
+    if (s.seekable) {
+        const std::size_t unread = s.buffered.size() - s.buffered_pos + (s.pending >= 0 ? 1 : 0);
+        if (unread > 0) {
+            ::lseek(s.in_fd, -static_cast<off_t>(unread), SEEK_CUR);
+        }
+        s.buffered.clear();
+        s.buffered_pos = 0;
+        s.pending = -1;
+        s.available = 0;
+    }
 }
 
 std::string_view ansi_colour(int colour)
@@ -371,6 +398,7 @@ void stop_here()
 
 [[noreturn]] void end_by(int sig)
 {
+    release_input();
     give_back(false);
     std::signal(sig, SIG_DFL);
     sigset_t only;
@@ -406,7 +434,7 @@ void remember_echo(unsigned char c)
 // Whether another byte arrives within the time an escape sequence takes.
 bool more_arrives()
 {
-    if (s.pending >= 0 || s.typed_pos < s.typed.size()) {
+    if (s.pending >= 0 || s.buffered_pos < s.buffered.size()) {
         return true;
     }
     pollfd p{s.in_fd, POLLIN, 0};
@@ -429,6 +457,7 @@ void open()
     s.colours = s.escapes && !(no_colour && *no_colour);
     s.held = std::getenv(con::screen_held_variable) != nullptr;
     s.terminal_in = ::isatty(s.in_fd);
+    s.seekable = !s.terminal_in && is_file(s.in_fd);
     s.own_screen = s.escapes && s.terminal_in && !s.held;
     if (::pipe2(s.wake, O_NONBLOCK | O_CLOEXEC) != 0) {
         s.wake[0] = s.wake[1] = -1;
@@ -464,6 +493,7 @@ void close()
         write("\n");
     }
     flush();
+    release_input();
     give_back(false);
 }
 
@@ -471,6 +501,7 @@ void hand_over()
 {
     open();
     flush();
+    release_input();
     set_modes(s.line);
     s.handed_over = true;
     // A started program that ends or stops wakes the wait.
@@ -593,8 +624,8 @@ int read_byte()
         s.pending = -1;
         return c;
     }
-    if (s.typed_pos < s.typed.size()) {
-        return static_cast<unsigned char>(s.typed[s.typed_pos++]);
+    if (s.buffered_pos < s.buffered.size()) {
+        return static_cast<unsigned char>(s.buffered[s.buffered_pos++]);
     }
     if (s.ended) {
         return -1;
@@ -622,20 +653,24 @@ int read_byte()
             int n = 0;
             s.available = ::ioctl(s.in_fd, FIONREAD, &n) == 0 && n > 0 ? n : 1;
         }
+        // A typed line whole, a block of a file, of a pipe one byte.
         const bool whole_line = keyboard() && !s.key_mode;
-        char bytes[typed_line_limit];
-        const ssize_t n = ::read(s.in_fd, bytes, whole_line ? sizeof bytes : 1);
+        const std::size_t size = whole_line ? typed_line_limit : s.seekable ? file_block : 1;
+        s.buffered.resize(size);
+        const ssize_t n = ::read(s.in_fd, s.buffered.data(), size);
         s.available = n > 0 ? s.available - static_cast<int>(n) : 0;
         if (n > 0) {
-            for (ssize_t i = 0; i < n; ++i) {
-                if (keyboard()) {
-                    remember_echo(static_cast<unsigned char>(bytes[i]));
+            s.buffered.resize(static_cast<std::size_t>(n));
+            s.buffered_pos = 1;
+            if (keyboard()) {
+                for (char c : s.buffered) {
+                    remember_echo(static_cast<unsigned char>(c));
                 }
             }
-            s.typed.assign(bytes + 1, static_cast<std::size_t>(n - 1));
-            s.typed_pos = 0;
-            return static_cast<unsigned char>(bytes[0]);
+            return static_cast<unsigned char>(s.buffered[0]);
         }
+        s.buffered.clear();
+        s.buffered_pos = 0;
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
             continue;
         }
@@ -674,13 +709,15 @@ bool ended() { return s.ended; }
 
 void use_input(int fd)
 {
-    s.in_fd = fd < 0 ? 0 : fd;
     s.terminal_in = false;
     s.saved_valid = false;
+    release_input();
+    s.buffered.clear();
+    s.buffered_pos = 0;
     s.pending = -1;
     s.available = 0;
-    s.typed.clear();
-    s.typed_pos = 0;
+    s.in_fd = fd < 0 ? 0 : fd;
+    s.seekable = is_file(s.in_fd);
     s.ended = false;
 }
 

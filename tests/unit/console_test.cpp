@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -91,15 +92,36 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // Nothing past the answer is taken from the input, so a program started
-// afterwards finds the rest.
+// afterwards finds the rest. (A file is read in blocks; what a block holds
+// beyond the answer goes back to the file when the terminal is handed over.)
 TEST(Console, ReadsNoFurtherThanItConsumes)
 {
     ScriptInput input("4\n5\n3\n");
     EXPECT_EQ(con::read_int(), 4);
+    con::hand_over();
     EXPECT_EQ(input.consumed(), 2);
+    con::reclaim();
+    EXPECT_EQ(con::read_int(), 5) << "the menu goes on where the program left";
     ScriptInput keys("g\nrest\n");
     EXPECT_EQ(con::read_key(), 'g');
+    con::hand_over();
     EXPECT_EQ(keys.consumed(), 2);
+    con::reclaim();
+    ScriptInput line("4x\nnext\n");
+    EXPECT_EQ(con::read_int(), 4);
+    con::hand_over();
+    EXPECT_EQ(line.consumed(), 3) << "the rest of the selection's line is dropped, no more";
+    con::reclaim();
+}
+
+// A long line from a file is read in blocks, not byte by byte.
+TEST(Console, LongLineFromAFileIsQuick)
+{
+    ScriptInput input(std::string(32 << 20, 'z') + "\n7\n");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(con::read_int(), std::nullopt);
+    EXPECT_EQ(con::read_int(), 7);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
 }
 
 // However long a line, what a read keeps of it is bounded.
