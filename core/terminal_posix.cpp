@@ -23,10 +23,12 @@
 // the last clear, as does the resume after Ctrl-Z.
 //
 // A line typed on the terminal is read whole, as the terminal hands it
-// over; a file in blocks, what was read beyond the answers going back to
-// it before anyone else reads it; keys and pipes one byte at a time. So
-// nothing is ever taken ahead of what is consumed: a program started from
-// the menu finds every byte that the menu did not take.
+// over. A file is read in blocks, and what was read beyond the answers goes
+// back to it before anyone else reads it. A pipe is looked into a block at
+// a time (tee) and only what is consumed is taken out of it; keys, and a
+// pipe that cannot be looked into, are read one byte at a time. So nothing
+// is ever taken ahead of what is consumed: a program started from the menu
+// finds every byte that the menu did not take.
 //
 // Signal handlers only record the signal and write a byte to a pipe that
 // the reads wait on; act_on_signals does the work.
@@ -44,6 +46,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -121,6 +124,9 @@ struct State {
     std::string buffered;       // read and not yet consumed: a typed line, a block of a file
     std::size_t buffered_pos = 0;
     bool seekable = false;      // input is a file: what is read beyond is given back
+    bool peekable = false;      // input is a pipe, whose bytes can be looked at before they are taken
+    bool peeked = false;        // buffered holds bytes looked at, taken only as far as consumed
+    int peek[2] = {-1, -1};     // the pipe that looking at them goes through
     int pending = -1;           // a byte given back
     int available = 0;          // bytes that the input holds, read without waiting
     bool ended = false;
@@ -226,10 +232,76 @@ bool is_file(int fd)
     return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// What was read of a file and not consumed goes back to it, for whoever
-// reads it next (a program started, the shell after us).
+// Whether the input is a pipe that tee() can look into (Linux).
+bool can_peek(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode)) {
+        return false;
+    }
+    return s.peek[0] >= 0 || ::pipe2(s.peek, O_CLOEXEC | O_NONBLOCK) == 0;
+}
+
+// Takes out of the input pipe the bytes of the last look that have been
+// consumed (the one given back, if any, stays).
+void take_peeked()
+{
+    if (!s.peeked) {
+        return;
+    }
+    std::size_t count = s.buffered_pos - (s.pending >= 0 ? 1 : 0);
+    char junk[4096];
+    while (count > 0) {
+        const ssize_t n = ::read(s.in_fd, junk, std::min(count, sizeof junk));
+        if (n > 0) {
+            count -= static_cast<std::size_t>(n);
+        } else if (n == 0 || errno != EINTR) {
+            break;
+        }
+    }
+    s.buffered.clear();
+    s.buffered_pos = 0;
+    s.pending = -1;
+    s.peeked = false;
+}
+
+// Looks at what the input pipe holds, up to a block, without taking it.
+// The number of bytes now in buffered; 0 at the end of the input; -1 when
+// nothing is there yet or the pipe cannot be looked into.
+ssize_t peek_input()
+{
+    take_peeked();
+    const ssize_t n = ::tee(s.in_fd, s.peek[1], file_block, SPLICE_F_NONBLOCK);
+    if (n <= 0) {
+        if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            s.peekable = false;  // read byte by byte instead
+        }
+        return n;
+    }
+    s.buffered.resize(static_cast<std::size_t>(n));
+    std::size_t got = 0;
+    while (got < s.buffered.size()) {
+        const ssize_t r = ::read(s.peek[0], s.buffered.data() + got, s.buffered.size() - got);
+        if (r > 0) {
+            got += static_cast<std::size_t>(r);
+        } else if (r < 0 && errno == EINTR) {
+            continue;
+        } else {
+            break;
+        }
+    }
+    s.buffered.resize(got);
+    s.buffered_pos = 0;
+    s.peeked = got > 0;
+    return static_cast<ssize_t>(got);
+}
+
+// For whoever reads the input next (a program started, the shell after us):
+// of a pipe only what was consumed is taken out, and what was read of a file
+// and not consumed goes back to it.
 void release_input()
 {
+    take_peeked();
     if (s.seekable) {
         const std::size_t unread = s.buffered.size() - s.buffered_pos + (s.pending >= 0 ? 1 : 0);
         if (unread > 0) {
@@ -458,6 +530,7 @@ void open()
     s.held = std::getenv(con::screen_held_variable) != nullptr;
     s.terminal_in = ::isatty(s.in_fd);
     s.seekable = !s.terminal_in && is_file(s.in_fd);
+    s.peekable = !s.terminal_in && can_peek(s.in_fd);
     s.own_screen = s.escapes && s.terminal_in && !s.held;
     if (::pipe2(s.wake, O_NONBLOCK | O_CLOEXEC) != 0) {
         s.wake[0] = s.wake[1] = -1;
@@ -565,6 +638,9 @@ void write(std::string_view bytes)
 
 void flush()
 {
+    // The program is about to wait for the user: what it has consumed of a
+    // pipe leaves the pipe now, so that even a crash leaves none of it behind.
+    take_peeked();
     if (!s.escapes) {
         if (!s.out.empty()) {
             write_all(s.out);
@@ -653,6 +729,19 @@ int read_byte()
             int n = 0;
             s.available = ::ioctl(s.in_fd, FIONREAD, &n) == 0 && n > 0 ? n : 1;
         }
+        if (s.peekable && !keyboard()) {
+            const ssize_t n = peek_input();
+            s.available = 0;
+            if (n > 0) {
+                s.buffered_pos = 1;
+                return static_cast<unsigned char>(s.buffered[0]);
+            }
+            if (n == 0) {
+                s.ended = true;
+                return -1;
+            }
+            continue;  // nothing yet: wait again (or read byte by byte from now on)
+        }
         // A typed line whole, a block of a file, of a pipe one byte.
         const bool whole_line = keyboard() && !s.key_mode;
         const std::size_t size = whole_line ? typed_line_limit : s.seekable ? file_block : 1;
@@ -718,6 +807,7 @@ void use_input(int fd)
     s.available = 0;
     s.in_fd = fd < 0 ? 0 : fd;
     s.seekable = is_file(s.in_fd);
+    s.peekable = can_peek(s.in_fd);
     s.ended = false;
 }
 

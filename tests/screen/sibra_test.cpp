@@ -394,4 +394,32 @@ INSTANTIATE_TEST_SUITE_P(
                       PipedCase{"invalid_utf8_and_escapes", "\xff\n\x1b[A\n5\n3\n10\nf\n", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// From a pipe or a file, sibra takes its answers and not one byte more: what
+// follows is left for whoever reads next. A very long line passes quickly.
+struct RestCase {
+    const char* name;
+    std::string command;  // $0 is sibra; the script comes on the standard input
+};
+
+class SibraLeavesTheRest : public ::testing::TestWithParam<RestCase> {};
+
+TEST_P(SibraLeavesTheRest, ForWhoeverReadsNext)
+{
+    const std::string long_line(32 << 20, 'x');
+    const auto run = zedul::testing::run_piped({"/bin/sh", "-c", GetParam().command, bin("sibra")},
+                                               long_line + "\n5\n3\n10\nf\nRESTO\n", 20s);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_LT(run.took, 5s) << "the long line is read in blocks";
+    ASSERT_GE(run.output.size(), 6u);
+    EXPECT_EQ(run.output.substr(run.output.size() - 6), "RESTO\n");
+    EXPECT_NE(run.output.find("Tiro resistenza"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sibra, SibraLeavesTheRest,
+    ::testing::Values(RestCase{"pipe", "\"$0\"; cat"},
+                      RestCase{"file", "f=$(mktemp) && cat > \"$f\" && { \"$0\"; cat; } < \"$f\"; s=$?; rm -f \"$f\"; exit $s"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
