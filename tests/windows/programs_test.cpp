@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -187,6 +188,22 @@ TEST(SibraPiped, ResultBoxLinesEndWithCarriageReturnAndLineFeedNowhere)
         }
     }
     EXPECT_TRUE(box) << run.output;
+}
+
+// sibra takes its answers from a pipe and nothing more: what follows them
+// is there for the next program that reads the pipe.
+TEST(SibraPiped, LeavesTheRestOfThePipeToTheNextReader)
+{
+    Folder f("pipa");
+    f.copy(bin("sibra"), "sibra.exe");
+    f.copy(tests_folder() / "read_rest.exe", "read_rest.exe");
+    CurrentFolder here(f.path());
+    const char* comspec = std::getenv("COMSPEC");
+    const auto run = run_piped({comspec && *comspec ? comspec : "cmd.exe", "/c", "sibra.exe & read_rest.exe"},
+                               "5\r\n3\r\n10\r\nf\r\nil resto\r\ne altro\r\n", 10s);
+    ASSERT_TRUE(run.finished) << run.output.substr(0, 500);
+    EXPECT_EQ(count(run.output, resistance), 1) << run.output;
+    EXPECT_TRUE(run.output.ends_with("il resto\r\ne altro\r\n")) << run.output.substr(run.output.size() - 200);
 }
 
 // ---- hubra ------------------------------------------------------------------
