@@ -43,7 +43,7 @@ void clear_screen();
 // Shows text at the cursor. "\n" starts the next line.
 void print(std::string_view text);
 // printf-style formatting into a string, for the "%3d" fields of the screens.
-[[gnu::format(printf, 1, 2)]] std::string format(const char* fmt, ...);
+[[gnu::format(gnu_printf, 1, 2)]] std::string format(const char* fmt, ...);
 
 // Reads a signed 16-bit integer from the user's line, judged by the one
 // number parser (parse_number, core/text.hpp). Blanks and empty lines are

@@ -20,9 +20,10 @@ void derf();
 int menu();
 
 // Runs a command line through the command interpreter and waits for it:
-// COMSPEC when it is set and not empty, /bin/sh otherwise, started as
-// "INTERPRETER -c LINE". The programs of the suite beside this one come
-// first on the search path. Whatever goes wrong is not reported.
+// COMSPEC when it is set and not empty, started as "INTERPRETER -c LINE"
+// ("INTERPRETER /c LINE" on Windows); otherwise /bin/sh (cmd.exe on
+// Windows). The programs of the suite beside this one come first on the
+// search path. Whatever goes wrong is not reported.
 void run_command(const std::string& line);
 
 }  // namespace zedul

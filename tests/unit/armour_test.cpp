@@ -1,13 +1,13 @@
 #include "core/armour.hpp"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "core/console.hpp"
+#include "script_input.hpp"
 
 namespace zedul {
 namespace {
@@ -44,21 +44,12 @@ TEST(Armour, PanelTextExactly)
 // The answer to the panel's prompt is left for the caller.
 TEST(Armour, PanelLeavesTheAnswerUnread)
 {
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const std::string_view answer = "3\n";
-    ASSERT_EQ(::write(fds[1], answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
-    ::close(fds[1]);
-    con::use_input(fds[0]);
-    {
-        con::Capture capture;
-        tcor();
-        const auto got = con::read_int();
-        ASSERT_TRUE(got.has_value());
-        EXPECT_EQ(*got, 3);
-    }
-    con::use_input(-1);
-    ::close(fds[0]);
+    testing::ScriptInput input("3\n");
+    con::Capture capture;
+    tcor();
+    const auto got = con::read_int();
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(*got, 3);
 }
 
 TEST(Armour, SeverityLetters)

@@ -1,0 +1,25 @@
+# Cross-compiling the suite for 64-bit Windows with Debian's MinGW-w64
+# (g++-mingw-w64-x86-64-posix). The programs link statically, so that each
+# .exe needs nothing beside it; the tests run under Wine.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(triplet x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${triplet}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${triplet}-g++-posix)
+set(CMAKE_RC_COMPILER ${triplet}-windres)
+
+set(CMAKE_FIND_ROOT_PATH /usr/${triplet})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# libstdc++, libgcc and winpthread inside every .exe.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+
+# ctest and GoogleTest's test discovery start the Windows programs through Wine.
+find_program(ZEDUL_WINE NAMES wine wine64 wine-stable)
+if(ZEDUL_WINE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${ZEDUL_WINE})
+endif()
