@@ -33,9 +33,9 @@ namespace {
 ForcedDice* forced = nullptr;
 
 // Draws 30 to 3029 make the die rolls, 30 for each value; the rest are
-// drawn again. The budget of the original (100 draws) is gone: when it ran
-// out a die of 0 or over 100 stood, while drawing on can only end in a
-// fair die, and the generator's full period makes sure it does.
+// drawn again, with no budget of draws: a budget that ran out would leave
+// a die of 0 or over 100 standing, while drawing on can only end in a fair
+// die, and the generator's full period makes sure it does.
 int generator_die()
 {
     for (;;) {
