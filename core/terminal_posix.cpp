@@ -53,6 +53,7 @@
 #include "core/console.hpp"
 #include "core/job_posix.hpp"
 #include "core/process_posix.hpp"
+#include "core/screen_layout.hpp"
 #include "core/text.hpp"
 
 namespace zedul::term {
@@ -61,17 +62,7 @@ static_assert(key_special == special_key);
 
 namespace {
 
-constexpr std::string_view alt_screen_on = "\x1b[?1049h";
-constexpr std::string_view alt_screen_off = "\x1b[?1049l";
-constexpr std::string_view default_colour = "\x1b[39m";
-constexpr std::string_view plain_attributes = "\x1b[0m";
-constexpr std::string_view cursor_shown = "\x1b[?25h";
-constexpr std::string_view every_row_scrolls = "\x1b[r";
-constexpr std::string_view home_and_clear = "\x1b[H\x1b[2J";
-
-// The screen the programs draw.
-constexpr int screen_columns = 80;
-constexpr int screen_rows = 25;
+using namespace vt;
 
 // Ctrl-D, which ends the input on a terminal.
 constexpr int end_of_file_key = 0x04;
@@ -85,15 +76,6 @@ constexpr std::size_t screen_memory_limit = 1 << 16;
 constexpr std::size_t typed_line_limit = 4096;
 // What is read of a file at once.
 constexpr std::size_t file_block = 1 << 16;
-
-struct Size {
-    int rows = screen_rows;
-    int columns = screen_columns;
-    bool too_small() const { return rows < screen_rows || columns < screen_columns; }
-    int left() const { return too_small() ? 0 : (columns - screen_columns) / 2; }
-    int top() const { return too_small() ? 0 : (rows - screen_rows) / 2; }
-    bool operator==(const Size&) const = default;
-};
 
 struct State {
     bool started = false;
@@ -314,17 +296,6 @@ void release_input()
     }
 }
 
-std::string_view ansi_colour(int colour)
-{
-    // PC text palette order: black, blue, green, cyan, red, magenta, brown, grey.
-    static constexpr std::string_view codes[16] = {
-        "\x1b[30m", "\x1b[34m", "\x1b[32m", "\x1b[36m", "\x1b[31m", "\x1b[35m", "\x1b[33m", "\x1b[37m",
-        "\x1b[90m", "\x1b[94m", "\x1b[92m", "\x1b[96m", "\x1b[91m", "\x1b[95m", "\x1b[93m", "\x1b[97m"};
-    return colour >= 0 && colour < 16 ? codes[colour] : default_colour;
-}
-
-std::string cursor_to(int row, int column) { return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H"; }
-
 void measure()
 {
     winsize w{};
@@ -341,7 +312,7 @@ std::string clear_sequence(int colour)
 {
     std::string seq;
     if (s.colours) {
-        seq += ansi_colour(colour);
+        seq += vt::colour(colour);
     }
     const int top = s.size.top();
     const int left = s.size.left();
@@ -388,18 +359,13 @@ std::string placed(std::string_view text)
 
 void show_too_small()
 {
-    char text[160];
-    std::snprintf(text, sizeof text,
-                  "Terminale troppo piccolo: ora %dx%d, ne serve uno di %dx%d.\r\n"
-                  "Allargare la finestra per continuare.",
-                  s.size.columns, s.size.rows, screen_columns, screen_rows);
     std::string seq;
     if (s.region_set) {
         seq += every_row_scrolls;
         s.region_set = false;
     }
     seq += home_and_clear;
-    seq += text;
+    seq += too_small_message(s.size);
     write_all(seq);
     s.message_shown = true;
     s.drawn = s.size;

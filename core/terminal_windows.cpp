@@ -42,21 +42,19 @@
 #include <string>
 
 #include "core/console.hpp"
+#include "core/screen_layout.hpp"
 #include "core/utf16.hpp"
 
 namespace zedul::term {
 
 namespace {
 
-constexpr const wchar_t* alt_screen_on = L"\x1b[?1049h";
-constexpr const wchar_t* alt_screen_off = L"\x1b[?1049l";
-constexpr const wchar_t* default_colour = L"\x1b[39m";
-constexpr const wchar_t* home_and_clear = L"\x1b[H\x1b[2J";
-constexpr const wchar_t* plain_and_shown = L"\x1b[0m\x1b[?25h";
+using vt::alt_screen_off;
+using vt::alt_screen_on;
+using vt::cursor_shown;
+using vt::home_and_clear;
+using vt::plain_attributes;
 
-// The screen the programs draw.
-constexpr int screen_columns = 80;
-constexpr int screen_rows = 25;
 // What is kept of the current screen to redraw it.
 constexpr std::size_t screen_memory_limit = 1 << 16;
 // How often a window too small is measured again, in milliseconds.
@@ -73,17 +71,6 @@ constexpr DWORD chunk = 1 << 16;
 bool ends_input(int unit) { return unit == end_of_file_key || unit == end_of_transmission_key; }
 
 enum class Source { console, pipe, file, other };
-
-// The console window, as last measured, and where the programs' screen
-// stands in it.
-struct Size {
-    int rows = screen_rows;
-    int columns = screen_columns;
-    bool too_small() const { return rows < screen_rows || columns < screen_columns; }
-    int left() const { return too_small() ? 0 : (columns - screen_columns) / 2; }
-    int top() const { return too_small() ? 0 : (rows - screen_rows) / 2; }
-    bool operator==(const Size&) const = default;
-};
 
 struct State {
     bool started = false;
@@ -139,7 +126,12 @@ void write_console(const wchar_t* text, std::size_t size)
     }
 }
 
-void write_console(const wchar_t* text) { write_console(text, wcslen(text)); }
+// A sequence or a text of the shared layout (ASCII, or UTF-8 for the message).
+void write_console(std::string_view text)
+{
+    const std::wstring wide = widen(text);
+    write_console(wide.data(), wide.size());
+}
 
 void write_bytes(const char* data, std::size_t size)
 {
@@ -178,15 +170,6 @@ WORD foreground(int colour, WORD attributes)
     return static_cast<WORD>((attributes & ~0x0F) | fg);
 }
 
-const wchar_t* ansi_colour(int colour)
-{
-    // PC text palette order: black, blue, green, cyan, red, magenta, brown, grey.
-    static const wchar_t* const codes[16] = {
-        L"\x1b[30m", L"\x1b[34m", L"\x1b[32m", L"\x1b[36m", L"\x1b[31m", L"\x1b[35m", L"\x1b[33m", L"\x1b[37m",
-        L"\x1b[90m", L"\x1b[94m", L"\x1b[92m", L"\x1b[96m", L"\x1b[91m", L"\x1b[95m", L"\x1b[93m", L"\x1b[97m"};
-    return colour >= 0 && colour < 16 ? codes[colour] : default_colour;
-}
-
 // Our modes, code pages and screen, on a console that has them.
 void apply_modes(DWORD input_mode)
 {
@@ -212,7 +195,8 @@ void restore_console()
         return;
     }
     if (s.styled && s.vt) {
-        write_console(plain_and_shown);
+        write_console(plain_attributes);
+        write_console(cursor_shown);
         if (s.alternate) {
             write_console(alt_screen_off);
         }
@@ -302,7 +286,7 @@ void clear_window(int colour)
 {
     if (s.vt) {
         if (s.colours) {
-            write_console(ansi_colour(colour));
+            write_console(vt::colour(colour));
         }
         write_console(home_and_clear);
     }
@@ -355,16 +339,11 @@ void place(std::string_view text)
 
 void show_too_small()
 {
-    wchar_t text[160];
-    std::swprintf(text, sizeof text / sizeof text[0],
-                  L"Terminale troppo piccolo: ora %dx%d, ne serve uno di %dx%d.\r\n"
-                  L"Allargare la finestra per continuare.",
-                  s.size.columns, s.size.rows, screen_columns, screen_rows);
     const Size size = s.size;
     s.size = {};  // the message from the corner, in the window's default colour
     clear_window(-1);
     s.size = size;
-    write_console(text);
+    write_console(too_small_message(s.size));
     s.drawn = s.size;
     s.message_shown = true;
 }
@@ -673,7 +652,8 @@ void reclaim()
     // and the program may have left attributes, a hidden cursor or its screen.
     apply_modes(s.line_mode);
     if (s.styled && s.vt) {
-        write_console(plain_and_shown);
+        write_console(plain_attributes);
+        write_console(cursor_shown);
         if (s.alternate) {
             write_console(alt_screen_on);
         }

@@ -1,0 +1,66 @@
+// What the two platforms' terminal files share: the programs' screen of 80
+// by 25 and where it stands in a larger window, the message for a window
+// too small for it, and the escape sequences both terminals take (a Linux
+// terminal, and the Windows console with virtual-terminal processing).
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace zedul::term {
+
+namespace vt {
+inline constexpr std::string_view alt_screen_on = "\x1b[?1049h";   // the program's own screen
+inline constexpr std::string_view alt_screen_off = "\x1b[?1049l";  // the shell's screen again
+inline constexpr std::string_view default_colour = "\x1b[39m";     // foreground as the terminal had it
+inline constexpr std::string_view plain_attributes = "\x1b[0m";    // no bold, no background, ...
+inline constexpr std::string_view cursor_shown = "\x1b[?25h";
+inline constexpr std::string_view every_row_scrolls = "\x1b[r";
+inline constexpr std::string_view home_and_clear = "\x1b[H\x1b[2J";
+
+// The foreground of a PC palette colour (black, blue, green, cyan, red,
+// magenta, brown, grey, then their bright forms); any other number is
+// the terminal's default.
+constexpr std::string_view colour(int c)
+{
+    constexpr std::string_view codes[16] = {
+        "\x1b[30m", "\x1b[34m", "\x1b[32m", "\x1b[36m", "\x1b[31m", "\x1b[35m", "\x1b[33m", "\x1b[37m",
+        "\x1b[90m", "\x1b[94m", "\x1b[92m", "\x1b[96m", "\x1b[91m", "\x1b[95m", "\x1b[93m", "\x1b[97m"};
+    return c >= 0 && c < 16 ? codes[c] : default_colour;
+}
+
+// The cursor to a cell, rows and columns counted from 1.
+inline std::string cursor_to(int row, int column)
+{
+    return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+}
+}  // namespace vt
+
+// The screen the programs draw.
+inline constexpr int screen_columns = 80;
+inline constexpr int screen_rows = 25;
+
+// A window's size, and where the programs' screen stands in it: in the
+// middle, with the odd spare column or row to the right and below.
+struct Size {
+    int rows = screen_rows;
+    int columns = screen_columns;
+    bool too_small() const { return rows < screen_rows || columns < screen_columns; }
+    int left() const { return too_small() ? 0 : (columns - screen_columns) / 2; }
+    int top() const { return too_small() ? 0 : (rows - screen_rows) / 2; }
+    bool operator==(const Size&) const = default;
+};
+
+// What a window too small for the screen shows instead, from its corner.
+inline std::string too_small_message(const Size& size)
+{
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "Terminale troppo piccolo: ora %dx%d, ne serve uno di %dx%d.\r\n"
+                  "Allargare la finestra per continuare.",
+                  size.columns, size.rows, screen_columns, screen_rows);
+    return text;
+}
+
+}  // namespace zedul::term
