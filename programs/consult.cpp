@@ -382,8 +382,20 @@ bool list_results(const Results& results)
             }
             const Record& r = results.at(i);
             const std::string number = con::format("%4zu. ", results.number(i));
-            con::print(new_line(clipped(number + r.name + "  " + r.working, list_width)));
-            con::print(new_line(clipped(std::string(number.size(), ' ') + r.outcome, list_width)));
+            // The working stays whole: beside a name short enough, else at
+            // the head of the second line, before the outcome.
+            const std::string under(number.size(), ' ');
+            std::string first = number + r.name;
+            std::string second = under + r.outcome;
+            if (!r.working.empty()) {
+                if (columns(first) + 2 + columns(r.working) <= list_width) {
+                    first += "  " + r.working;
+                } else {
+                    second = under + r.working + "  " + r.outcome;
+                }
+            }
+            con::print(new_line(clipped(first, list_width)));
+            con::print(new_line(clipped(second, list_width)));
         }
         const bool last = page + 1 == pages;
         if (!next_page(last ? "-■[ Tasto: torna alla consultazione; 'f' termina. ]■-"

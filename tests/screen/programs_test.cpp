@@ -1266,6 +1266,22 @@ TEST(ProgramResultsPiped, RepeatThenListNewestFirst)
     EXPECT_LT(item80, item57);
 }
 
+// A name too long to share its line with the working (a spell attack and
+// its armour) leaves the working whole, at the head of the second line.
+TEST(ProgramResultsPiped, LongNameKeepsTheWorkingWhole)
+{
+    const auto run = zedul::testing::run_piped({bin("pelum")}, "1\n2\n1\n20\n90\n6\ns\n\nf\n", 5s);
+    ASSERT_TRUE(run.finished) << "still running";
+    EXPECT_EQ(run.status, 0) << run.output;
+    const auto lines = lines_of(run.output);
+    const auto item = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
+        return l.rfind("   1. Attacco magico, tabelle ID, contro corazza a piastre", 0) == 0;
+    });
+    ASSERT_NE(item, lines.end()) << run.output;
+    ASSERT_NE(item + 1, lines.end());
+    EXPECT_EQ(item[1].rfind("      Tiro 90 +20 = 110, letto 91  Danni: 9 Pf", 0), 0u) << item[1];
+}
+
 // More than 200 results are kept: the list of 230 rolls holds them all,
 // numbered from the newest down to the first, each as its box showed it.
 TEST(ProgramResultsPiped, KeepsEveryOneOfAtLeast200)
