@@ -12,15 +12,11 @@
 namespace zedul {
 namespace {
 
+using testing::integer;
+using testing::key;
+using testing::line;
+using testing::Read;
 using testing::ScriptInput;
-
-// One read of a script: an integer read, a key read or a line read, and
-// what it must give.
-struct Read {
-    enum Kind { integer, key, line } kind;
-    std::optional<int> value;  // integer or key; nullopt: no answer
-    std::string text = {};     // line
-};
 
 struct ReadCase {
     const char* name;
@@ -29,34 +25,12 @@ struct ReadCase {
     bool ended_after;
 };
 
-Read integer(std::optional<int> v) { return {Read::integer, v}; }
-Read key(int k) { return {Read::key, k}; }
-Read line(std::string t) { return {Read::line, std::nullopt, std::move(t)}; }
-
 class ReadScript : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadScript, GivesEachAnswerInTurn)
 {
     const ReadCase& c = GetParam();
-    ScriptInput input(c.script);
-    for (std::size_t i = 0; i < c.reads.size(); ++i) {
-        const Read& r = c.reads[i];
-        SCOPED_TRACE("read " + std::to_string(i));
-        switch (r.kind) {
-        case Read::integer: {
-            const auto got = con::read_int();
-            EXPECT_EQ(got ? std::optional<int>(*got) : std::nullopt, r.value);
-            break;
-        }
-        case Read::key:
-            EXPECT_EQ(con::read_key(), *r.value);
-            break;
-        case Read::line:
-            EXPECT_EQ(con::read_line().value_or("<end>"), r.text);
-            break;
-        }
-    }
-    EXPECT_EQ(con::input_ended(), c.ended_after);
+    testing::expect_reads(c.script, c.reads, c.ended_after);
 }
 
 const std::string megabyte(1 << 20, '7');

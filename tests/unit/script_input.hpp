@@ -4,9 +4,14 @@
 
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/console.hpp"
 
@@ -46,5 +51,42 @@ private:
     std::filesystem::path path_;
     std::FILE* file_ = nullptr;
 };
+
+// One read of a script: an integer read, a key read or a line read, and
+// what it must give.
+struct Read {
+    enum Kind { integer, key, line } kind;
+    std::optional<int> value;  // integer or key; nullopt: no answer
+    std::string text = {};     // line
+};
+
+inline Read integer(std::optional<int> v) { return {Read::integer, v}; }
+inline Read key(int k) { return {Read::key, k}; }
+inline Read line(std::string t) { return {Read::line, std::nullopt, std::move(t)}; }
+
+// Feeds the script to the console and checks each read in turn, then
+// whether the input has ended.
+inline void expect_reads(const std::string& script, const std::vector<Read>& reads, bool ended_after)
+{
+    ScriptInput input(script);
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+        const Read& r = reads[i];
+        SCOPED_TRACE("read " + std::to_string(i));
+        switch (r.kind) {
+        case Read::integer: {
+            const auto got = con::read_int();
+            EXPECT_EQ(got ? std::optional<int>(*got) : std::nullopt, r.value);
+            break;
+        }
+        case Read::key:
+            EXPECT_EQ(con::read_key(), *r.value);
+            break;
+        case Read::line:
+            EXPECT_EQ(con::read_line().value_or("<end>"), r.text);
+            break;
+        }
+    }
+    EXPECT_EQ(con::input_ended(), ended_after);
+}
 
 }  // namespace zedul::testing
