@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace zedul::tables {
@@ -33,38 +34,30 @@ inline constexpr std::array<std::int16_t, 6> lettered_codes = {6, 1, 2, 3, 4, 5}
 // What a letter stands for when no code names a severity.
 inline constexpr char no_letter = '?';
 
-// The severity of a code, nullptr for a code that names none.
-constexpr const Severity* severity_of(std::int16_t code)
+// The severity of a code, nothing for a code that names none. (A copy,
+// not a pointer into the table, so that the lookups below stay constant
+// expressions under the sanitizers' instrumentation too.)
+constexpr std::optional<Severity> severity_of(std::int16_t code)
 {
     for (const Severity& s : severities) {
         if (s.code == code) {
-            return &s;
+            return s;
         }
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 // The roll modifier of a code; a code that names no severity adds nothing.
-// (The lookups below compare values, not pointers, so that they stay
-// constant expressions under the sanitizers' instrumentation too.)
 constexpr int severity_modifier(std::int16_t code)
 {
-    for (const Severity& s : severities) {
-        if (s.code == code) {
-            return s.modifier;
-        }
-    }
-    return 0;
+    const auto s = severity_of(code);
+    return s ? s->modifier : 0;
 }
 
 constexpr char severity_letter(std::int16_t code)
 {
-    for (const Severity& s : severities) {
-        if (s.code == code) {
-            return s.letter;
-        }
-    }
-    return no_letter;
+    const auto s = severity_of(code);
+    return s ? s->letter : no_letter;
 }
 
 // The letter as the tables' texts write it, a capital in quotes: "'B'".

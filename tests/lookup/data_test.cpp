@@ -16,7 +16,7 @@ TEST(Severities, LettersOfCodes)
     EXPECT_EQ(tables::severity_modifier(0), 0);
     EXPECT_EQ(tables::severity_modifier(3), 0);
     for (int code : {-32768, -1, 7, 32767}) {
-        EXPECT_EQ(tables::severity_of(static_cast<std::int16_t>(code)), nullptr);
+        EXPECT_FALSE(tables::severity_of(static_cast<std::int16_t>(code)).has_value());
         EXPECT_EQ(tables::severity_letter(static_cast<std::int16_t>(code)), tables::no_letter);
         EXPECT_EQ(tables::severity_modifier(static_cast<std::int16_t>(code)), 0);
     }
