@@ -218,6 +218,10 @@ TEST_F(Trouble, DiskFillsUp)
     if (::geteuid() != 0 || ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k") != 0) {
         GTEST_SKIP() << "no small tmpfs can be mounted here";
     }
+    struct Unmount {
+        const fs::path& at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{disk};
     testing::set_env(testing::state_variable, disk.string());
     std::vector<Entry> written;
     Status st;
@@ -226,7 +230,7 @@ TEST_F(Trouble, DiskFillsUp)
         Session s(*folder, "kelto", fixed_clock);
         for (int id = 1; id < 100 && st; ++id) {
             written = s.journal().entries();
-            st = s.record(body(id, 5));
+            st = s.record(body(id, 2));
         }
         EXPECT_EQ(st.failure, Failure::full);
         EXPECT_TRUE(s.apply({"Thorg", {.hits = 5}}).failure == Failure::full);
@@ -239,7 +243,6 @@ TEST_F(Trouble, DiskFillsUp)
         EXPECT_TRUE(j.take_notices().empty()) << "no piece of the entry that did not fit is left";
         EXPECT_GT(written.size(), 5u);
     }
-    ::umount2(disk.c_str(), MNT_DETACH);
 }
 
 }  // namespace
