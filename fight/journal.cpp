@@ -552,11 +552,12 @@ bool Journal::open_newest()
         return true;
     }
     read_new();
+    if (torn_tail_) {
+        set_aside_tail();
+    }
     if (!s) {
         // Readable only: what is there is the game session, kept in memory.
         lose_disk(s);
-    } else if (torn_tail_) {
-        set_aside_tail();
     }
     file_->unlock();
     return true;
@@ -712,6 +713,10 @@ Status Journal::refresh()
         return l;
     }
     read_new();
+    // Under the lock no write is under way: a tail is a write that was cut.
+    if (torn_tail_) {
+        set_aside_tail();
+    }
     file_->unlock();
     return {};
 }

@@ -179,6 +179,25 @@ TEST_F(DiskJournal, CutTailKeptInPlaceWhenItCannotBeMoved)
     ASSERT_EQ(told.size(), 1u) << "the piece is said again to each program that reads it";
 }
 
+// A journal that can only be read still says that its tail was cut.
+TEST(ReadOnlyJournal, CutTailIsSaid)
+{
+    MemoryFolder folder;
+    {
+        Session s(folder, "kelto", fixed_clock);
+        ASSERT_TRUE(s.apply({"Thorg", {.hits = 5}}));
+    }
+    const std::string torn = "=== n.3 · kelto";
+    folder.bytes("partita-2026-12-22.txt") += torn;
+    folder.set_read_only(true);
+    Session s(folder, "pelum", fixed_clock);
+    EXPECT_EQ(s.journal().status().failure, Failure::read_only);
+    EXPECT_EQ(s.known().find("Thorg")->condition.hits, 5);
+    EXPECT_EQ(s.journal().take_notices(),
+              std::vector<std::string>{"Il giornale finisce con una scrittura interrotta (" +
+                                       std::to_string(torn.size()) + " byte): restano in fondo al file, non letti."});
+}
+
 // Two programs writing at once, each through its own handle on the file:
 // every entry is whole, none is lost, the numbers follow one another.
 TEST_F(DiskJournal, TwoWritersAtOnce)
