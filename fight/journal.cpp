@@ -33,15 +33,22 @@ constexpr std::array<KindName, 7> kind_names = {{
     {Kind::undo, "annulla"},
 }};
 
-// The CRC-32 of zlib and PNG (reflected polynomial 0xEDB88320).
-constexpr std::array<std::uint32_t, 256> crc_table = [] {
-    std::array<std::uint32_t, 256> t{};
+// The CRC-32 of zlib and PNG (reflected polynomial 0xEDB88320), eight
+// bytes a step: table k gives the remainder of a byte followed by k zero
+// bytes, so that a journal of megabytes opens in a few milliseconds.
+constexpr std::array<std::array<std::uint32_t, 256>, 8> crc_tables = [] {
+    std::array<std::array<std::uint32_t, 256>, 8> t{};
     for (std::uint32_t n = 0; n < 256; ++n) {
         std::uint32_t c = n;
         for (int k = 0; k < 8; ++k) {
             c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
         }
-        t[n] = c;
+        t[0][n] = c;
+    }
+    for (std::size_t k = 1; k < 8; ++k) {
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            t[k][n] = (t[k - 1][n] >> 8) ^ t[0][t[k - 1][n] & 0xFFu];
+        }
     }
     return t;
 }();
@@ -50,9 +57,21 @@ class Crc {
 public:
     void add(std::string_view bytes)
     {
-        for (const char ch : bytes) {
-            value_ = crc_table[(value_ ^ static_cast<unsigned char>(ch)) & 0xFFu] ^ (value_ >> 8);
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+        std::size_t n = bytes.size();
+        std::uint32_t c = value_;
+        for (; n >= 8; n -= 8, p += 8) {
+            const std::uint32_t lo = c ^ (static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+                                          static_cast<std::uint32_t>(p[2]) << 16 |
+                                          static_cast<std::uint32_t>(p[3]) << 24);
+            c = crc_tables[7][lo & 0xFFu] ^ crc_tables[6][(lo >> 8) & 0xFFu] ^ crc_tables[5][(lo >> 16) & 0xFFu] ^
+                crc_tables[4][lo >> 24] ^ crc_tables[3][p[4]] ^ crc_tables[2][p[5]] ^ crc_tables[1][p[6]] ^
+                crc_tables[0][p[7]];
         }
+        for (; n > 0; --n, ++p) {
+            c = crc_tables[0][(c ^ *p) & 0xFFu] ^ (c >> 8);
+        }
+        value_ = c;
     }
 
     std::uint32_t value() const { return value_ ^ 0xFFFFFFFFu; }

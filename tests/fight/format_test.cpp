@@ -83,6 +83,18 @@ TEST(JournalFormat, HeadingNamesTheEntryForAReader)
     EXPECT_NE(format_entry(make_entry(9, Kind::round, {"round: 3"}), "\n").find(" · 1 riga · "), std::string::npos);
 }
 
+// An entry written elsewhere (by hand here, its checksum from zlib's
+// crc32) is read like one of ours: the checksum is the common CRC-32.
+TEST(JournalFormat, ChecksumIsTheCommonCrc32)
+{
+    const std::string text = "=== n.1 · pelum · 2026-12-22 18:40:12 · risultato · 2 righe · 44dec747 ===\r\n"
+                             "Riga uno, lunga più di otto byte: è così.\r\nDue.\r\n";
+    const Reading r = read_entries(text);
+    ASSERT_EQ(r.entries.size(), 1u);
+    EXPECT_EQ(r.entries[0].lines, (std::vector<std::string>{"Riga uno, lunga più di otto byte: è così.", "Due."}));
+    EXPECT_EQ(format_entry(r.entries[0], "\r\n"), text + "\r\n");
+}
+
 // Any cut of the last entry's bytes leaves the earlier entries whole; the
 // cut entry is either whole still (only its empty line or final line end
 // lost) or set aside, byte for byte.
