@@ -257,6 +257,7 @@ std::vector<RoundChange> Fight::next_round()
             c.set(State::dead);
             ch.died = true;
         }
+        ch.dies_in = c.dying;
         if (ch != RoundChange{who.name}) {
             changes.push_back(std::move(ch));
         }

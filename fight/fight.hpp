@@ -81,6 +81,7 @@ struct RoundChange {
     bool stun_over = false;    // the stun ran out
     int penalties_over = 0;    // timed penalties that ran out
     int bleeding_over = 0;     // bleedings that stopped
+    int dies_in = 0;           // rounds of dying still left, when counting down
     bool died = false;         // the rounds of dying were over
 
     bool operator==(const RoundChange&) const = default;

@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         RoundCase{"timed penalty runs out, lasting stays", {.penalties = {{-20, 2}, {-10, 0}}}, 2,
                   {.penalties = {{-10, 0}}}, {.penalties_over = 1}},
         RoundCase{"timed penalty goes on", {.penalties = {{-20, 3}}}, 1, {.penalties = {{-20, 2}}}, {}},
-        RoundCase{"dying counts down", {.dying = 3}, 2, {.dying = 1}, {}},
+        RoundCase{"dying counts down", {.dying = 3}, 2, {.dying = 1}, {.dies_in = 1}},
         RoundCase{"dying ends in death", {.bleeding = {{1, 0, 0}}, .dying = 2}, 2,
                   with_states({.hits = 2, .bleeding = {{1, 0, 0}}}, {State::dead}), {.hits = 1, .died = true}},
         RoundCase{"the dead stay as they are", with_states({.hits = 7, .bleeding = {{3, 0, 0}}, .stun = 2},
