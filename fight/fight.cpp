@@ -274,6 +274,9 @@ std::vector<RoundChange> Fight::next_round_changes() const
 
 bool Fight::take(const Entry& entry, std::string& note)
 {
+    if (entry.kind == Kind::start || entry.kind == Kind::result) {
+        return true;
+    }
     const std::string where = "La voce n." + std::to_string(entry.number) + " (" + entry.word + ")";
     Snapshot before{round_, combatants_};
     std::string name;

@@ -1,10 +1,9 @@
-// The journal when things go wrong on a POSIX system: a writer killed at
-// any moment, a folder it may not write, a disk that is full.
+// The journal when things go wrong on a POSIX system: a folder it may not
+// write, a disk that is full.
 #include <gtest/gtest.h>
 
 #include <grp.h>
 #include <pwd.h>
-#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,12 +12,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "fight/fight.hpp"
 #include "state_folder.hpp"
+#include "writer_lines.hpp"
 
 namespace zedul::fight {
 namespace {
@@ -28,88 +27,10 @@ using testing::fixed_clock;
 
 class Trouble : public testing::StateFolder {};
 
-// The lines of the writer's entry number id: they say how many they are
-// and what each holds, so that a reader can tell a whole entry.
+// The lines of an entry: several kilobytes of them.
 std::vector<std::string> body(int id, int count)
 {
-    std::vector<std::string> lines;
-    lines.push_back("voce " + std::to_string(id) + " di " + std::to_string(count) + " righe");
-    for (int k = 1; k < count; ++k) {
-        lines.push_back(std::to_string(id) + "/" + std::to_string(k) + " " +
-                        std::string(5000, static_cast<char>('a' + (id + k) % 26)));
-    }
-    return lines;
-}
-
-// A writer is killed again and again on one journal, at moments that
-// vary: the test watches the file grow and kills the writer as soon as it
-// passes a size drawn at random, most often in the middle of a write (the
-// entries run up to a hundred lines of 5,000 bytes). After each kill the
-// next program finds every entry it read before, each one whole, and gets
-// a message for a cut tail.
-TEST_F(Trouble, WriterKilledAtAnyMoment)
-{
-    std::mt19937 random(20261222);
-    std::vector<Entry> seen;
-    int tails = 0;
-    const fs::path file = journals() / "partita-2026-12-22.txt";
-    for (int run = 0; run < 40; ++run) {
-        std::error_code e;
-        const std::uintmax_t was = fs::exists(file, e) ? fs::file_size(file, e) : 0;
-        const std::uintmax_t kill_at = was + 1 + random() % 1500000;
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            const auto folder = state_folder();
-            Journal j(*folder, "kelto", fixed_clock);
-            std::mt19937 sizes(static_cast<unsigned>(run));
-            for (int id = static_cast<int>(j.entries().size());; ++id) {
-                if (!j.append(Kind::result, body(id, 1 + static_cast<int>(sizes() % 100)))) {
-                    ::_exit(3);
-                }
-            }
-        }
-        for (int spins = 0; spins < 50000000; ++spins) {
-            const std::uintmax_t now = fs::file_size(file, e);
-            if (!e && now >= kill_at) {
-                break;
-            }
-        }
-        ASSERT_EQ(::kill(child, SIGKILL), 0);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: " << status;
-
-        const auto folder = state_folder();
-        Journal j(*folder, "pelum", fixed_clock);
-        const std::vector<std::string> notices = j.take_notices();
-        for (const std::string& n : notices) {
-            ASSERT_TRUE(n.starts_with("Il giornale finiva con una scrittura interrotta: ")) << n;
-        }
-        tails += static_cast<int>(notices.size());
-        const std::vector<Entry>& entries = j.entries();
-        ASSERT_GE(entries.size(), seen.size());
-        ASSERT_EQ(std::vector<Entry>(entries.begin(), entries.begin() + static_cast<long>(seen.size())), seen)
-            << "an entry read before the kill changed, run " << run;
-        for (std::size_t i = seen.size(); i < entries.size(); ++i) {
-            const Entry& e = entries[i];
-            ASSERT_EQ(e.number, static_cast<int>(i + 1));
-            if (i == 0) {
-                continue;
-            }
-            int id = 0;
-            int count = 0;
-            ASSERT_EQ(std::sscanf(e.lines.at(0).c_str(), "voce %d di %d righe", &id, &count), 2);
-            EXPECT_EQ(id, static_cast<int>(i));
-            EXPECT_EQ(e.lines, body(id, count));
-        }
-        seen = entries;
-    }
-    const fs::path aside = journals() / "resti-partita-2026-12-22.txt";
-    if (tails > 0) {
-        EXPECT_TRUE(fs::exists(aside));
-    }
-    std::printf("[ journal  ] 40 writers killed: %zu entries kept, %d cut tails set aside\n", seen.size(), tails);
+    return testing::writer_lines(id, count);
 }
 
 // Runs what as the user nobody when the test runs as root (root writes
