@@ -271,7 +271,8 @@ public:
             file = std::make_unique<WindowsFile>(h, false);
             return why;
         }
-        // A file just made: its entry in the folder goes to the disk with it.
+        // A file just made is flushed at once. Windows offers a program no
+        // flush of a folder; NTFS keeps the new name in its own log.
         if (how != Open::existing && ::GetLastError() != ERROR_ALREADY_EXISTS) {
             ::FlushFileBuffers(h);
         }
