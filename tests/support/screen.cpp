@@ -231,7 +231,6 @@ Terminal::Look Terminal::look() const
     return l;
 }
 
-
 /* Makes the emulator, then the pseudo-terminal and the child on it. */
 Terminal::Terminal(Options o) : rows_(o.rows), cols_(o.cols)
 {
@@ -433,11 +432,11 @@ bool Terminal::settle(milliseconds quiet, milliseconds limit)
         auto now = clock::now();
         if (now - last >= quiet) {
             reap();
-            if (reaped_) return true;
             const Look l = look();
             if (typed_pending_ && l.slices != slices_when_typed_) typed_pending_ = false;
-            // What it wrote before it fell asleep may still be on its way.
-            if (l.asleep && !typed_pending_) {
+            // What it wrote before it fell asleep (or ended) may still be on
+            // its way.
+            if (reaped_ || (l.asleep && !typed_pending_)) {
                 if (!pump(milliseconds(0))) return true;
                 last = clock::now();
                 continue;
