@@ -158,8 +158,8 @@ struct Condition {
 // The conditions that the rows state most often.
 inline constexpr Condition helmet{"con l'elmo", "senza elmo"};
 inline constexpr Condition shield{"con lo scudo", "senza scudo"};
-inline constexpr Condition leg_covered{"gamba protetta", "gamba non protetta"};
-inline constexpr Condition neck_covered{"collo protetto", "collo non protetto"};
+inline constexpr Condition leg_covered{"gamba protetta", "gamba scoperta"};
+inline constexpr Condition neck_covered{"collo protetto", "collo scoperto"};
 
 // Every effect of a row.
 struct Effects {

@@ -38,6 +38,13 @@ std::string lasting(const tables::Duration& d)
     return text.empty() ? "" : " " + text;
 }
 
+// A span of time after a figure: " per 3 Rd", " finché si libera".
+std::string span(const tables::Duration& d)
+{
+    const std::string text = lasting(d);
+    return d.kind == tables::Duration::timed ? " per" + text : text;
+}
+
 std::string with_what(std::string_view base, std::string_view what)
 {
     return what.empty() ? std::string(base) : std::string(base) + " (" + std::string(what) + ")";
@@ -188,16 +195,16 @@ std::string effect_text(const tables::Effect& e)
     switch (e.kind) {
     case Kind::none: return "";
     case Kind::hits: return "+" + to_string(e.amount) + " Pf";
-    case Kind::per_round: return to_string(e.amount) + " Pf/Rd" + (when.empty() ? "" : " per" + when) + next;
-    case Kind::penalty: return to_string(e.amount) + " all'attività" + (when.empty() ? "" : " per" + when) + next;
-    case Kind::manoeuvre_penalty: return to_string(e.amount) + " alle manovre" + (when.empty() ? "" : " per" + when);
+    case Kind::per_round: return to_string(e.amount) + " Pf/Rd" + span(e.lasts) + next;
+    case Kind::penalty: return to_string(e.amount) + " all'attività" + span(e.lasts) + next;
+    case Kind::manoeuvre_penalty: return to_string(e.amount) + " alle manovre" + span(e.lasts) + next;
     case Kind::stun:
         return e.lasts.kind == tables::Duration::rest_of_fight ? "stordito fino a fine combattimento"
                                                                 : "stordito" + when;
     case Kind::no_activity: return "nessuna attività";
     case Kind::action_lost: return e.what.empty() ? "perde il Rd" : std::string(e.what);
     case Kind::down: return "a terra";
-    case Kind::thrown: return with_what("sbalzato " + to_string(e.amount) + " m", e.what);
+    case Kind::thrown: return "sbalzato " + to_string(e.amount) + " m" + (e.what.empty() ? "" : " " + std::string(e.what));
     case Kind::held: return "immobilizzato" + when;
     case Kind::unconscious: return "privo di sensi" + when;
     case Kind::coma: return "coma" + when;
@@ -209,9 +216,7 @@ std::string effect_text(const tables::Effect& e)
     case Kind::injury: return std::string(e.what);
     case Kind::limb_lost: return "perde " + std::string(e.what);
     case Kind::disarmed: return "disarmato";
-    case Kind::weapon_dropped:
-        return e.amount ? "arma a " + to_string(e.amount) + " m (" + std::string(e.what) + ")"
-                        : with_what("arma a terra", e.what);
+    case Kind::weapon_dropped: return e.what.empty() ? "arma a terra" : std::string(e.what);
     case Kind::weapon_broken: return e.what.empty() ? "arma spezzata" : std::string(e.what);
     case Kind::weapon_stuck: return "arma conficcata" + when;
     case Kind::no_spells: return "niente incantesimi" + when;
@@ -265,7 +270,7 @@ std::vector<std::string> pieces(const tables::Effects& fx)
         }
     }
     if (fx.follow_on != tables::Who::subject) {
-        out.push_back(called + " su " + std::string(who_text(fx.follow_on)));
+        out.push_back(called + ": " + std::string(who_text(fx.follow_on)));
     }
     return out;
 }

@@ -15,7 +15,7 @@ constexpr CriticalTable table{Critical::grapple, "cpr", "Presa", "critico da pre
         Effects{{hits(2)}}},
     // 21 to 35
     Row{{"Presa schivata: +3 Pf. Se l'armatura non copre il braccio, stordito per 1 Rd.", "", ""}, {},
-        Effects{{hits(3), stunned_rounds(1).without()}, {"braccio protetto", "braccio non protetto"}}},
+        Effects{{hits(3), stunned_rounds(1).without()}, {"braccio protetto", "braccio scoperto"}}},
     // 36 to 50
     Row{{"Presa alla coscia: strattonato, il bersaglio si libera. Stordito per 1 Rd.", "", ""}, {},
         Effects{{stunned_rounds(1), other("si libera dalla presa")}}},
@@ -69,7 +69,7 @@ constexpr CriticalTable table{Critical::grapple, "cpr", "Presa", "critico da pre
           "Inciampa, cade, rompe l'arma nell'impatto e resta stordito per 2 Rd.",
           "Se il torace non è protetto da armatura: subisce un critico 'D' da impatto:"},
         {Critical::impact, 4},
-        Effects{{stunned_rounds(2), down(), weapon_broken()}, {"torace protetto", "torace non protetto"}, Who::subject, Case::without}},
+        Effects{{stunned_rounds(2), down(), weapon_broken()}, {"torace protetto", "torace scoperto"}, Who::subject, Case::without}},
     // 117 to 119
     Row{{"Presa a entrambe le gambe: il bersaglio cade e si frattura",
           "l'anca e un braccio. +20 Pf e -80 all'attività.", ""}, {},

@@ -52,7 +52,7 @@ constexpr CriticalTable table{Critical::heavy_blow, "cpe", "Colpo pesante", "cri
     Row{{"Tremenda mazzata: il bersaglio crolla",
           "in ginocchio ed è stordito per 15 Rd. Se impugna",
           "un'arma a una mano, l'arma vola 3m all'indietro."}, {},
-        Effects{{stunned_rounds(15), other("in ginocchio"), effect(Kind::weapon_dropped, 3, "vola all'indietro").with()}, {"arma a una mano", "altra arma"}}},
+        Effects{{stunned_rounds(15), other("in ginocchio"), effect(Kind::weapon_dropped, 3, "l'arma vola 3 m indietro").with()}, {"arma a una mano", "altra arma"}}},
     // 100
     Row{{"Violento colpo alla cassa toracica. Il bersaglio viene gettato a terra 3m",
           "lateralmente e subisce la frattura di entrambe le braccia.",

@@ -10,7 +10,7 @@ constexpr Shift shifts[] = {{24, 20}, {25, 10}, {26, -10}, {27, -20}};
 
 constexpr Table rows = {{
     {{weapon_slips, "", ""}, {},
-     Effects{{effect(Kind::action_lost, 0, "nessun'altra azione").lasting(rounds(1))}}},
+     Effects{{effect(Kind::action_lost, 0, "nessun'altra azione in questo Rd").lasting(rounds(1))}}},
     {{"Ti si intrecciano le dita e non riesci a ricaricare: perdi il Rd.", "", ""}, {},
      Effects{{effect(Kind::action_lost, 0, "non ricarichi").lasting(rounds(1))}}},
     {{"Il tiro non parte: perdi il Rd e nel Rd successivo hai -50 alle attività.", "", ""}, {},
@@ -19,7 +19,7 @@ constexpr Table rows = {{
      Effects{{penalty(-30).lasting(rounds(3)).next_round(), weapon_broken("dardo spezzato")}}},
     {{"Lasci cadere il dardo e, mentre esiti a raccoglierlo, resti",
       "stordito per 2 Rd, questo e il successivo.", ""}, {},
-     Effects{{stunned_rounds(2), weapon_dropped("dardo caduto")}}},
+     Effects{{stunned_rounds(2), weapon_dropped("dardo a terra")}}},
     {{"Tiro pietoso: resti stordito per 2 Rd.", "", ""}, {},
      Effects{{stunned_rounds(2)}}},
     {{"Sbagli del tutto il tiro: subisci 5 Pf e, se usi un arco, la freccia",
@@ -37,7 +37,7 @@ constexpr Table rows = {{
       "bersaglio; hai -30 alle attività per 3 Rd.", ""}, {},
      Effects{{penalty(-30).lasting(rounds(3)), other("tiro corto di 6 m")}}},
     {{"Maneggi l'arma come un bastone: ti sfugge di mano", "e cade 2 m davanti a te.", ""}, {},
-     Effects{{weapon_dropped("cade 2 m davanti")}}},
+     Effects{{weapon_dropped("arma a 2 m davanti a te")}}},
     {{"Il dardo scivola mentre fai partire il colpo, ti trapassa la mano sinistra.",
       "Mano fuori uso, 8 Pf, e 2 Pf per Rd.", ""}, {},
      Effects{{hits(8), per_round(2), useless("mano sinistra fuori uso")}}},

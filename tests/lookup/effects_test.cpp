@@ -417,7 +417,7 @@ TEST(RowEffects, ConditionsInTheirWords)
 {
     EXPECT_EQ(tables::impact_table.rows[6].effects.condition.fails, "senza elmo");
     EXPECT_EQ(tables::impact_table.rows[4].effects.condition.fails, "senza scudo");
-    EXPECT_EQ(tables::grapple_table.rows[2].effects.condition.fails, "braccio non protetto");
+    EXPECT_EQ(tables::grapple_table.rows[2].effects.condition.fails, "braccio scoperto");
     EXPECT_EQ(tables::melee_failure.rows[15].effects.condition.holds, "a cavallo");
     EXPECT_EQ(tables::grapple_table.rows[4].effects.list[0].lasts.event, "si libera");
 }
