@@ -325,6 +325,12 @@ std::string roll_owner(const tables::Roll& roll)
     return roll.by_program ? "Tiro del programma: " + dice_text(roll) : "Tiro del Master";
 }
 
+std::string no_row_text()
+{
+    return "Nessuna riga: la tabella va da " + to_string(tables::failure_low) + " a " + to_string(tables::failure_high) +
+           ".";
+}
+
 std::vector<Section> report(const tables::Resolution& r, std::string_view name)
 {
     std::vector<Section> sections;
@@ -337,9 +343,6 @@ std::vector<Section> report(const tables::Resolution& r, std::string_view name)
                 s.lines.emplace_back(f.row->lines[i]);
             }
             s.effects = effects_lines(f.row->effects, box_width);
-        } else {
-            s.lines.push_back("Nessuna riga: la tabella va da " + to_string(tables::failure_low) + " a " +
-                              to_string(tables::failure_high) + ".");
         }
         sections.push_back(std::move(s));
     }

@@ -82,11 +82,14 @@ struct Section {
     std::string title;
     bool header_line = false;  // title is a failure table's header line, whole
     std::string working;
-    std::vector<std::string> lines;    // the row, or what a spell deals
+    std::vector<std::string> lines;    // the row, or what a spell deals; none outside a failure table
     std::vector<std::string> effects;  // the effects line, broken to the box
     std::string brief;                 // the working in short, for the list
     std::string owner;                 // whose roll: for the lines under the box
 };
+
+// What the list says of a failure roll outside its table.
+std::string no_row_text();
 
 // The sections of a consultation, in the order of its steps. The first
 // section of a critical strike or a spell is named by the name given.

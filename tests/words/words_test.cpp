@@ -69,6 +69,17 @@ TEST(EffectsLine, EveryRowFitsTheBoxInTwoLines)
     EXPECT_EQ(rows, 171);
 }
 
+// The impact table's rows follow the grapple table's band 17 in the
+// longest box of all (a spell attack, that grapple row, its impact
+// critical): each keeps its effects on one line, so that box fits 25 rows.
+TEST(EffectsLine, ImpactRowsTakeOneLine)
+{
+    for (const tables::Row& row : tables::impact_table.rows) {
+        EXPECT_EQ(words::effects_lines(row.effects, words::box_width).size(), 1u) << words::effects_line(row.effects);
+    }
+    EXPECT_EQ(words::effects_lines(tables::grapple_table.rows[16].effects, words::box_width).size(), 1u);
+}
+
 TEST(Durations, NumberAndUnitEventOrNone)
 {
     EXPECT_EQ(words::duration_text(tables::rounds(3)), "3 Rd");
