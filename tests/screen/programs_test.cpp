@@ -980,6 +980,103 @@ TEST(ProgramResults, ALongListGoesOnOverFurtherPages)
     EXPECT_EQ(t.exit_status(), 0);
 }
 
+// A melee fumble at 90 calls a slash critical: the list shows the fumble's
+// working and effects, then the critical's name, working and effects,
+// every row under the number and name.
+TEST(ProgramResults, EveryStepWithItsEffects)
+{
+    Terminal t(Options{.argv = {bin("kelto")}});
+    ASSERT_TRUE(answer(t, {{what_prompt, "2"}, {roll_prompt, "90"}, {"Tiro del colpo critico da taglio 'B'", "85"}}));
+    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    t.send("s");
+    ASSERT_TRUE(t.wait_for(last_page)) << t.text();
+    t.settle();
+    const int r = t.find_row("   1. Colpo maldestro con armi da mischia  Tiro 90 (90)");
+    ASSERT_NE(r, 0) << t.text();
+    const std::string under(6, ' ');
+    EXPECT_EQ(t.row(r + 1), under + "arma spezzata");
+    EXPECT_EQ(t.row(r + 2), under + "Colpo critico da taglio 'B', Tiro 85 -10 = 75 (66-79)");
+    EXPECT_EQ(t.row(r + 3), under + "+6 Pf · 1 Pf/Rd · -10 all'attività · stordito 2 Rd");
+    t.send("f");
+    ASSERT_TRUE(t.wait_exit());
+    EXPECT_EQ(t.exit_status(), 0);
+}
+
+// "v" at a page asks for a result's number and shows its box whole, as it
+// was shown; a key brings the same page back.
+TEST(ProgramResults, VShowsOneResultWhole)
+{
+    Terminal t(Options{.argv = {bin("kelto")}});
+    ASSERT_TRUE(answer(t, {{what_prompt, "2"}, {roll_prompt, "90"}, {"Tiro del colpo critico da taglio 'B'", "85"}}));
+    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    t.settle();
+    std::vector<std::string> box;
+    for (int r = t.find_row("┌─"); r != 0 && r <= t.rows(); ++r) {
+        box.push_back(t.row(r));
+        if (t.row(r).starts_with("└─")) {
+            break;
+        }
+    }
+    ASSERT_GT(box.size(), 8u) << t.text();
+    t.send("x");
+    ASSERT_TRUE(answer(t, {{what_prompt, "1"}, {kind_prompt, "1"}, {severity_prompt, "c"}, {roll_prompt, "30"}}));
+    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    t.send("s");
+    ASSERT_TRUE(t.wait_for(last_page)) << t.text();
+    t.send("v");
+    ASSERT_TRUE(answer(t, {{"Numero del risultato:", "3"}})) << t.text();
+    ASSERT_TRUE(t.wait_for("Numero non valido: da 1 a 2.")) << t.text();
+    t.send("1\r");
+    const std::string back = "-■[ Tasto: torna all'elenco; 'f' termina. ]■-";
+    ASSERT_TRUE(t.wait_for(back)) << t.text();
+    t.settle();
+    EXPECT_NE(find_lines(t, box), 0) << t.text();
+    EXPECT_EQ(t.find_row("Risultati"), 0);
+    t.send(" ");
+    ASSERT_TRUE(t.wait_for(last_page)) << t.text();
+    t.settle();
+    EXPECT_NE(t.find_row("   2. Colpo critico da impatto 'C'  Tiro 30 +0 = 30 (21-35)"), 0) << t.text();
+    t.send(" ");
+    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    t.send("f");
+    ASSERT_TRUE(t.wait_exit());
+    EXPECT_EQ(t.exit_status(), 0);
+}
+
+// The effects line stands out in bright blue where colours are shown; with
+// NO_COLOR it is the plain text, and TERM=dumb writes no escape at all.
+TEST(ProgramEffects, BrightWithColoursPlainWithout)
+{
+    const std::vector<Step> steps = {{what_prompt, "1"}, {kind_prompt, "1"}, {severity_prompt, "c"}, {roll_prompt, "70"}};
+    const std::string effects = tables::outcome_line("+12 Pf · -40 all'attività · stordito 2 Rd");
+    Terminal coloured(Options{.argv = {bin("kelto")}});
+    ASSERT_TRUE(answer(coloured, steps));
+    ASSERT_TRUE(coloured.wait_for(key_prompt)) << coloured.text();
+    coloured.settle();
+    const int r = coloured.find_row(effects);
+    ASSERT_NE(r, 0) << coloured.text();
+    // "│", the blanks that centre it, then its first character.
+    const int text_column = 1 + static_cast<int>(zedul::columns(effects) - zedul::columns(inside(effects))) / 2;
+    EXPECT_EQ(coloured.fg(r, text_column), 12) << "bright blue";
+    EXPECT_EQ(coloured.fg(r - 1, 3), 4) << "the row in the screen's blue";
+    EXPECT_EQ(coloured.fg(r, 1), 4) << "the box's edge stays blue";
+
+    Terminal plain(Options{.argv = {bin("kelto")}, .env = {{"NO_COLOR", "1"}}});
+    ASSERT_TRUE(answer(plain, steps));
+    ASSERT_TRUE(plain.wait_for(key_prompt)) << plain.text();
+    plain.settle();
+    const int p = plain.find_row(effects);
+    ASSERT_NE(p, 0) << plain.text();
+    EXPECT_EQ(plain.fg(p, text_column), -1);
+
+    Terminal dumb(Options{.argv = {bin("kelto")}, .env = {{"TERM", "dumb"}}});
+    ASSERT_TRUE(answer(dumb, steps));
+    ASSERT_TRUE(dumb.wait_for(key_prompt)) << dumb.text();
+    dumb.settle();
+    EXPECT_NE(dumb.output().find(effects), std::string::npos) << dumb.text();
+    EXPECT_EQ(dumb.output().find('\x1b'), std::string::npos);
+}
+
 // "f" at a page of the list ends the program, as at every prompt.
 TEST(ProgramResults, FAtThePageEndsTheProgram)
 {
