@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <limits>
 #include <vector>
 
 #include "core/console.hpp"
@@ -440,6 +439,8 @@ bool list_results(const Results& results)
             // One result whole, as its box showed it; then the same page.
             const std::size_t newest = results.number(0);
             const std::size_t oldest = results.number(results.size() - 1);
+            // The question takes the prompt's row, the page standing above it.
+            show_page(results, pages, page);
             con::print("\n");
             const auto number = ask_number("Numero del risultato:", static_cast<int>(oldest), static_cast<int>(newest));
             if (!number) {
