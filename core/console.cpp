@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "core/screen_layout.hpp"
 #include "core/terminal.hpp"
 #include "core/text.hpp"
 
@@ -105,6 +106,18 @@ void print(std::string_view text)
         return;
     }
     term::write(text);
+}
+
+std::string bright(std::string_view text)
+{
+    start();
+    if (s.capture || !term::coloured() || s.colour < 0 || s.colour > 7) {
+        return std::string(text);
+    }
+    std::string out(term::vt::colour(s.colour + 8));
+    out += text;
+    out += term::vt::colour(s.colour);
+    return out;
 }
 
 std::string format(const char* fmt, ...)

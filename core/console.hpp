@@ -42,6 +42,9 @@ void set_text_colour(int colour);
 void clear_screen();
 // Shows text at the cursor. "\n" starts the next line.
 void print(std::string_view text);
+// Text that stands out: in the bright form of the screen's colour where
+// colours are shown, as it is everywhere else (NO_COLOR, TERM=dumb, pipes).
+std::string bright(std::string_view text);
 // printf-style formatting into a string, for the "%3d" fields of the screens.
 [[gnu::format(gnu_printf, 1, 2)]] std::string format(const char* fmt, ...);
 

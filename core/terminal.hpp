@@ -33,6 +33,9 @@ void reclaim();
 
 // Output goes to a screen that takes clearing and colours.
 bool styled();
+// Colours are shown: a styled screen that takes escape sequences, and
+// NO_COLOR not set.
+bool coloured();
 // Input is typed on a keyboard, whose echo of Enter ends the answer's line
 // on the screen; keys can be read one by one.
 bool keyboard();

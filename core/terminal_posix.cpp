@@ -581,6 +581,12 @@ bool styled()
     return s.escapes;
 }
 
+bool coloured()
+{
+    open();
+    return s.colours;
+}
+
 bool keyboard()
 {
     open();

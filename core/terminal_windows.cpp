@@ -680,6 +680,12 @@ bool styled()
     return s.styled;
 }
 
+bool coloured()
+{
+    open();
+    return s.colours && s.vt;
+}
+
 bool keyboard()
 {
     open();

@@ -2,23 +2,17 @@
 
 #include <algorithm>
 #include <cctype>
-#include <limits>
 #include <vector>
 
 #include "core/console.hpp"
 #include "core/text.hpp"
 #include "tables/armours.hpp"
 #include "tables/severity.hpp"
+#include "tables/words.hpp"
 
 namespace zedul::ui {
 
 namespace {
-
-// A result box and the lines under it that tell which rolls were used.
-struct Sheet {
-    Box box;
-    std::vector<std::string> below;
-};
 
 std::string lowered_first(std::string text)
 {
@@ -28,78 +22,107 @@ std::string lowered_first(std::string text)
     return text;
 }
 
-// The first line of a row, as the list of results recalls it.
-std::string first_words(const tables::Row& row) { return std::string(row.lines[0]); }
-
-// The working in short, as the list of results shows it.
-std::string critical_brief(const tables::CriticalStrike& s)
+// The box of a consultation's sections: the first opens it under its
+// name (or its header line), each later one below a rule; in each the
+// working, the row and its effects, bright.
+Box box_of(const std::vector<words::Section>& sections)
 {
-    return con::format("Tiro %d %s = %d (%s)", s.roll, signed_text(s.modifier).c_str(), s.modified,
-                       band_text(s.band).c_str());
-}
-
-std::string failure_brief(const tables::Failure& f)
-{
-    std::string text = con::format("Tiro %d", f.roll);
-    if (!f.table->shifts.empty()) {
-        text += con::format(" %s = %d", signed_text(f.shift ? f.shift->amount : 0).c_str(), f.shifted);
+    Box box;
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        const words::Section& s = sections[i];
+        if (i == 0) {
+            s.header_line ? box.head_line(s.title) : box.head(s.title);
+        } else {
+            box.divider(s.title);
+        }
+        box.line(s.working);
+        for (const std::string& l : s.lines) {
+            box.line(l);
+        }
+        for (const std::string& l : s.effects) {
+            box.bright_line(l);
+        }
     }
-    return text + (f.band ? " (" + band_text(*f.band) + ")" : ": fuori dalla tabella");
+    return box;
 }
 
-// Resolves a critical strike into the sheet: asks its roll, adds its part
-// of the box (its name, the working, the row), then does the same for the
-// critical that its row calls, if any. The first critical of a box opens
-// it; a later one is asked with the box so far on the screen and adds a
-// part below a rule. False when the master typed "f" or the input ended.
-bool add_critical(Sheet& sheet, tables::Critical kind, std::int16_t code, bool opens_box, Record& record)
+// Under the box, whose each roll was: "Tiro del Master", then
+// "Colpo critico da impatto 'D': tiro del programma: 57".
+std::vector<std::string> owners_of(const std::vector<words::Section>& sections)
 {
-    for (;;) {
-        const std::string label = critical_label(kind, code);
-        std::optional<Roll> roll;
-        if (opens_box) {
-            roll = ask_roll(roll_question, Dice::plain, 1, 100);
-        } else {
-            sheet.box.show(sheet.below);
-            con::print("\n");
-            roll = ask_roll("Tiro del " + lowered_first(label) + " (Invio: tira):", Dice::plain, 1, 100);
-        }
-        if (!roll) {
-            return false;
-        }
-        const tables::CriticalStrike strike = tables::look_up_critical(kind, roll->value, code);
-        if (opens_box) {
-            sheet.box.head(label);
-            sheet.below.push_back(roll_text(*roll));
-        } else {
-            sheet.box.divider(label);
-            sheet.below.push_back(label + ", " + lowered_first(roll_text(*roll)));
-        }
-        sheet.box.line(critical_working(strike));
-        sheet.box.row(*strike.row);
-        if (record.working.empty()) {
-            record.working = critical_brief(strike);
-            record.outcome = first_words(*strike.row);
-        } else {
-            record.outcome += "; " + label + ", " + critical_brief(strike) + ": " + first_words(*strike.row);
-        }
-        if (!strike.row->follow) {
-            return true;
-        }
-        kind = strike.row->follow.table;
-        code = strike.row->follow.code;
-        opens_box = false;
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        lines.push_back(i == 0 ? sections[i].owner : sections[i].title + ": " + lowered_first(sections[i].owner));
     }
+    return lines;
 }
 
-// The selector choices of a failure table, from its shift list:
-// "Codice 25: +10 al tiro", "Codice 5: tiro invariato".
+void show(const std::vector<words::Section>& sections) { box_of(sections).show(owners_of(sections)); }
+
+// The list's lines of a consultation: its first working, then the
+// effects of each step, a later step's name and working before its own.
+Record record_of(std::string name, const std::vector<words::Section>& sections)
+{
+    Record record{std::move(name), "", {}, ""};
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        const words::Section& s = sections[i];
+        if (i == 0) {
+            record.working = s.brief;
+        } else {
+            record.details.push_back(s.title + ", " + s.brief);
+        }
+        if (s.effects.empty() && s.lines.empty()) {
+            record.details.push_back(words::no_row_text());
+        } else if (s.effects.empty()) {
+            for (const std::string& l : s.lines) {
+                record.details.push_back(l);
+            }
+        } else {
+            std::string joined;
+            for (const std::string& l : s.effects) {
+                joined += (joined.empty() ? "" : " ") + l;
+            }
+            record.details.push_back(joined);
+        }
+    }
+    return record;
+}
+
+// The master's rolls: the first with the roll question, each later one (a
+// critical that follows) with the box so far on the screen and a question
+// that names the critical.
+tables::RollSource master_rolls(const std::string& name)
+{
+    return [name](const tables::RollRequest& r) -> std::optional<Roll> {
+        const bool first = !r.so_far.failure && !r.so_far.spell && r.so_far.criticals.empty();
+        if (first) {
+            return ask_roll(roll_question, r.dice, r.lo, r.hi);
+        }
+        show(words::report(r.so_far, name));
+        con::print("\n");
+        const std::string label = words::critical_label(r.kind, r.code);
+        return ask_roll("Tiro del " + lowered_first(label) + " (Invio: tira):", r.dice, r.lo, r.hi);
+    };
+}
+
+// Shows a resolution whole and gives its record; nothing when a roll was
+// not given.
+std::optional<Record> finished(const tables::Resolution& r, const std::string& name)
+{
+    if (r.stopped) {
+        return std::nullopt;
+    }
+    const auto sections = words::report(r, name);
+    show(sections);
+    return record_of(name, sections);
+}
+
+// The selector choices of a failure table, from its shift list.
 std::vector<std::string> selector_choices(const tables::FailureTable& table)
 {
     std::vector<std::string> items;
     for (const tables::Shift& s : table.shifts) {
-        items.push_back(con::format("Codice %d: ", s.code) +
-                        (s.amount == 0 ? std::string("tiro invariato") : signed_text(s.amount) + " al tiro"));
+        items.push_back(words::selector_choice(s));
     }
     return items;
 }
@@ -109,17 +132,9 @@ std::vector<std::string> cap_choices(const tables::SpellFamily& family)
 {
     std::vector<std::string> items{"Nessun limite"};
     for (const tables::SpellCap& cap : family.caps) {
-        items.push_back(con::format("Oltre %d vale %d", cap.threshold, cap.replacement));
+        items.push_back(words::cap_choice(cap));
     }
     return items;
-}
-
-// A roll and a modifier, kept within the rolls the tables take: beyond
-// -32768 and 32767 every table reads its first or its last row anyway.
-std::int16_t clamped(int roll)
-{
-    return static_cast<std::int16_t>(
-        std::clamp(roll, int{std::numeric_limits<std::int16_t>::min()}, int{std::numeric_limits<std::int16_t>::max()}));
 }
 
 // A spell attack with all its choices made.
@@ -130,44 +145,21 @@ struct SpellChoices {
     std::int16_t modifier;
 };
 
-std::string spell_name(const SpellChoices& c)
-{
-    return "Attacco magico, tabelle " + std::string(c.family->name) + ", contro " +
-           std::string(tables::armour_of(c.armour)->name);
-}
-
+// The attack, then, when a critical follows, the master's choice of its
+// table and its roll, in the same box.
 std::optional<Record> resolve_spell(const SpellChoices& c)
 {
-    const auto roll = ask_roll(roll_question, Dice::open_ended, std::numeric_limits<std::int16_t>::min(),
-                               std::numeric_limits<std::int16_t>::max());
-    if (!roll) {
+    const std::string name = words::spell_name(*c.family, c.armour);
+    const tables::RollSource rolls = master_rolls(name);
+    tables::Resolution r = tables::resolve_spell(*c.family, c.armour, c.modifier, c.cap, rolls);
+    if (r.stopped) {
         return std::nullopt;
     }
-    const int modified = int{roll->value} + c.modifier;
-    const tables::SpellAttack attack = tables::look_up_spell(*c.family, c.armour, clamped(modified), c.cap);
-    Sheet sheet;
-    sheet.box.head(spell_name(c));
-    std::string working = con::format("Tiro %d, modificatore %s = %d", roll->value, signed_text(c.modifier).c_str(),
-                                      modified);
-    if (attack.cap) {
-        working += con::format(": oltre %d vale %d", attack.cap->threshold, attack.cap->replacement);
+    const std::int16_t code = r.spell->attack.code;
+    if (code == 0) {
+        return finished(r, name);
     }
-    sheet.box.line(working);
-    std::string outcome = con::format("Danni: %d Pf, ", attack.hits) +
-                          (attack.code == 0 ? "nessun critico."
-                                            : "critico di gravità " + tables::quoted_letter(attack.code) + ".");
-    sheet.box.line(outcome);
-    sheet.below.push_back(roll_text(*roll));
-    std::string brief = con::format("Tiro %d %s = %d", roll->value, signed_text(c.modifier).c_str(), modified);
-    if (attack.cap) {
-        brief += con::format(", letto %d", attack.read);
-    }
-    Record record{spell_name(c), brief, outcome};
-    if (attack.code == 0) {
-        sheet.box.show(sheet.below);
-        return record;
-    }
-    sheet.box.show(sheet.below);
+    show(words::report(r, name));
     con::print("\n");
     std::vector<std::string> items;
     for (const tables::CriticalTable* t : tables::critical_tables()) {
@@ -180,66 +172,17 @@ std::optional<Record> resolve_spell(const SpellChoices& c)
     }
     if (static_cast<std::size_t>(*choice) <= tables::critical_tables().size()) {
         const tables::CriticalTable* t = tables::critical_tables()[static_cast<std::size_t>(*choice - 1)];
-        if (!add_critical(sheet, t->kind, attack.code, false, record)) {
-            return std::nullopt;
-        }
-        sheet.box.show(sheet.below);
+        tables::add_critical(r, t->kind, code, rolls);
     }
-    return record;
+    return finished(r, name);
 }
 
 }  // namespace
 
-std::string critical_label(tables::Critical kind, std::int16_t code)
-{
-    return "Colpo " + std::string(tables::critical_table(kind)->announcement) + " " + tables::quoted_letter(code);
-}
-
-std::string band_text(const tables::Band& band)
-{
-    if (band.open_below()) {
-        return con::format("fino a %d", band.high);
-    }
-    if (band.open_above()) {
-        return con::format("da %d in su", band.low);
-    }
-    if (band.low == band.high) {
-        return con::format("%d", band.low);
-    }
-    return con::format("%d-%d", band.low, band.high);
-}
-
-std::string critical_working(const tables::CriticalStrike& strike)
-{
-    return con::format("Tiro %d, gravità %s %s = %d: fascia %s", strike.roll, tables::quoted_letter(strike.code).c_str(),
-                       signed_text(strike.modifier).c_str(), strike.modified, band_text(strike.band).c_str());
-}
-
-std::string failure_working(const tables::Failure& failure)
-{
-    std::string text = con::format("Tiro %d", failure.roll);
-    if (!failure.table->shifts.empty()) {
-        text += con::format(", codice %d %s = %d", failure.selector,
-                            signed_text(failure.shift ? failure.shift->amount : 0).c_str(), failure.shifted);
-    }
-    if (!failure.band) {
-        return text + con::format(": fuori dalla tabella, che va da %d a %d.", tables::failure_low,
-                                  tables::failure_high);
-    }
-    return text + ": fascia " + band_text(*failure.band);
-}
-
 Consultation critical_consultation(tables::Critical kind, std::int16_t code)
 {
-    return {critical_label(kind, code), "", [kind, code]() -> std::optional<Record> {
-                Sheet sheet;
-                Record record{critical_label(kind, code), "", ""};
-                if (!add_critical(sheet, kind, code, true, record)) {
-                    return std::nullopt;
-                }
-                sheet.box.show(sheet.below);
-                return record;
-            }};
+    const std::string name = words::critical_label(kind, code);
+    return {name, "", [kind, code, name]() { return finished(tables::resolve_critical(kind, code, master_rolls(name)), name); }};
 }
 
 std::optional<Consultation> critical_strike()
@@ -263,35 +206,9 @@ std::optional<Consultation> critical_strike()
 
 Consultation failure_consultation(const tables::FailureTable& table, std::int16_t selector)
 {
-    std::string name(table.name);
-    if (!table.shifts.empty()) {
-        name += con::format(", codice %d", selector);
-    }
-    return {name, "", [&table, selector, name]() -> std::optional<Record> {
-                const auto roll = ask_roll(roll_question, Dice::plain, std::numeric_limits<std::int16_t>::min(),
-                                           std::numeric_limits<std::int16_t>::max());
-                if (!roll) {
-                    return std::nullopt;
-                }
-                const tables::Failure failure = tables::look_up_failure(table, roll->value, selector);
-                Sheet sheet;
-                sheet.box.head_line(table.header);
-                sheet.box.line(failure_working(failure));
-                sheet.below.push_back(roll_text(*roll));
-                Record record{name, failure_brief(failure),
-                              failure.row ? first_words(*failure.row)
-                                          : con::format("Nessuna riga: la tabella va da %d a %d.",
-                                                        tables::failure_low, tables::failure_high)};
-                if (failure.row) {
-                    sheet.box.row(*failure.row);
-                    if (const tables::FollowOn next = failure.row->follow) {
-                        if (!add_critical(sheet, next.table, next.code, false, record)) {
-                            return std::nullopt;
-                        }
-                    }
-                }
-                sheet.box.show(sheet.below);
-                return record;
+    const std::string name = words::failure_name(table, selector);
+    return {name, "", [&table, selector, name]() {
+                return finished(tables::resolve_failure(table, selector, master_rolls(name)), name);
             }};
 }
 
@@ -307,11 +224,6 @@ std::optional<Consultation> failure(const tables::FailureTable& table)
         con::print("\n");
     }
     return failure_consultation(table, selector);
-}
-
-std::string family_choice(const tables::SpellFamily& family)
-{
-    return "Attacco magico, tabelle " + std::string(family.name) + (family.caps.empty() ? "" : " (con limite)");
 }
 
 std::optional<Consultation> spell_attack(std::string_view program, const tables::SpellFamily& family)
@@ -340,9 +252,9 @@ std::optional<Consultation> spell_attack(std::string_view program, const tables:
     const SpellChoices c{&family, cap, *armour, *modifier};
     std::string details = "Modificatore " + signed_text(c.modifier);
     if (const tables::SpellCap* chosen = tables::cap_of(family, cap)) {
-        details += con::format("; oltre %d vale %d", chosen->threshold, chosen->replacement);
+        details += "; " + lowered_first(words::cap_choice(*chosen));
     }
-    return Consultation{spell_name(c), details, [c] { return resolve_spell(c); }};
+    return Consultation{words::spell_name(family, c.armour), details, [c] { return resolve_spell(c); }};
 }
 
 void Results::add(Record record)
@@ -356,10 +268,154 @@ void Results::add(Record record)
 
 namespace {
 
-// Results on a page of the list: two lines each under the heading, the
-// prompt on the last row.
-constexpr std::size_t per_page = 10;
 constexpr std::size_t list_width = 78;
+
+// A text broken at its blanks into lines of at most width columns (a word
+// longer than that stands alone): nothing of it is ever cut.
+std::vector<std::string> wrapped_words(std::string_view text, std::size_t width)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find(' ', at);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        const std::string_view word = text.substr(at, end - at);
+        if (!line.empty() && columns(line) + 1 + columns(word) > width) {
+            lines.push_back(line);
+            line.clear();
+        }
+        if (!word.empty()) {
+            line += (line.empty() ? "" : " ") + std::string(word);
+        }
+        at = end + 1;
+    }
+    if (!line.empty() || lines.empty()) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The same, broken first at the partings of an effects line (" · "),
+// which stays at the end of the line it closes.
+std::vector<std::string> wrapped(std::string_view text, std::size_t width)
+{
+    const std::string_view parting = " · ";
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        std::size_t end = text.find(parting, at);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        const std::string piece(text.substr(at, end - at));
+        const std::string joined = line.empty() ? piece : line + std::string(parting) + piece;
+        if (columns(joined) <= width) {
+            line = joined;
+        } else {
+            if (!line.empty()) {
+                lines.push_back(line + " ·");
+            }
+            std::vector<std::string> parts = wrapped_words(piece, width);
+            line = parts.back();
+            parts.pop_back();
+            lines.insert(lines.end(), parts.begin(), parts.end());
+        }
+        at = end + parting.size();
+    }
+    lines.push_back(line);
+    return lines;
+}
+
+// A result as the list shows it: its number and name with the working
+// beside it when there is room (else at the head of the next line), then
+// each of its details, every line under the name.
+std::vector<std::string> list_lines(const Record& r, std::size_t number)
+{
+    const std::string head = con::format("%4zu. ", number);
+    const std::string under(head.size(), ' ');
+    const std::size_t room = list_width - under.size();
+    std::vector<std::string> lines;
+    std::vector<std::string> details = r.details;
+    std::string first = head + r.name;
+    if (!r.working.empty()) {
+        if (columns(first) + 2 + columns(r.working) <= list_width) {
+            first += "  " + r.working;
+        } else {
+            details.insert(details.begin(), r.working);
+        }
+    }
+    if (columns(first) <= list_width) {
+        lines.push_back(first);
+    } else {
+        for (const std::string& l : wrapped_words(r.name, room)) {
+            lines.push_back((lines.empty() ? head : under) + l);
+        }
+    }
+    for (const std::string& d : details) {
+        for (const std::string& l : wrapped(d, room)) {
+            lines.push_back(under + l);
+        }
+    }
+    return lines;
+}
+
+// The results of each page, newest first: as many as their lines fit in
+// the page's rows (one at least).
+std::vector<std::pair<std::size_t, std::size_t>> pages_of(const Results& results)
+{
+    std::vector<std::pair<std::size_t, std::size_t>> pages;
+    std::size_t first = 0;
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const std::size_t rows = list_lines(results.at(i), results.number(i)).size();
+        if (i > first && used + rows > list_rows) {
+            pages.emplace_back(first, i);
+            first = i;
+            used = 0;
+        }
+        used += rows;
+    }
+    if (first < results.size()) {
+        pages.emplace_back(first, results.size());
+    }
+    return pages;
+}
+
+void show_page(const Results& results, const std::vector<std::pair<std::size_t, std::size_t>>& pages,
+               std::size_t page)
+{
+    con::clear_screen();
+    std::string heading = "Risultati, dal più recente";
+    if (pages.size() > 1) {
+        heading += con::format(" (pagina %zu di %zu)", page + 1, pages.size());
+    }
+    con::print(new_line(std::string((80 - columns(heading)) / 2, ' ') + heading + "\n"));
+    std::size_t rows = 0;
+    for (std::size_t i = pages[page].first; i < pages[page].second; ++i) {
+        for (const std::string& l : list_lines(results.at(i), results.number(i))) {
+            con::print(new_line(l));
+            ++rows;
+        }
+    }
+    for (; rows < list_rows; ++rows) {
+        con::print("\n");  // the prompt stays on the last row
+    }
+}
+
+// The result of a number in the run, if the list still holds it.
+std::optional<std::size_t> result_numbered(const Results& results, int number)
+{
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        if (results.number(i) == static_cast<std::size_t>(number)) {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -367,40 +423,34 @@ constexpr std::size_t list_width = 78;
 // pressed "f" or the input ended.
 bool list_results(const Results& results)
 {
-    const std::size_t pages = (results.size() + per_page - 1) / per_page;
-    for (std::size_t page = 0; page < pages; ++page) {
-        con::clear_screen();
-        std::string heading = "Risultati, dal più recente";
-        if (pages > 1) {
-            heading += con::format(" (pagina %zu di %zu)", page + 1, pages);
-        }
-        con::print(new_line(std::string((80 - columns(heading)) / 2, ' ') + heading + "\n"));
-        for (std::size_t i = page * per_page; i < (page + 1) * per_page; ++i) {
-            if (i >= results.size()) {
-                con::print("\n\n");  // the prompt stays on the last row
-                continue;
+    const auto pages = pages_of(results);
+    for (std::size_t page = 0; page < pages.size(); ++page) {
+        for (;;) {
+            show_page(results, pages, page);
+            const bool last = page + 1 == pages.size();
+            const int key = page_key(last ? "-■[ Tasto: torna alla consultazione; 'v' vedi un risultato; 'f' termina. ]■-"
+                                          : "-■[ Tasto: pagina seguente; 'v' vedi un risultato; 'f' termina. ]■-");
+            if (key == 'f' || key == con::key_end) {
+                return false;
             }
-            const Record& r = results.at(i);
-            const std::string number = con::format("%4zu. ", results.number(i));
-            // The working stays whole: beside a name short enough, else at
-            // the head of the second line, before the outcome.
-            const std::string under(number.size(), ' ');
-            std::string first = number + r.name;
-            std::string second = under + r.outcome;
-            if (!r.working.empty()) {
-                if (columns(first) + 2 + columns(r.working) <= list_width) {
-                    first += "  " + r.working;
-                } else {
-                    second = under + r.working + "  " + r.outcome;
-                }
+            if (key != 'v') {
+                break;
             }
-            con::print(new_line(clipped(first, list_width)));
-            con::print(new_line(clipped(second, list_width)));
-        }
-        const bool last = page + 1 == pages;
-        if (!next_page(last ? "-■[ Tasto: torna alla consultazione; 'f' termina. ]■-"
-                            : "-■[ Tasto: pagina seguente; 'f' termina. ]■-")) {
-            return false;
+            // One result whole, as its box showed it; then the same page.
+            const std::size_t newest = results.number(0);
+            const std::size_t oldest = results.number(results.size() - 1);
+            // The question takes the prompt's row, the page standing above it.
+            show_page(results, pages, page);
+            con::print("\n");
+            const auto number = ask_number("Numero del risultato:", static_cast<int>(oldest), static_cast<int>(newest));
+            if (!number) {
+                return false;
+            }
+            con::clear_screen();
+            con::print(results.at(*result_numbered(results, *number)).box);
+            if (!next_page("-■[ Tasto: torna all'elenco; 'f' termina. ]■-")) {
+                return false;
+            }
         }
     }
     return true;
@@ -429,10 +479,11 @@ int run(std::string_view program, const Choices& choices)
                 break;
             }
         }
-        const auto record = last->resolve();
+        auto record = last->resolve();
         if (!record) {
             break;
         }
+        record->box = last_box_text();
         results.add(*record);
         next = next_consultation();
         while (next == Next::results) {

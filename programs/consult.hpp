@@ -22,7 +22,11 @@ namespace zedul::ui {
 struct Record {
     std::string name;     // the table and its choices
     std::string working;  // the roll with its working, in short: "Tiro 57 +0 = 57 (51-65)"
-    std::string outcome;  // the first words of the row, or the hits and the letter
+    // Under it, one line each: the effects of the row, then for each
+    // critical that follows its name and working, and its effects; or what
+    // a spell attack dealt, the total of a manoeuvre.
+    std::vector<std::string> details;
+    std::string box;      // the box as it was shown, to show it whole again
 };
 
 // A consultation whose choices are made.
@@ -60,23 +64,14 @@ private:
     std::size_t made_ = 0;
 };
 
-// The list of results, newest first, a page at a time; a key turns the
-// page, and after the last one the list ends. False when the master
-// pressed "f" or the input ended.
+// The list of results, newest first, a page at a time, each result with
+// its working and its effects; a key turns the page, and after the last
+// one the list ends; "v" asks for a result's number and shows its box
+// whole. False when the master pressed "f" or the input ended.
 bool list_results(const Results& results);
 
-// "Colpo critico da impatto 'C'": the kind and the letter.
-std::string critical_label(tables::Critical kind, std::int16_t code);
-
-// A band as the working shows it: "111-116", "80", "fino a 5", "da 120 in su".
-std::string band_text(const tables::Band& band);
-
-// The working of a lookup, one line each:
-// "Tiro 95, gravità 'E' +20 = 115: fascia 111-116"
-std::string critical_working(const tables::CriticalStrike& strike);
-// "Tiro 40, codice 25 +10 = 50: fascia 36-50", or, outside the table,
-// "Tiro 121: fuori dalla tabella, che va da -49 a 120."
-std::string failure_working(const tables::Failure& failure);
+// The rows a page of the list has for its results.
+inline constexpr std::size_t list_rows = 20;
 
 // The choices of a critical strike: kind, then severity letter.
 std::optional<Consultation> critical_strike();
@@ -95,7 +90,5 @@ Consultation failure_consultation(const tables::FailureTable& table, std::int16_
 // family has caps, the armour and the caster's modifier.
 std::optional<Consultation> spell_attack(std::string_view program, const tables::SpellFamily& family);
 
-// The name of a family as the lists show it: "Attacco magico, tabelle ID (con limite)".
-std::string family_choice(const tables::SpellFamily& family);
 
 }  // namespace zedul::ui

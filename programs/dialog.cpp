@@ -10,6 +10,8 @@
 #include "tables/armours.hpp"
 #include "tables/print.hpp"
 #include "tables/severity.hpp"
+#include "tables/tiro_rolls.hpp"
+#include "tables/words.hpp"
 
 namespace zedul::ui {
 
@@ -180,8 +182,7 @@ std::optional<Roll> ask_roll(std::string_view question, Dice dice, int lo, int h
     const std::string message = con::format("Tiro non valido: da %d a %d, o Invio per tirare.", lo, hi);
     return ask_question<Roll>(question, message, [&](std::string_view line) -> std::optional<Roll> {
         if (trimmed(line).empty()) {
-            const RollDice made = dice == Dice::plain ? tiro_dadi(0, 101) : tiro_dadi(6, 96);
-            return Roll{made.result, true, made.dice};
+            return tables::roll_with_tiro(dice);
         }
         if (const auto typed = number_within(line, lo, hi)) {
             return Roll{static_cast<std::int16_t>(*typed), false, {}};
@@ -190,27 +191,9 @@ std::optional<Roll> ask_roll(std::string_view question, Dice dice, int lo, int h
     });
 }
 
-std::string dice_text(const Roll& roll)
-{
-    if (roll.dice.size() < 2) {
-        return con::format("%d", roll.value);
-    }
-    std::string sum;
-    for (std::size_t i = 0; i < roll.dice.size(); ++i) {
-        sum += (i ? " + " : "") + std::to_string(roll.dice[i]);
-    }
-    if (roll.value < 0) {
-        return "-(" + sum + ") = " + std::to_string(roll.value);
-    }
-    return sum + " = " + std::to_string(roll.value);
-}
+std::string dice_text(const Roll& roll) { return words::dice_text(roll); }
 
-std::string roll_text(const Roll& roll)
-{
-    return roll.by_program ? "Tiro del programma: " + dice_text(roll) : "Tiro del Master: " + dice_text(roll);
-}
-
-std::string signed_text(int n) { return con::format("%+d", n); }
+std::string signed_text(int n) { return words::signed_text(n); }
 
 void Box::head(std::string_view name)
 {
@@ -226,16 +209,17 @@ void Box::head_line(std::string_view line)
 void Box::divider(std::string_view name)
 {
     lines_.push_back(named_rule("├", name, "┤"));
-    lines_.push_back(tables::outcome_line(""));
 }
 
 void Box::line(std::string_view text) { lines_.push_back(tables::outcome_line(text)); }
 
-void Box::row(const tables::Row& row)
+// Centred as any outcome line; only the text itself is made bright, so the
+// escape sequences around it take no room.
+void Box::bright_line(std::string_view text)
 {
-    for (std::size_t i = 0; i < row.count(); ++i) {
-        line(row.lines[i]);
-    }
+    const std::size_t width = columns(text);
+    const std::size_t free = width < tables::box_text_width ? tables::box_text_width - width : 0;
+    lines_.push_back("│" + std::string(free / 2, ' ') + con::bright(text) + std::string(free - free / 2, ' ') + "│");
 }
 
 namespace {
@@ -259,6 +243,8 @@ void Box::show(std::span<const std::string> below) const
     last_box = text;
     show_last_box();
 }
+
+const std::string& last_box_text() { return last_box; }
 
 void show_last_box()
 {
@@ -307,13 +293,24 @@ Next next_consultation()
     }
 }
 
-bool next_page(std::string_view prompt)
+int page_key(std::string_view prompt)
 {
     con::print("\n");
     const std::size_t width = columns(prompt);
     con::print(new_line(std::string(width < 78 ? (78 - width) / 2 : 0, ' ') + std::string(prompt) + " "));
-    const int key = con::read_key();
+    return con::read_key();
+}
+
+bool next_page(std::string_view prompt)
+{
+    const int key = page_key(prompt);
     return key != 'f' && key != con::key_end;
+}
+
+std::optional<int> ask_number(std::string_view question, int lo, int hi)
+{
+    const std::string message = con::format("Numero non valido: da %d a %d.", lo, hi);
+    return ask_question<int>(question, message, [lo, hi](std::string_view line) { return number_within(line, lo, hi); });
 }
 
 }  // namespace zedul::ui

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tables/outcome.hpp"
+#include "tables/resolve.hpp"
 
 namespace zedul::ui {
 
@@ -41,14 +42,10 @@ std::optional<std::int16_t> ask_severity();
 // The armour panel, then its answer: an armour code, 1 to 5.
 std::optional<int> ask_armour();
 
-// How the program rolls when the master answers with Enter alone.
-enum class Dice { plain, open_ended };
-
-struct Roll {
-    std::int16_t value;
-    bool by_program;         // Enter: the program rolled it
-    std::vector<int> dice;   // the program's dice, in order
-};
+// How the program rolls when the master answers with Enter alone, and the
+// roll as it was used (typed, or the program's with its dice).
+using Dice = tables::Dice;
+using Roll = tables::Roll;
 
 // Asks for the roll of the master's dice; Enter alone lets the program roll.
 // A typed roll must lie within lo..hi.
@@ -59,8 +56,6 @@ inline constexpr std::string_view roll_question = "Tiro (Invio: tira il programm
 
 // "96 + 30 = 126", "-(3 + 50) = -53", or the roll alone.
 std::string dice_text(const Roll& roll);
-// Which roll was used: "Tiro del Master: 57" or "Tiro del programma: 96 + 30 = 126".
-std::string roll_text(const Roll& roll);
 
 // A number with its sign, as modifiers are written: "+20", "-10", "+0".
 std::string signed_text(int n);
@@ -73,11 +68,12 @@ public:
     void head(std::string_view name);
     // A top edge given whole (a failure table's header line), then a blank line.
     void head_line(std::string_view line);
-    // A rule across the box that opens a further part, then a blank line.
+    // A rule across the box that opens a further part.
     void divider(std::string_view name);
     // One outcome line, the text centred.
     void line(std::string_view text);
-    void row(const tables::Row& row);
+    // One outcome line that stands out: bright where colours are shown.
+    void bright_line(std::string_view text);
 
     // Clears the screen and shows the box, closed by its bottom edge, and
     // under it the given lines (which roll was used).
@@ -92,6 +88,8 @@ std::string below_line(std::string_view text);
 
 // Shows again, on a cleared screen, the box shown last and its lines.
 void show_last_box();
+// What the box shown last printed, as show_last_box prints it again.
+const std::string& last_box_text();
 
 // Cuts a text to a number of columns, marking the cut with "...".
 std::string clipped(std::string_view text, std::size_t width);
@@ -107,5 +105,10 @@ Next next_consultation();
 // Shows the prompt of a page of a list and waits for one key: false for
 // "f" and at the end of input, which end the program.
 bool next_page(std::string_view prompt);
+// The same prompt, giving the key pressed (con::key_end at the end of input).
+int page_key(std::string_view prompt);
+
+// Asks for a whole number within lo..hi.
+std::optional<int> ask_number(std::string_view question, int lo, int hi);
 
 }  // namespace zedul::ui

@@ -2,14 +2,15 @@
 // armour, with the critical that follows, or a failed spell.
 #include "core/console.hpp"
 #include "programs/consult.hpp"
+#include "tables/words.hpp"
 
 int main()
 {
     using namespace zedul;
     static constexpr std::string_view program = "Incantesimo / T.r.";
     return ui::run(program, []() -> std::optional<ui::Consultation> {
-        const auto what = ui::choose("Che cosa consultare:", {ui::family_choice(tables::first_family),
-                                                              ui::family_choice(tables::second_family),
+        const auto what = ui::choose("Che cosa consultare:", {words::family_choice(tables::first_family),
+                                                              words::family_choice(tables::second_family),
                                                               std::string(tables::spell_failure.name)});
         if (!what) {
             return std::nullopt;

@@ -27,7 +27,7 @@ std::optional<ui::Record> resolve(std::int16_t modifier)
     box.show({});
     return ui::Record{"Manovra statica, modificatore " + ui::signed_text(modifier),
                       con::format("Tiro %d %s = %ld", roll->value, ui::signed_text(modifier).c_str(), total),
-                      con::format("Totale: %ld", total)};
+                      {con::format("Totale: %ld", total)}, ""};
 }
 
 }  // namespace

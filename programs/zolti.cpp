@@ -21,7 +21,7 @@ int main()
                                     box.head(name);
                                     box.line(ui::dice_text(roll));
                                     box.show({});
-                                    return ui::Record{name, ui::dice_text(roll), ""};
+                                    return ui::Record{name, ui::dice_text(roll), {}, ""};
                                 }};
     });
 }

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "core/text.hpp"
+#include "tables/effects.hpp"
 
 namespace zedul::tables {
 
@@ -30,10 +31,12 @@ struct FollowOn {
 };
 
 // One row of a table: one to three lines of plain text (the unused ones
-// empty), centred when printed, and at most one follow-on critical.
+// empty), centred when printed, at most one follow-on critical, and what
+// the lines state as data: the effects.
 struct Row {
     std::array<std::string_view, 3> lines{};
     FollowOn follow{};
+    Effects effects{};
 
     constexpr std::size_t count() const
     {
@@ -128,7 +131,11 @@ constexpr bool row_fits(const Row& row)
             return false;
         }
     }
-    return true;
+    // Only a row that calls a critical says who it falls on, or when.
+    if (!row.follow && (row.effects.follow_on != Who::subject || row.effects.follow_when != Case::always)) {
+        return false;
+    }
+    return effects_fit(row.effects);
 }
 
 constexpr bool table_fits(const Table& table)

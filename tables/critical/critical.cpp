@@ -1,7 +1,8 @@
 #include "tables/critical/critical.hpp"
 
-#include "core/tiro.hpp"
 #include "tables/print.hpp"
+#include "tables/resolve.hpp"
+#include "tables/tiro_rolls.hpp"
 
 namespace zedul {
 
@@ -9,10 +10,8 @@ namespace tables {
 
 void run_critical(Critical kind, std::int16_t c)
 {
-    const CriticalStrike strike = look_up_critical(kind, tiro(0, 101), c);
-    print_row(*strike.row);
-    if (const FollowOn next = strike.row->follow) {
-        run_critical(next.table, next.code);
+    for (const CriticalStep& step : resolve_critical(kind, c, tiro_rolls()).criticals) {
+        print_row(*step.strike.row);
     }
 }
 

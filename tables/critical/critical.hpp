@@ -18,8 +18,9 @@ void cpr(std::int16_t c);
 
 namespace tables {
 
-// The common procedure behind the entry points: a plain roll, the lookup,
-// the row printed, then its follow-on critical in the same way.
+// The common procedure behind the entry points: the consultation resolved
+// with tiro's rolls (a plain roll, the lookup, then any follow-on critical
+// with its own roll), and every step's row printed in order.
 void run_critical(Critical kind, std::int16_t c);
 
 }  // namespace tables

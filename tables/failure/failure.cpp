@@ -1,7 +1,8 @@
 #include "tables/failure/failure.hpp"
 
-#include "tables/critical/critical.hpp"
 #include "tables/print.hpp"
+#include "tables/resolve.hpp"
+#include "tables/tiro_rolls.hpp"
 
 namespace zedul {
 
@@ -10,14 +11,14 @@ namespace tables {
 // A shifted roll outside -49..120 prints the head of the box and nothing else.
 void run_failure(const FailureTable& table, std::int16_t t, std::int16_t a)
 {
-    const Failure failure = look_up_failure(table, t, a);
+    const Resolution r = resolve_failure_at(table, Roll{t, false, {}}, a, tiro_rolls());
     print_failure_head(table.header);
-    if (failure.row == nullptr) {
+    if (r.failure->failure.row == nullptr) {
         return;
     }
-    print_row(*failure.row);
-    if (const FollowOn next = failure.row->follow) {
-        run_critical(next.table, next.code);
+    print_row(*r.failure->failure.row);
+    for (const CriticalStep& step : r.criticals) {
+        print_row(*step.strike.row);
     }
 }
 

@@ -22,8 +22,9 @@ SpellAttack look_up_spell(const SpellFamily& family, int armour, std::int16_t ro
         cap = nullptr;
     }
     const std::int16_t read = cap ? cap->replacement : roll;
-    const SpellHit& row = table.rows[row_of(family.bands, table, read)];
-    return {&family, &table, roll, cap, read, row.hits, row.code};
+    const std::size_t at = row_of(family.bands, table, read);
+    const SpellHit& row = table.rows[at];
+    return {&family, &table, roll, cap, read, row.hits, row.code, band_of_row(family.bands, table, at)};
 }
 
 }  // namespace zedul::tables

@@ -7,8 +7,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string_view>
+
+#include "tables/outcome.hpp"
 
 namespace zedul::tables {
 
@@ -125,7 +128,23 @@ struct SpellAttack {
     std::int16_t read;    // the roll the table was read at, after the cap
     std::int16_t hits;
     std::int16_t code;    // severity code of the critical that follows, 0 for none
+    Band band;            // the rolls of the row read: number 1 is the first row, open below
 };
+
+// The rolls of a row of a table, both ends included: the first row open
+// below, the last open above.
+constexpr Band band_of_row(const SpellBands& bands, const SpellTable& table, std::size_t row)
+{
+    const int number = static_cast<int>(row) + 1;
+    if (row == 0) {
+        return {number, std::numeric_limits<int>::min(), table.first};
+    }
+    if (row + 1 == table.rows.size()) {
+        return {number, bands.high, std::numeric_limits<int>::max()};
+    }
+    const int low = table.first + 1 + static_cast<int>(row - 1) * bands.width;
+    return {number, low, low + bands.width - 1};
+}
 
 // The cap of a selector, if the family has one.
 const SpellCap* cap_of(const SpellFamily& family, std::int16_t selector);

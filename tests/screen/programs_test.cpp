@@ -21,6 +21,7 @@
 #include "tables/print.hpp"
 #include "tables/severity.hpp"
 #include "tables/spell/lookup.hpp"
+#include "tables/words.hpp"
 
 namespace {
 
@@ -39,7 +40,9 @@ const std::string kind_prompt = "Tipo di colpo critico:";
 const std::string severity_prompt = "Gravità del critico (t, a-e):";
 const std::string selector_prompt = "Modifica del tiro:";
 const std::string armour_prompt = "Inserire il numero della selezione:";
-const std::string by_master = "Tiro del Master: ";
+// Under the box, whose roll each was: the master's alone, the program's
+// with its dice.
+const std::string by_master = "Tiro del Master";
 const std::string by_program = "Tiro del programma: ";
 
 // One question of a dialog and the answer typed to it.
@@ -84,6 +87,18 @@ std::vector<std::string> box_lines(const tables::Row& row)
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < row.count(); ++i) {
         lines.push_back(tables::outcome_line(row.lines[i]));
+    }
+    return lines;
+}
+
+// A row's lines and its effects line under them, as the result box shows
+// them (the words of the effects are tested with their library).
+std::vector<std::string> row_and_effects(const tables::Row& row)
+{
+    std::vector<std::string> lines = box_lines(row);
+    for (const std::string& l :
+         zedul::words::effects_lines(row.effects, tables::box_text_width, static_cast<bool>(row.follow))) {
+        lines.push_back(tables::outcome_line(l));
     }
     return lines;
 }
@@ -296,7 +311,7 @@ int expect_box(const Terminal& t, const Consultation& c, std::int16_t roll, cons
         EXPECT_NE(top.find(" " + c.header + " "), std::string::npos) << top;
     }
     const tables::Row* row = c.row(roll);
-    const std::vector<std::string> lines = row ? box_lines(*row) : std::vector<std::string>{};
+    const std::vector<std::string> lines = row ? row_and_effects(*row) : std::vector<std::string>{};
     for (std::size_t i = 0; i < lines.size(); ++i) {
         EXPECT_EQ(t.row(w + 1 + static_cast<int>(i)), lines[i]) << "roll " << roll << "\n" << t.text();
     }
@@ -326,7 +341,7 @@ TEST_P(ProgramTypedRoll, ShowsTheWorkingAndTheRowOfTheRoll)
     ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
     t.settle();
     expect_box(t, c.consult, c.roll, c.working);
-    EXPECT_EQ(t.row(t.find_row(by_master)), pad + by_master + std::to_string(c.roll)) << t.text();
+    EXPECT_EQ(t.row(t.find_row(by_master)), pad + by_master) << t.text();
     EXPECT_EQ(t.find_row(by_program), 0);
     t.send("f");
     ASSERT_TRUE(t.wait_exit());
@@ -464,31 +479,31 @@ TEST_P(ProgramFollowOn, AsksItsRollUnderTheRowThenShowsBothParts)
     t.settle();
     EXPECT_EQ(t.find_row(question), 0) << "the screen is drawn again\n" << t.text();
     const tables::Row* row = c.consult.row(c.roll);
-    const int divider = first + 1 + static_cast<int>(row->count());
+    const int divider = first + 1 + static_cast<int>(row_and_effects(*row).size());
     EXPECT_TRUE(t.row(divider).starts_with("├─")) << t.text();
     EXPECT_NE(t.row(divider).find(" " + c.follow_label + " "), std::string::npos) << t.row(divider);
-    EXPECT_EQ(t.row(divider + 1), tables::outcome_line(""));
 
     std::string follow_roll;
-    const std::string by = c.follow_label + ", tiro del ";
+    const std::string by = c.follow_label + ": tiro del ";
     if (c.follow_answer.empty()) {
         follow_roll = after(t, by + "programma: ");
         ASSERT_TRUE(plain_roll(follow_roll)) << t.text();
     } else {
         follow_roll = c.follow_answer;
-        EXPECT_EQ(after(t, by + "Master: "), c.follow_answer) << t.text();
-        EXPECT_EQ(inside(t.row(divider + 2)), c.follow_working);
+        EXPECT_EQ(t.row(t.find_row(by + "Master")), pad + by + "Master") << t.text();
+        EXPECT_EQ(inside(t.row(divider + 1)), c.follow_working);
     }
-    EXPECT_TRUE(inside(t.row(divider + 2)).starts_with("Tiro " + follow_roll + ", ")) << t.row(divider + 2);
+    EXPECT_TRUE(inside(t.row(divider + 1)).starts_with("Tiro " + follow_roll + ", ")) << t.row(divider + 1);
     const auto strike = tables::look_up_critical(c.follow_kind, static_cast<std::int16_t>(*whole_number(follow_roll)),
                                                  c.follow_code);
-    const std::vector<std::string> lines = box_lines(*strike.row);
-    const int at = divider + 3;
+    // The critical's row, then its own effects line under it.
+    const std::vector<std::string> lines = row_and_effects(*strike.row);
+    const int at = divider + 2;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         EXPECT_EQ(t.row(at + static_cast<int>(i)), lines[i]) << t.text();
     }
     EXPECT_TRUE(t.row(at + static_cast<int>(lines.size())).starts_with("└─")) << t.text();
-    EXPECT_EQ(after(t, by_master), std::to_string(c.roll));
+    EXPECT_EQ(t.row(t.find_row(by_master)), pad + by_master);
     t.send("f");
     ASSERT_TRUE(t.wait_exit());
     EXPECT_EQ(t.exit_status(), 0);
@@ -547,9 +562,9 @@ TEST(ProgramPelum, SpellAttackWithCapAndModifierThenItsCriticalUnderIt)
     ASSERT_NE(attack.cap, nullptr) << "the case needs a cap that matters";
     ASSERT_NE(attack.code, 0) << "the case needs a roll that gives a critical";
     const std::string header = "Attacco magico, tabelle ID, contro corazza a piastre";
-    const std::string working = "Tiro 130, modificatore +20 = 150: oltre 110 vale 109";
+    const std::string working = "Tiro 130, modificatore +20 = 150: oltre 110 vale 109, fascia 106-110";
     expect_spell(t, header, working, attack);
-    EXPECT_EQ(after(t, by_master), "130");
+    EXPECT_EQ(t.row(t.find_row(by_master)), pad + by_master);
 
     // Resolved at once on the slash table with its severity, under the spell's lines.
     ASSERT_TRUE(answer(t, {{resolve_prompt, "2"}}));
@@ -563,45 +578,55 @@ TEST(ProgramPelum, SpellAttackWithCapAndModifierThenItsCriticalUnderIt)
     EXPECT_EQ(divider, t.find_row(working) + 2);
     EXPECT_TRUE(t.row(divider).starts_with("├─"));
     const auto strike = tables::look_up_critical(Critical::slash, 60, attack.code);
-    EXPECT_EQ(inside(t.row(divider + 2)), "Tiro 60, gravità " + tables::quoted_letter(attack.code) + " " +
+    EXPECT_EQ(inside(t.row(divider + 1)), "Tiro 60, gravità " + tables::quoted_letter(attack.code) + " " +
                                               (strike.modifier >= 0 ? "+" : "") + std::to_string(strike.modifier) +
                                               " = " + std::to_string(strike.modified) + ": fascia " +
                                               std::to_string(strike.band.low) + "-" + std::to_string(strike.band.high));
-    const auto lines = box_lines(*strike.row);
+    const auto lines = row_and_effects(*strike.row);
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        EXPECT_EQ(t.row(divider + 3 + static_cast<int>(i)), lines[i]);
+        EXPECT_EQ(t.row(divider + 2 + static_cast<int>(i)), lines[i]);
     }
-    EXPECT_EQ(after(t, by_master), "130");
-    EXPECT_EQ(after(t, label + ", tiro del Master: "), "60");
+    EXPECT_EQ(t.row(t.find_row(by_master)), pad + by_master);
+    EXPECT_EQ(t.row(t.find_row(label + ": tiro del Master")), pad + label + ": tiro del Master");
     t.send("f");
     ASSERT_TRUE(t.wait_exit());
     EXPECT_EQ(t.exit_status(), 0);
 }
 
-// The longest box of all: a spell attack, its grapple critical in band 17,
-// and the impact critical that follows; all of it on the 25 rows.
-TEST(ProgramPelum, SpellGrappleAndItsFollowOnFitTheScreen)
+// The longest boxes of all: a spell attack, its grapple critical in band
+// 17, and the impact critical that follows, in band 7 (80) or in band 8
+// (81-86, whose effects take two lines); each row with its effects, and
+// all of it on the 25 rows, the closing prompt included.
+class ProgramLongestBox : public ::testing::TestWithParam<int> {};
+
+TEST_P(ProgramLongestBox, SpellGrappleAndItsFollowOnFitTheScreen)
 {
+    const int impact_die = GetParam();
     Terminal t(Options{.argv = {bin("pelum")}});
     ASSERT_TRUE(answer(t, {{what_prompt, "2"}, {armour_prompt, "5"}, {modifier_prompt, "50"}, {roll_prompt, "60"},
                            {resolve_prompt, "5"}, {"Tiro del colpo critico da presa 'E'", "95"},
-                           {"Tiro del colpo critico da impatto 'D'", "70"}}));
+                           {"Tiro del colpo critico da impatto 'D'", std::to_string(impact_die)}}));
     ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
     t.settle();
-    expect_spell(t, "Attacco magico, tabelle IR, contro nessuna armatura", "Tiro 60, modificatore +50 = 110",
+    expect_spell(t, "Attacco magico, tabelle IR, contro nessuna armatura",
+                 "Tiro 60, modificatore +50 = 110: fascia da 101 in su",
                  tables::look_up_spell(tables::second_family, 5, 110));
     EXPECT_NE(t.find_row("Tiro 95, gravità 'E' +20 = 115: fascia 111-116"), 0) << t.text();
-    EXPECT_NE(t.find_row("Tiro 70, gravità 'D' +10 = 80: fascia 80"), 0) << t.text();
-    EXPECT_NE(find_lines(t, box_lines(tables::grapple_table.rows[16])), 0) << t.text();
-    EXPECT_NE(find_lines(t, box_lines(tables::impact_table.rows[6])), 0) << t.text();
-    EXPECT_EQ(after(t, "Colpo critico da presa 'E', tiro del Master: "), "95");
-    EXPECT_EQ(after(t, "Colpo critico da impatto 'D', tiro del Master: "), "70");
+    const auto impact = tables::look_up_critical(Critical::impact, static_cast<std::int16_t>(impact_die), 4);
+    EXPECT_NE(t.find_row(zedul::words::critical_working(impact)), 0) << t.text();
+    EXPECT_NE(find_lines(t, row_and_effects(tables::grapple_table.rows[16])), 0) << t.text();
+    EXPECT_NE(find_lines(t, row_and_effects(*impact.row)), 0) << t.text();
+    EXPECT_NE(t.find_row(pad + "Colpo critico da presa 'E': tiro del Master"), 0) << t.text();
+    EXPECT_NE(t.find_row(pad + "Colpo critico da impatto 'D': tiro del Master"), 0) << t.text();
     EXPECT_TRUE(t.row(4).starts_with("┌─")) << "the top of the box has not scrolled away\n" << t.text();
-    EXPECT_EQ(t.find_row(key_prompt), 25);
+    EXPECT_EQ(t.find_row(key_prompt), 25) << t.text();
     t.send("f");
     ASSERT_TRUE(t.wait_exit());
     EXPECT_EQ(t.exit_status(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Pelum, ProgramLongestBox, ::testing::Values(70, 75),
+                         [](const auto& info) { return "impact_die_" + std::to_string(info.param); });
 
 TEST(ProgramPelum, RolledSpellAttackShowsItsDiceAndTheirRow)
 {
@@ -614,7 +639,9 @@ TEST(ProgramPelum, RolledSpellAttackShowsItsDiceAndTheirRow)
     ASSERT_TRUE(open_roll(after(t, by_program), &total)) << t.text();
     const auto attack = tables::look_up_spell(tables::second_family, 5, static_cast<std::int16_t>(total));
     expect_spell(t, "Attacco magico, tabelle IR, contro nessuna armatura",
-                 "Tiro " + std::to_string(total) + ", modificatore +0 = " + std::to_string(total), attack);
+                 "Tiro " + std::to_string(total) + ", modificatore +0 = " + std::to_string(total) + ": fascia " +
+                     zedul::words::band_text(attack.band),
+                 attack);
     EXPECT_EQ(t.find_row(resolve_prompt) != 0, attack.code != 0) << t.text();
     if (attack.code != 0) {
         ASSERT_TRUE(answer(t, {{resolve_prompt, "6"}}));
@@ -701,7 +728,7 @@ TEST(ProgramTasko, TypedAndRolledDiceModifierAndTotalAgree)
     ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
     t.settle();
     EXPECT_NE(t.find_row(" Manovra statica "), 0);
-    EXPECT_EQ(boxed(t, by_master), "42");
+    EXPECT_EQ(boxed(t, "Tiro del Master: "), "42");
     EXPECT_EQ(boxed(t, "Modificatore: "), "+5");
     EXPECT_EQ(boxed(t, "Totale: "), "47");
     t.send("x");
@@ -742,8 +769,8 @@ TEST(ProgramZolti, PlainAndOpenEndedRollsOnTheScreen)
 
 // ---- "r" repeats, "s" lists the results --------------------------------------
 
-const std::string last_page = "-■[ Tasto: torna alla consultazione; 'f' termina. ]■-";
-const std::string next_page = "-■[ Tasto: pagina seguente; 'f' termina. ]■-";
+const std::string last_page = "-■[ Tasto: torna alla consultazione; 'v' vedi un risultato; 'f' termina. ]■-";
+const std::string next_page = "-■[ Tasto: pagina seguente; 'v' vedi un risultato; 'f' termina. ]■-";
 
 TEST(ProgramClosingPrompt, OneLineWithinTheScreen)
 {
@@ -793,7 +820,7 @@ TEST_P(ProgramRepeat, AsksOnlyTheRollWithTheSameChoices)
     ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
     t.settle();
     expect_box(t, c.consult, c.again, c.working);
-    EXPECT_EQ(after(t, by_master), std::to_string(c.again));
+    EXPECT_EQ(t.row(t.find_row(by_master)), pad + by_master);
     t.send("f");
     ASSERT_TRUE(t.wait_exit());
     EXPECT_EQ(t.exit_status(), 0);
@@ -845,7 +872,8 @@ TEST(ProgramRepeat, SpellAttackKeepsEveryChoice)
     ASSERT_TRUE(answer(t, {{roll_prompt, "120"}, {resolve_prompt, "6"}}));
     ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
     t.settle();
-    expect_spell(t, "Attacco magico, tabelle ID, contro corazza a maglie", "Tiro 120, modificatore -5 = 115: oltre 90 vale 91",
+    expect_spell(t, "Attacco magico, tabelle ID, contro corazza a maglie",
+                 "Tiro 120, modificatore -5 = 115: oltre 90 vale 91, fascia 91-95",
                  tables::look_up_spell(tables::first_family, 2, 115, 1));
     t.send("f");
     ASSERT_TRUE(t.wait_exit());
@@ -860,7 +888,8 @@ int occurrences(const std::string& text, const std::string& what)
     return n;
 }
 
-// The list rows of a result: its number, name and working, then its outcome.
+// The list rows of a result: its number, name and working, then its
+// effects (or what it dealt).
 std::pair<std::string, std::string> list_rows(int number, const std::string& name, const std::string& working,
                                               const std::string& outcome)
 {
@@ -884,14 +913,17 @@ TEST(ProgramResults, NewestFirstThenAKeyBringsTheClosingPromptBack)
     EXPECT_NE(t.find_row("Risultati, dal più recente"), 0) << t.text();
     EXPECT_EQ(t.find_row("pagina"), 0) << "one page, no page numbers";
     const auto second = list_rows(2, "Colpo critico da impatto 'C'", "Tiro 80 +0 = 80 (80)",
-                                  std::string(tables::impact_table.rows[6].lines[0]));
+                                  zedul::words::effects_line(tables::impact_table.rows[6].effects));
+    // The effects of 57 (band 5) take two rows of the list, broken at a
+    // parting: none of them is cut.
     const auto first = list_rows(1, "Colpo critico da impatto 'C'", "Tiro 57 +0 = 57 (51-65)",
-                                 std::string(tables::impact_table.rows[4].lines[0]));
+                                 "con lo scudo: scudo in pezzi ·");
     const int r = t.find_row(second.first);
     ASSERT_NE(r, 0) << t.text();
     EXPECT_EQ(t.row(r + 1), second.second);
     EXPECT_EQ(t.row(r + 2), first.first);
     EXPECT_EQ(t.row(r + 3), first.second);
+    EXPECT_EQ(t.row(r + 4), std::string(6, ' ') + "senza scudo: spalla rotta, braccio inservibile");
     EXPECT_EQ(t.find_row(key_prompt), 0);
 
     t.send("x");
@@ -904,8 +936,9 @@ TEST(ProgramResults, NewestFirstThenAKeyBringsTheClosingPromptBack)
     EXPECT_EQ(t.exit_status(), 0);
 }
 
-// 25 rolls: the list takes three pages of ten, newest first, each result
-// as its box showed it; after the last page, the closing prompt.
+// 25 rolls: a roll takes one row of the list, so the list takes two
+// pages, twenty and five, newest first, each result as its box showed it;
+// after the last page, the closing prompt.
 TEST(ProgramResults, ALongListGoesOnOverFurtherPages)
 {
     Terminal t(Options{.argv = {bin("zolti")}});
@@ -923,21 +956,21 @@ TEST(ProgramResults, ALongListGoesOnOverFurtherPages)
             ASSERT_TRUE(t.wait_until([&] { return occurrences(t.output(), "─ Tiro aperto ─") > i + 1; })) << t.text();
         }
     }
-    const int pages = 3;
+    const int pages = 2;
     int number = 25;
     for (int page = 1; page <= pages; ++page) {
         ASSERT_TRUE(t.wait_for(page < pages ? next_page : last_page)) << t.text();
-        ASSERT_TRUE(t.wait_for("(pagina " + std::to_string(page) + " di 3)")) << t.text();
+        ASSERT_TRUE(t.wait_for("(pagina " + std::to_string(page) + " di 2)")) << t.text();
         t.settle();
         const int first = t.find_row(list_rows(number, "Tiro aperto", shown[static_cast<std::size_t>(number - 1)], "").first);
         ASSERT_NE(first, 0) << "result " << number << " = " << shown[static_cast<std::size_t>(number - 1)] << "\n"
                             << t.text();
-        const int on_page = page < pages ? 10 : 5;
+        const int on_page = page < pages ? 20 : 5;
         for (int k = 0; k < on_page; ++k, --number) {
-            EXPECT_EQ(t.row(first + 2 * k),
+            EXPECT_EQ(t.row(first + k),
                       list_rows(number, "Tiro aperto", shown[static_cast<std::size_t>(number - 1)], "").first);
         }
-        EXPECT_LE(first + 2 * on_page, t.find_row(page < pages ? next_page : last_page));
+        EXPECT_LE(first + on_page, t.find_row(page < pages ? next_page : last_page));
         EXPECT_EQ(t.find_row(page < pages ? next_page : last_page), 25) << t.text();
         t.send(" ");
     }
@@ -946,6 +979,103 @@ TEST(ProgramResults, ALongListGoesOnOverFurtherPages)
     t.send("f");
     ASSERT_TRUE(t.wait_exit());
     EXPECT_EQ(t.exit_status(), 0);
+}
+
+// A melee fumble at 90 calls a slash critical: the list shows the fumble's
+// working and effects, then the critical's name, working and effects,
+// every row under the number and name.
+TEST(ProgramResults, EveryStepWithItsEffects)
+{
+    Terminal t(Options{.argv = {bin("kelto")}});
+    ASSERT_TRUE(answer(t, {{what_prompt, "2"}, {roll_prompt, "90"}, {"Tiro del colpo critico da taglio 'B'", "85"}}));
+    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    t.send("s");
+    ASSERT_TRUE(t.wait_for(last_page)) << t.text();
+    t.settle();
+    const int r = t.find_row("   1. Colpo maldestro con armi da mischia  Tiro 90 (90)");
+    ASSERT_NE(r, 0) << t.text();
+    const std::string under(6, ' ');
+    EXPECT_EQ(t.row(r + 1), under + "arma spezzata · critico seguente");
+    EXPECT_EQ(t.row(r + 2), under + "Colpo critico da taglio 'B', Tiro 85 -10 = 75 (66-79)");
+    EXPECT_EQ(t.row(r + 3), under + "+6 Pf · 1 Pf/Rd · -10 all'attività · stordito 2 Rd");
+    t.send("f");
+    ASSERT_TRUE(t.wait_exit());
+    EXPECT_EQ(t.exit_status(), 0);
+}
+
+// "v" at a page asks for a result's number and shows its box whole, as it
+// was shown; a key brings the same page back.
+TEST(ProgramResults, VShowsOneResultWhole)
+{
+    Terminal t(Options{.argv = {bin("kelto")}});
+    ASSERT_TRUE(answer(t, {{what_prompt, "2"}, {roll_prompt, "90"}, {"Tiro del colpo critico da taglio 'B'", "85"}}));
+    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    t.settle();
+    std::vector<std::string> box;
+    for (int r = t.find_row("┌─"); r != 0 && r <= t.rows(); ++r) {
+        box.push_back(t.row(r));
+        if (t.row(r).starts_with("└─")) {
+            break;
+        }
+    }
+    ASSERT_GT(box.size(), 8u) << t.text();
+    t.send("x");
+    ASSERT_TRUE(answer(t, {{what_prompt, "1"}, {kind_prompt, "1"}, {severity_prompt, "c"}, {roll_prompt, "30"}}));
+    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    t.send("s");
+    ASSERT_TRUE(t.wait_for(last_page)) << t.text();
+    t.send("v");
+    ASSERT_TRUE(answer(t, {{"Numero del risultato:", "3"}})) << t.text();
+    ASSERT_TRUE(t.wait_for("Numero non valido: da 1 a 2.")) << t.text();
+    t.send("1\r");
+    const std::string back = "-■[ Tasto: torna all'elenco; 'f' termina. ]■-";
+    ASSERT_TRUE(t.wait_for(back)) << t.text();
+    t.settle();
+    EXPECT_NE(find_lines(t, box), 0) << t.text();
+    EXPECT_EQ(t.find_row("Risultati"), 0);
+    t.send(" ");
+    ASSERT_TRUE(t.wait_for(last_page)) << t.text();
+    t.settle();
+    EXPECT_NE(t.find_row("   2. Colpo critico da impatto 'C'  Tiro 30 +0 = 30 (21-35)"), 0) << t.text();
+    t.send(" ");
+    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    t.send("f");
+    ASSERT_TRUE(t.wait_exit());
+    EXPECT_EQ(t.exit_status(), 0);
+}
+
+// The effects line stands out in bright blue where colours are shown; with
+// NO_COLOR it is the plain text, and TERM=dumb writes no escape at all.
+TEST(ProgramEffects, BrightWithColoursPlainWithout)
+{
+    const std::vector<Step> steps = {{what_prompt, "1"}, {kind_prompt, "1"}, {severity_prompt, "c"}, {roll_prompt, "70"}};
+    const std::string effects = tables::outcome_line("+12 Pf · -40 all'attività · stordito 2 Rd");
+    Terminal coloured(Options{.argv = {bin("kelto")}});
+    ASSERT_TRUE(answer(coloured, steps));
+    ASSERT_TRUE(coloured.wait_for(key_prompt)) << coloured.text();
+    coloured.settle();
+    const int r = coloured.find_row(effects);
+    ASSERT_NE(r, 0) << coloured.text();
+    // "│", the blanks that centre it, then its first character.
+    const int text_column = 1 + static_cast<int>(zedul::columns(effects) - zedul::columns(inside(effects))) / 2;
+    EXPECT_EQ(coloured.fg(r, text_column), 12) << "bright blue";
+    EXPECT_EQ(coloured.fg(r - 1, 3), 4) << "the row in the screen's blue";
+    EXPECT_EQ(coloured.fg(r, 1), 4) << "the box's edge stays blue";
+
+    Terminal plain(Options{.argv = {bin("kelto")}, .env = {{"NO_COLOR", "1"}}});
+    ASSERT_TRUE(answer(plain, steps));
+    ASSERT_TRUE(plain.wait_for(key_prompt)) << plain.text();
+    plain.settle();
+    const int p = plain.find_row(effects);
+    ASSERT_NE(p, 0) << plain.text();
+    EXPECT_EQ(plain.fg(p, text_column), -1);
+
+    Terminal dumb(Options{.argv = {bin("kelto")}, .env = {{"TERM", "dumb"}}});
+    ASSERT_TRUE(answer(dumb, steps));
+    ASSERT_TRUE(dumb.wait_for(key_prompt)) << dumb.text();
+    dumb.settle();
+    EXPECT_NE(dumb.output().find(effects), std::string::npos) << dumb.text();
+    EXPECT_EQ(dumb.output().find('\x1b'), std::string::npos);
 }
 
 // "f" at a page of the list ends the program, as at every prompt.
@@ -1182,7 +1312,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // a critical follows: the end of input comes at its question
                       PipedCase{"pelum", "2\n5\n\n150\n", "Attacco magico, tabelle IR, contro nessuna armatura"},
                       PipedCase{"tasko", "-15\n\n", "Manovra statica"},
-                      PipedCase{"wendo", "5\n50\n", "Tiro del Master: 50"},
+                      PipedCase{"wendo", "5\n50\n", "Tiro 50, codice 5 +0 = 50: fascia 36-50"},
                       PipedCase{"zolti", "2\n", "─ Tiro aperto ─"}),
     [](const auto& info) { return std::string(info.param.program); });
 
@@ -1219,13 +1349,16 @@ INSTANTIATE_TEST_SUITE_P(
     Program, ProgramScript,
     ::testing::Values(
         ExampleCase{"kelto_impact_e_95", "kelto", "1\n1\ne\n95\nf\n",
-                    {"Tiro 95, gravità 'E' +20 = 115: fascia 111-116", by_master + "95",
-                     tables::outcome_line(tables::impact_table.rows[16].lines[0])},
+                    {"Tiro 95, gravità 'E' +20 = 115: fascia 111-116", "\n" + pad + by_master + "\n",
+                     tables::outcome_line(tables::impact_table.rows[16].lines[0]),
+                     tables::outcome_line("stordito 5 Rd · braccio armato inservibile")},
                     {}},
         ExampleCase{"kelto_melee_90_then_85", "kelto", "2\n90\n85\nf\n",
                     {"Tiro 90: fascia 90", "Tiro del colpo critico da taglio 'B' (Invio: tira):",
                      "Tiro 85, gravità 'B' -10 = 75: fascia 66-79", slash_75,
-                     "Colpo critico da taglio 'B', tiro del Master: 85"},
+                     "Colpo critico da taglio 'B': tiro del Master",
+                     tables::outcome_line("+6 Pf · 1 Pf/Rd · -10 all'attività · stordito 2 Rd"),
+                     tables::outcome_line("arma spezzata · critico seguente")},
                     {}},
         ExampleCase{"kelto_melee_121", "kelto", "2\n121\nf\n",
                     {"Tiro 121: fuori dalla tabella, che va da -49 a 120."}, {}},
@@ -1279,7 +1412,9 @@ TEST(ProgramResultsPiped, LongNameKeepsTheWorkingWhole)
     });
     ASSERT_NE(item, lines.end()) << run.output;
     ASSERT_NE(item + 1, lines.end());
-    EXPECT_EQ(item[1].rfind("      Tiro 90 +20 = 110, letto 91  Danni: 9 Pf", 0), 0u) << item[1];
+    ASSERT_NE(item + 2, lines.end());
+    EXPECT_EQ(item[1], "      Tiro 90 +20 = 110, letto 91 (91-95)");
+    EXPECT_EQ(item[2], "      Danni: 9 Pf, critico di gravità 'A'.");
 }
 
 // More than 200 results are kept: the list of 230 rolls holds them all,
@@ -1292,7 +1427,7 @@ TEST(ProgramResultsPiped, KeepsEveryOneOfAtLeast200)
         input += "r\n";
     }
     input += "s\n";
-    for (int page = 0; page < (rolls + 9) / 10; ++page) {
+    for (int page = 0; page < (rolls + 19) / 20; ++page) {
         input += "\n";
     }
     input += "f\n";

@@ -1,0 +1,105 @@
+// The words of a result, made once for every front end: the working of a
+// lookup, the band, the names of tables, kinds, severities, armours and
+// selectors, the effects line of a row, and the whole report of a
+// consultation, section by section. Plain text in Italian, no console:
+// the programs and any later front end show what these give.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tables/effects.hpp"
+#include "tables/resolve.hpp"
+
+namespace zedul::words {
+
+// A number with its sign, as modifiers are written: "+20", "-10", "+0".
+std::string signed_text(int n);
+
+// A band as the working shows it: "111-116", "80", "fino a 5", "da 120 in su".
+std::string band_text(const tables::Band& band);
+
+// "Colpo critico da impatto 'C'": the kind and the letter.
+std::string critical_label(tables::Critical kind, std::int16_t code);
+
+// The working of a lookup, one line each:
+// "Tiro 95, gravità 'E' +20 = 115: fascia 111-116"
+std::string critical_working(const tables::CriticalStrike& strike);
+// "Tiro 40, codice 25 +10 = 50: fascia 36-50", or, outside the table,
+// "Tiro 121: fuori dalla tabella, che va da -49 a 120."
+std::string failure_working(const tables::Failure& failure);
+// "Tiro 95, modificatore +10 = 105: fascia 101-105", with the cap when it
+// changed the roll: "...= 120: oltre 90 vale 91, fascia 91-95".
+std::string spell_working(const tables::SpellStep& step);
+
+// The same in short, as the list of results shows them:
+// "Tiro 57 +0 = 57 (51-65)".
+std::string critical_brief(const tables::CriticalStrike& strike);
+std::string failure_brief(const tables::Failure& failure);
+std::string spell_brief(const tables::SpellStep& step);
+
+// What a spell attack deals: "Danni: 9 Pf, critico di gravità 'B'."
+std::string spell_outcome(const tables::SpellAttack& attack);
+
+// "Attacco magico, tabelle ID, contro corazza a piastre".
+std::string spell_name(const tables::SpellFamily& family, int armour);
+// "Attacco magico, tabelle ID (con limite)".
+std::string family_choice(const tables::SpellFamily& family);
+// "Codice 25: +10 al tiro", "Codice 5: tiro invariato".
+std::string selector_choice(const tables::Shift& shift);
+// "Oltre 90 vale 91".
+std::string cap_choice(const tables::SpellCap& cap);
+// "Colpo maldestro con armi da tiro, codice 25".
+std::string failure_name(const tables::FailureTable& table, std::int16_t selector);
+
+// "4 ore", "1 mese", "finché si libera", "per sempre"; empty when unstated.
+std::string duration_text(const tables::Duration& d);
+
+// One effect in short words: "+12 Pf", "2 Pf/Rd", "-40 all'attività",
+// "stordito 3 Rd", "disarmato".
+std::string effect_text(const tables::Effect& e);
+
+// Every effect of a row on one line, at a glance, the pieces parted by
+// " · ": first what always holds, then each case of the row's condition
+// ("senza elmo: coma 1 mese"), and, for a row that calls a critical
+// (calls), that it does and on whom. "nessun effetto" for a row that
+// states none.
+std::string effects_line(const tables::Effects& fx, bool calls = false);
+
+// The same line broken at its partings to lines of at most width columns.
+std::vector<std::string> effects_lines(const tables::Effects& fx, std::size_t width, bool calls = false);
+
+// Which roll was used: "Tiro del Master" or "Tiro del programma: 96 + 30 = 126".
+std::string roll_owner(const tables::Roll& roll);
+// "96 + 30 = 126", "-(3 + 50) = -53", or the roll alone.
+std::string dice_text(const tables::Roll& roll);
+
+// One part of a result: a table's name (in the box's rule) or its header
+// line given whole, the working, the row's lines, its effects.
+struct Section {
+    std::string title;
+    bool header_line = false;  // title is a failure table's header line, whole
+    std::string working;
+    std::vector<std::string> lines;    // the row, or what a spell deals; none outside a failure table
+    std::vector<std::string> effects;  // the effects line, broken to the box
+    std::string brief;                 // the working in short, for the list
+    std::string owner;                 // whose roll: for the lines under the box
+};
+
+// What the list says of a failure roll outside its table.
+std::string no_row_text();
+
+// The sections of a consultation, in the order of its steps. The first
+// section of a critical strike or a spell is named by the name given.
+std::vector<Section> report(const tables::Resolution& resolution, std::string_view name);
+
+// Columns of text inside a result box.
+inline constexpr std::size_t box_width = tables::box_text_width;
+
+// How many columns a text takes on the screen.
+std::size_t width_of(std::string_view text);
+
+}  // namespace zedul::words
