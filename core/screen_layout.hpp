@@ -18,6 +18,16 @@ inline constexpr std::string_view plain_attributes = "\x1b[0m";    // no bold, n
 inline constexpr std::string_view cursor_shown = "\x1b[?25h";
 inline constexpr std::string_view every_row_scrolls = "\x1b[r";
 inline constexpr std::string_view home_and_clear = "\x1b[H\x1b[2J";
+inline constexpr std::string_view save_cursor = "\x1b" "7";
+inline constexpr std::string_view restore_cursor = "\x1b" "8";
+// The modes a program may leave that would spoil the next screen, each to
+// its default: the G0 and G1 character sets ASCII and G0 in use, insert
+// mode, origin mode, autowrap, the cursor keys' and the keypad's
+// application modes, every mouse tracking and its encodings, focus
+// reports, bracketed paste.
+inline constexpr std::string_view modes_reset =
+    "\x1b(B\x1b)B\x0f\x1b[4l\x1b[?6l\x1b[?7h\x1b[?1l\x1b>"
+    "\x1b[?9l\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1004l\x1b[?1005l\x1b[?1006l\x1b[?1015l\x1b[?2004l";
 
 // The foreground of a PC palette colour (black, blue, green, cyan, red,
 // magenta, brown, grey, then their bright forms); any other number is

@@ -22,13 +22,14 @@
 // program goes on once it is. A resize redraws from the text written since
 // the last clear, as does the resume after Ctrl-Z.
 //
-// A line typed on the terminal is read whole, as the terminal hands it
-// over. A file is read in blocks, and what was read beyond the answers goes
-// back to it before anyone else reads it. A pipe is looked into a block at
-// a time (tee) and only what is consumed is taken out of it; keys, and a
-// pipe that cannot be looked into, are read one byte at a time. So nothing
-// is ever taken ahead of what is consumed: a program started from the menu
-// finds every byte that the menu did not take.
+// The terminal is read one byte at a time, in line mode as in key mode. A
+// file is read in blocks, and what was read beyond the answers goes back
+// to it before anyone else reads it. A pipe (through tee) and a socket
+// (MSG_PEEK) are looked into a block at a time and only what is consumed
+// is taken out of them; a pipe that cannot be looked into is read one byte
+// at a time. So nothing is ever taken ahead of what is consumed: a program
+// started from the menu finds every byte that the menu did not take, lines
+// typed ahead at a key prompt included.
 //
 // Signal handlers only record the signal and write a byte to a pipe that
 // the reads wait on; act_on_signals does the work.
@@ -38,6 +39,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -72,8 +74,6 @@ constexpr int escape_wait_ms = 50;
 constexpr std::size_t flush_threshold = 1 << 16;
 // What is kept of the current screen to redraw it.
 constexpr std::size_t screen_memory_limit = 1 << 16;
-// The most a terminal hands over in one typed line.
-constexpr std::size_t typed_line_limit = 4096;
 // What is read of a file at once.
 constexpr std::size_t file_block = 1 << 16;
 
@@ -108,6 +108,7 @@ struct State {
     bool seekable = false;      // input is a file: what is read beyond is given back
     bool peekable = false;      // input is a pipe, whose bytes can be looked at before they are taken
     bool peeked = false;        // buffered holds bytes looked at, taken only as far as consumed
+    bool peek_socket = false;   // input is a socket, looked into with MSG_PEEK
     int peek[2] = {-1, -1};     // the pipe that looking at them goes through
     int pending = -1;           // a byte given back
     int available = 0;          // bytes that the input holds, read without waiting
@@ -214,11 +215,20 @@ bool is_file(int fd)
     return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// Whether the input is a pipe that tee() can look into (Linux).
+// Whether the input is a pipe that tee() can look into (Linux), or a
+// socket, looked into with MSG_PEEK.
 bool can_peek(int fd)
 {
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode)) {
+    s.peek_socket = false;
+    if (::fstat(fd, &st) != 0) {
+        return false;
+    }
+    if (S_ISSOCK(st.st_mode)) {
+        s.peek_socket = true;
+        return true;
+    }
+    if (!S_ISFIFO(st.st_mode)) {
         return false;
     }
     return s.peek[0] >= 0 || ::pipe2(s.peek, O_CLOEXEC | O_NONBLOCK) == 0;
@@ -253,6 +263,21 @@ void take_peeked()
 ssize_t peek_input()
 {
     take_peeked();
+    if (s.peek_socket) {
+        s.buffered.resize(file_block);
+        const ssize_t n = ::recv(s.in_fd, s.buffered.data(), file_block, MSG_PEEK | MSG_DONTWAIT);
+        if (n <= 0) {
+            s.buffered.clear();
+            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+                s.peekable = false;  // read byte by byte instead
+            }
+            return n;
+        }
+        s.buffered.resize(static_cast<std::size_t>(n));
+        s.buffered_pos = 0;
+        s.peeked = true;
+        return n;
+    }
     const ssize_t n = ::tee(s.in_fd, s.peek[1], file_block, SPLICE_F_NONBLOCK);
     if (n <= 0) {
         if (n < 0 && errno != EAGAIN && errno != EINTR) {
@@ -374,7 +399,7 @@ void show_too_small()
 // The whole screen again, for the terminal's present size.
 void redraw()
 {
-    if (!s.escapes || s.handed_over) {
+    if (!s.escapes || s.handed_over || s.given_back) {
         return;
     }
     measure();
@@ -402,7 +427,11 @@ void give_back(bool for_stop)
         std::string seq(plain_attributes);
         seq += cursor_shown;
         if (s.region_set) {
+            // Resetting the scrolling region sends the cursor home: it
+            // goes back where it was, below what was drawn.
+            seq += save_cursor;
             seq += every_row_scrolls;
+            seq += restore_cursor;
             s.region_set = false;
         }
         if (s.own_screen || (for_stop && s.held)) {
@@ -422,16 +451,65 @@ void take_back()
     }
 }
 
-void stop_here()
+// Stops by the signal (default action), the whole job when asked: a menu
+// whose started program stopped stops with every process of its own job
+// (hubra | cat), so that the shell sees the job stopped.
+void stop_by(int sig, bool whole_job)
 {
-    std::signal(SIGTSTP, SIG_DFL);
+    struct sigaction old {};
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    ::sigaction(sig, &dfl, &old);
     sigset_t stop;
     sigemptyset(&stop);
-    sigaddset(&stop, SIGTSTP);
+    sigaddset(&stop, sig);
     ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-    ::raise(SIGTSTP);
-    // Here again after fg.
-    install(SIGTSTP);
+    if (whole_job) {
+        ::killpg(0, sig);
+    } else {
+        ::raise(sig);
+    }
+    // Here again once continued.
+    ::sigaction(sig, &old, nullptr);
+}
+
+void stop_here(bool whole_job = false) { stop_by(SIGTSTP, whole_job); }
+
+// The terminal that we touch: the input when it is one, else the output
+// when it takes escape sequences; -1 when there is none.
+int terminal_fd()
+{
+    if (s.terminal_in) {
+        return s.in_fd;
+    }
+    return s.escapes ? 1 : -1;
+}
+
+// Whether our job holds the terminal's foreground (or there is no terminal
+// to hold).
+bool in_foreground()
+{
+    const int fd = terminal_fd();
+    if (fd < 0) {
+        return true;
+    }
+    const pid_t group = ::tcgetpgrp(fd);
+    return group < 0 || group == ::getpgrp();
+}
+
+// A job in the background touches the terminal only once in the foreground:
+// it stops as one that reads the terminal there does, until a shell brings
+// it to the foreground. Returns early on a request to end, or where no
+// shell can continue us.
+void wait_for_foreground()
+{
+    while (!in_foreground() && got_end == 0 && can_stop()) {
+        stop_by(SIGTTIN, false);
+        if (!in_foreground() && got_end == 0) {
+            wait_for_signal(100);
+        }
+    }
 }
 
 [[noreturn]] void end_by(int sig)
@@ -489,6 +567,18 @@ void open()
         return;
     }
     s.started = true;
+    // A standard descriptor closed at start is opened on /dev/null, so that
+    // no descriptor of our own (the signal pipe) ever takes its place: a
+    // closed input is the end of input.
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+            const int null = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+            if (null >= 0 && null != fd) {
+                ::dup2(null, fd);
+                ::close(null);
+            }
+        }
+    }
     const char* term = std::getenv("TERM");
     const char* no_colour = std::getenv("NO_COLOR");
     s.escapes = ::isatty(1) && term && *term && std::strcmp(term, "dumb") != 0;
@@ -501,6 +591,20 @@ void open()
     if (::pipe2(s.wake, O_NONBLOCK | O_CLOEXEC) != 0) {
         s.wake[0] = s.wake[1] = -1;
     }
+    std::atexit(at_exit);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH}) {
+        install(sig);
+    }
+    // Started in the background: nothing of the terminal is touched before
+    // the shell gives us its foreground (a request to end meanwhile ends us
+    // with nothing written).
+    s.given_back = true;
+    wait_for_foreground();
+    if (got_end != 0) {
+        end_by(got_end);
+    }
+    s.given_back = false;
+    got_continue = 0;
     if (s.terminal_in && ::tcgetattr(s.in_fd, &s.saved) == 0) {
         s.saved_valid = true;
         s.line = s.saved;
@@ -511,10 +615,6 @@ void open()
         s.keys.c_cc[VMIN] = 1;
         s.keys.c_cc[VTIME] = 0;
         set_modes(s.line);
-    }
-    std::atexit(at_exit);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH}) {
-        install(sig);
     }
     measure();
     if (s.own_screen) {
@@ -527,11 +627,12 @@ void close()
     if (!s.started) {
         return;
     }
-    if (s.escapes && !s.own_screen && !s.held && !s.given_back) {
-        // The result stays on the normal screen: the shell's prompt goes below it.
-        write("\n");
-    }
     flush();
+    if (s.escapes && !s.own_screen && !s.held && !s.given_back && !s.handed_over) {
+        // The result stays on the normal screen: the shell's prompt goes
+        // below it, in the terminal's first column.
+        write_all("\r\n");
+    }
     release_input();
     give_back(false);
 }
@@ -554,11 +655,20 @@ void reclaim()
     got_stop = 0;
     got_continue = 0;
     got_resize = 0;
+    s.screen.clear();
+    if (!in_foreground()) {
+        // The shell has the terminal (the job was continued in the
+        // background): it is ours again only once we are in the foreground.
+        s.given_back = true;
+        return;
+    }
     s.given_back = false;
     set_modes(s.line);
     if (s.escapes) {
-        // Whatever the program left: attributes, hidden cursor, scrolling, screen.
+        // Whatever the program left: attributes, modes, hidden cursor,
+        // scrolling, screen.
         std::string seq(plain_attributes);
+        seq += modes_reset;
         seq += cursor_shown;
         seq += every_row_scrolls;
         s.region_set = false;
@@ -614,8 +724,8 @@ void flush()
         }
         return;
     }
-    if (s.handed_over) {
-        return;
+    if (s.handed_over || s.given_back) {
+        return;  // the terminal is another's for now: the redraw at its return shows it all
     }
     measure();
     if (s.size.too_small()) {
@@ -708,9 +818,11 @@ int read_byte()
             }
             continue;  // nothing yet: wait again (or read byte by byte from now on)
         }
-        // A typed line whole, a block of a file, of a pipe one byte.
-        const bool whole_line = keyboard() && !s.key_mode;
-        const std::size_t size = whole_line ? typed_line_limit : s.seekable ? file_block : 1;
+        // A block of a file; of the terminal (and of a pipe that cannot be
+        // looked into) one byte, so that what is typed ahead, even lines
+        // typed at a key prompt that reach line mode as one piece, stays
+        // in the terminal for whoever reads next.
+        const std::size_t size = s.seekable ? file_block : 1;
         s.buffered.resize(size);
         const ssize_t n = ::read(s.in_fd, s.buffered.data(), size);
         s.available = n > 0 ? s.available - static_cast<int>(n) : 0;
@@ -802,7 +914,19 @@ void act_on_signals()
     }
     if (got_continue != 0) {
         got_continue = 0;
-        take_back();
+        if (!in_foreground()) {
+            // Continued in the background (bg, kill %1): the shell has the
+            // terminal, with its own modes; we wait for the foreground.
+            s.given_back = true;
+            wait_for_foreground();
+            if (got_end != 0) {
+                end_by(got_end);
+            }
+            got_continue = 0;
+        }
+        if (s.given_back) {
+            take_back();
+        }
         again = true;
     }
     if (got_resize != 0) {
@@ -859,11 +983,17 @@ bool suspend()
         return false;
     }
     give_back(true);
-    stop_here();
-    s.given_back = false;
-    set_modes(s.line);
+    stop_here(true);
     got_stop = 0;
     got_continue = 0;
+    // Continued in the background, the job waits for the foreground; asked
+    // to end meanwhile, it leaves the terminal to the shell.
+    wait_for_foreground();
+    got_continue = 0;
+    if (in_foreground()) {
+        s.given_back = false;
+        set_modes(s.line);
+    }
     return true;
 }
 
