@@ -1,5 +1,5 @@
-// The faults found under hostile testing (issue 17), each as the user met
-// it: job control from a shell, closed descriptors, typed-ahead lines,
+// The console under hostile use, each case as a user met it:
+// job control from a shell, closed descriptors, typed-ahead lines,
 // folders, terminals larger than the screen, modes left by a program,
 // redraws while typing, long lines and sockets.
 #include <gtest/gtest.h>
@@ -419,7 +419,7 @@ TEST(Hostile9, TakingTheTerminalBackResetsTheModesAProgramLeft)
 
 // ---- 11: long lines, and input from a socket ---------------------------------------
 
-// sibra's and the menu's numbers skip blanks and line ends (Part 1.1), so
+// sibra's and the menu's numbers skip blanks and line ends, as ever, so
 // 1,100 blanks then 5 are 5; kelto refuses a line over 1024 bytes.
 TEST(Hostile11, SibraSkipsBlanksPastAnyLineLengthKeltoRefusesALongLine)
 {
