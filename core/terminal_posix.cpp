@@ -76,6 +76,8 @@ constexpr std::size_t flush_threshold = 1 << 16;
 constexpr std::size_t screen_memory_limit = 1 << 16;
 // What is read of a file at once.
 constexpr std::size_t file_block = 1 << 16;
+// The most of a line being typed that a redraw takes over.
+constexpr std::size_t line_part_limit = 4096;
 
 struct State {
     bool started = false;
@@ -396,12 +398,47 @@ void show_too_small()
     s.drawn = s.size;
 }
 
+void remember_echo(unsigned char c);
+
+// The part of a line typed and not yet sent with Enter: in line mode the
+// terminal holds it, out of our sight, so a redraw would wipe its echo
+// while it stays pending. Taken out of the terminal (which hands it over
+// in key mode) into what is read next, and into the screen, whose redraw
+// then shows it; the line is finished in line mode as before.
+void take_typed_part()
+{
+    if (!s.saved_valid || s.key_mode || s.handed_over || s.pending >= 0 || s.buffered_pos < s.buffered.size()) {
+        return;
+    }
+    termios raw = s.line;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    set_modes(raw);
+    std::string part;
+    char c = 0;
+    while (part.size() < line_part_limit && ::read(s.in_fd, &c, 1) == 1) {
+        part.push_back(c);
+        if (c == '\n') {
+            break;
+        }
+    }
+    set_modes(s.line);
+    for (char ch : part) {
+        remember_echo(static_cast<unsigned char>(ch));
+    }
+    s.buffered = part;
+    s.buffered_pos = 0;
+    s.available = 0;
+}
+
 // The whole screen again, for the terminal's present size.
 void redraw()
 {
     if (!s.escapes || s.handed_over || s.given_back) {
         return;
     }
+    take_typed_part();
     measure();
     s.out.clear();
     s.clear_pending = false;
@@ -784,6 +821,9 @@ int read_byte()
     }
     for (;;) {
         act_on_signals();
+        if (s.buffered_pos < s.buffered.size()) {
+            return static_cast<unsigned char>(s.buffered[s.buffered_pos++]);  // typed before a redraw
+        }
         if (s.escapes && !s.handed_over && s.size.too_small()) {
             flush();
             if (s.size.too_small()) {

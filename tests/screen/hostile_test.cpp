@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -414,6 +415,74 @@ TEST(Hostile9, TakingTheTerminalBackResetsTheModesAProgramLeft)
     t.send("9\r");
     ASSERT_TRUE(t.wait_for(credits)) << t.text();
     t.send("\r");
+    ASSERT_TRUE(t.wait_exit());
+}
+
+// ---- 10: a redraw while an answer is being typed ---------------------------------
+
+struct TypingCase {
+    const char* name;
+    std::string before;  // typed before the resize, without Enter
+    std::string after;   // typed after it, Enter included
+    std::string shown;   // the answer on the prompt's line
+    std::string next;    // what shows on the line under the prompt
+};
+
+class Hostile10 : public ::testing::TestWithParam<TypingCase> {};
+
+// The part typed before the resize shows again after the prompt and is
+// read once; a refusal goes on the line under the answer.
+TEST_P(Hostile10, ARedrawShowsTheTextBeingTyped)
+{
+    const TypingCase& c = GetParam();
+    Terminal t(Options{.argv = {bin("sibra")}});
+    ASSERT_TRUE(t.wait_for(spell_prompt)) << t.text();
+    t.settle();
+    t.send(c.before);
+    ASSERT_TRUE(t.wait_until([&] { return t.row(10) == std::string(21, ' ') + spell_prompt + " " + c.before; }));
+    t.resize(30, 100);
+    ASSERT_TRUE(t.wait_until([&] { return t.find_row(spell_prompt) == 12; })) << t.text();
+    t.settle();
+    EXPECT_EQ(t.row(12), std::string(31, ' ') + spell_prompt + " " + c.before) << t.text();
+    EXPECT_EQ(t.cursor(), std::make_pair(12, 70 + static_cast<int>(c.before.size())));
+    t.send(c.after);
+    ASSERT_TRUE(t.wait_until([&] { return t.row(13).find(c.next) != std::string::npos; })) << t.text();
+    t.settle();
+    EXPECT_EQ(t.row(12), std::string(31, ' ') + spell_prompt + " " + c.shown) << t.text();
+    t.send("\x03");
+    ASSERT_TRUE(t.wait_exit());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hostile, Hostile10,
+    ::testing::Values(TypingCase{"accepted", "1", "2\r", "12", ""},
+                      TypingCase{"refused", "ab", "c\r", "abc", "Livello non valido"},
+                      TypingCase{"too_large", "1", "6\r", "16", "Livello non valido"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A user who, after the redraw, types what the screen does not show of
+// the answer 12 gives 12, not a doubled 112.
+TEST(Hostile10, AnAnswerFinishedAfterARedrawIsReadOnce)
+{
+    Terminal t(Options{.argv = {bin("sibra")}});
+    ASSERT_TRUE(t.wait_for(spell_prompt)) << t.text();
+    t.settle();
+    t.send("1");
+    t.settle();
+    t.resize(30, 100);
+    ASSERT_TRUE(t.wait_until([&] { return t.find_row(spell_prompt) == 12; })) << t.text();
+    t.settle();
+    const std::string shown = t.row(12).substr(std::min(t.row(12).size(), 31 + spell_prompt.size() + 1));
+    ASSERT_TRUE(std::string("12").starts_with(shown)) << t.text();
+    t.send(std::string("12").substr(shown.size()) + "\r");
+    ASSERT_TRUE(t.wait_for(victim_prompt)) << t.text();
+    t.settle();
+    EXPECT_EQ(t.find_row(victim_prompt), 15) << t.text();
+    EXPECT_EQ(t.find_row("non valido"), 0) << t.text();
+    t.send("12\r0\r");
+    ASSERT_TRUE(t.wait_for(sibra_key)) << t.text();
+    EXPECT_NE(t.find_row("Tiro resistenza"), 0) << t.text();
+    t.send("f");
     ASSERT_TRUE(t.wait_exit());
 }
 
