@@ -16,6 +16,13 @@ inline constexpr std::string_view alt_screen_off = "\x1b[?1049l";  // the shell'
 inline constexpr std::string_view default_colour = "\x1b[39m";     // foreground as the terminal had it
 inline constexpr std::string_view plain_attributes = "\x1b[0m";    // no bold, no background, ...
 inline constexpr std::string_view cursor_shown = "\x1b[?25h";
+inline constexpr std::string_view cursor_hidden = "\x1b[?25l";
+// Questions to the terminal: whether the cursor is shown, whether the
+// alternate screen is on (DECRQM, answered "ESC [ ? mode ; state $ y"),
+// and its device attributes ("ESC [ ? ... c"), which every terminal answers.
+inline constexpr std::string_view ask_cursor_shown = "\x1b[?25$p";
+inline constexpr std::string_view ask_alternate_screen = "\x1b[?1049$p\x1b[?1047$p";
+inline constexpr std::string_view ask_attributes = "\x1b[c";
 inline constexpr std::string_view every_row_scrolls = "\x1b[r";
 inline constexpr std::string_view home_and_clear = "\x1b[H\x1b[2J";
 inline constexpr std::string_view save_cursor = "\x1b" "7";

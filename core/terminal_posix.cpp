@@ -49,6 +49,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -76,6 +77,8 @@ constexpr std::size_t flush_threshold = 1 << 16;
 constexpr std::size_t screen_memory_limit = 1 << 16;
 // What is read of a file at once.
 constexpr std::size_t file_block = 1 << 16;
+// How long the terminal may take to say how it stands.
+constexpr int answer_wait_ms = 250;
 // The most of a line being typed that a redraw takes over.
 constexpr std::size_t line_part_limit = 4096;
 
@@ -85,6 +88,8 @@ struct State {
     bool colours = false;       // and colours are wanted
     bool held = false;          // the screen belongs to the menu that started us
     bool own_screen = false;    // we draw on the alternate screen
+    bool found_hidden = false;  // the cursor was hidden when we started
+    bool found_alternate = false; // and the terminal on its alternate screen
     bool terminal_in = false;   // stdin is a terminal
     int in_fd = 0;
     bool saved_valid = false;
@@ -461,8 +466,12 @@ void give_back(bool for_stop)
     s.given_back = true;
     set_modes(s.saved);
     if (s.escapes) {
-        std::string seq(plain_attributes);
-        seq += cursor_shown;
+        // Drawn on the screen as found (with the input from a pipe, or on
+        // an alternate screen already shown), the result stays: the shell
+        // goes on below it, from the first column.
+        std::string seq = !s.own_screen && !s.held && !for_stop ? "\r\n" : "";
+        seq += plain_attributes;
+        seq += s.found_hidden ? cursor_hidden : cursor_shown;
         if (s.region_set) {
             // Resetting the scrolling region sends the cursor home: it
             // goes back where it was, below what was drawn.
@@ -478,6 +487,15 @@ void give_back(bool for_stop)
     }
 }
 
+// The cursor shown for a typed line, hidden while a key is awaited; only
+// on a terminal that is ours at the moment.
+void show_cursor(bool shown)
+{
+    if (s.escapes && s.terminal_in && !s.given_back && !s.handed_over) {
+        write_all(shown ? cursor_shown : cursor_hidden);
+    }
+}
+
 // After a stop: our modes and screen again, redrawn.
 void take_back()
 {
@@ -486,6 +504,7 @@ void take_back()
     if (s.escapes && (s.own_screen || s.held)) {
         write_all(alt_screen_on);
     }
+    show_cursor(!s.key_mode);
 }
 
 // Stops by the signal (default action), the whole job when asked: a menu
@@ -594,6 +613,80 @@ bool more_arrives()
     return ::poll(&p, 1, escape_wait_ms) > 0;
 }
 
+// What the terminal answers to a report of one of its modes (DECRQM):
+// whether the mode is set, from "ESC [ ? mode ; state $ y" (1 or 3: set).
+bool reported_set(const std::string& answers, std::string_view mode)
+{
+    const std::string head = "\x1b[?" + std::string(mode) + ";";
+    const auto at = answers.find(head);
+    if (at == std::string::npos || at + head.size() + 2 > answers.size()) {
+        return false;
+    }
+    const char state = answers[at + head.size()];
+    return answers.compare(at + head.size() + 1, 2, "$y") == 0 && (state == '1' || state == '3');
+}
+
+// Asks the terminal how it stands, so that it is given back so: whether
+// the cursor is hidden and whether it shows its alternate screen (modes
+// 25, 1049 and 1047). The device attributes asked last are answered by
+// nearly every terminal, after the rest; a terminal that answers nothing
+// is waited for a quarter of a second, then taken as in its default state.
+// Keys typed meanwhile are kept for the first read.
+void ask_terminal()
+{
+    termios quiet = s.keys;
+    quiet.c_cc[VMIN] = 0;
+    quiet.c_cc[VTIME] = 0;
+    set_modes(quiet);
+    write_all(ask_cursor_shown);
+    write_all(ask_alternate_screen);
+    write_all(ask_attributes);
+    using clock = std::chrono::steady_clock;
+    const auto deadline = clock::now() + std::chrono::milliseconds(answer_wait_ms);
+    std::string got;
+    std::size_t attributes_end = std::string::npos;
+    while (attributes_end == std::string::npos && got.size() < 4096) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
+        if (left <= 0) {
+            break;
+        }
+        pollfd p{s.in_fd, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left)) <= 0) {
+            continue;
+        }
+        char bytes[256];
+        const ssize_t n = ::read(s.in_fd, bytes, sizeof bytes);
+        if (n <= 0) {
+            break;
+        }
+        got.append(bytes, static_cast<std::size_t>(n));
+        // "ESC [ ? ... c": the device attributes, the last answer.
+        for (auto at = got.find("\x1b[?"); at != std::string::npos; at = got.find("\x1b[?", at + 1)) {
+            auto end = got.find_first_not_of("0123456789;", at + 3);
+            if (end != std::string::npos && got[end] == 'c') {
+                attributes_end = end + 1;
+                break;
+            }
+        }
+    }
+    s.found_hidden = got.find("\x1b[?25;") != std::string::npos && !reported_set(got, "25");
+    s.found_alternate = reported_set(got, "1049") || reported_set(got, "1047");
+    // What is not an answer was typed: it is read first.
+    std::string typed;
+    for (std::size_t i = 0; i < got.size();) {
+        if (got.compare(i, 3, "\x1b[?") == 0) {
+            const auto end = got.find_first_not_of("0123456789;$", i + 3);
+            if (end != std::string::npos && (got[end] == 'y' || got[end] == 'c')) {
+                i = end + 1;
+                continue;
+            }
+        }
+        typed.push_back(got[i++]);
+    }
+    s.buffered = typed;
+    s.buffered_pos = 0;
+}
+
 }  // namespace
 
 // ---- session ----------------------------------------------------------------
@@ -645,14 +738,22 @@ void open()
     if (s.terminal_in && ::tcgetattr(s.in_fd, &s.saved) == 0) {
         s.saved_valid = true;
         s.line = s.saved;
-        s.line.c_lflag |= ICANON | ECHO | ISIG;
+        // Line mode whatever the terminal was left in (a raw mode too):
+        // typed lines edited and echoed, Enter a line end, "\n" a new line.
+        s.line.c_lflag |= ICANON | ECHO | ECHOE | ISIG;
         s.line.c_iflag |= ICRNL;
+        s.line.c_iflag &= ~static_cast<tcflag_t>(INLCR | IGNCR);
+        s.line.c_oflag |= OPOST | ONLCR;
         s.keys = s.line;
         s.keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
         s.keys.c_cc[VMIN] = 1;
         s.keys.c_cc[VTIME] = 0;
+        if (s.escapes && !s.held) {
+            ask_terminal();
+        }
         set_modes(s.line);
     }
+    s.own_screen = s.own_screen && !s.found_alternate;
     measure();
     if (s.own_screen) {
         write_all(alt_screen_on);
@@ -665,11 +766,6 @@ void close()
         return;
     }
     flush();
-    if (s.escapes && !s.own_screen && !s.held && !s.given_back && !s.handed_over) {
-        // The result stays on the normal screen: the shell's prompt goes
-        // below it, in the terminal's first column.
-        write_all("\r\n");
-    }
     release_input();
     give_back(false);
 }
@@ -894,6 +990,8 @@ int read_key()
     flush();
     s.key_mode = true;
     set_modes(s.keys);
+    // A key is read without echo: no cursor blinks on the screen meanwhile.
+    show_cursor(false);
     const int first = read_byte();
     Decoded key{key_end};
     if (first >= 0) {
@@ -909,6 +1007,7 @@ int read_key()
     }
     s.key_mode = false;
     set_modes(s.line);
+    show_cursor(true);
     return key.code;
 }
 

@@ -339,8 +339,14 @@ TEST(Hostile7, CtrlZInAProgramStartedFromAPipedMenuStopsTheWholeJob)
     t.send("\x1a");
     ASSERT_TRUE(t.wait_for("FERMO", 3s)) << "the shell's prompt comes back\n" << t.text();
     t.send("\r");
+    // fg names the job it brings back.
+    ASSERT_TRUE(t.wait_until([&] { return count(t.output(), "\"$0\" | cat") >= 2; })) << t.text();
     t.settle();
-    t.send("5\r3\r10\r");
+    t.send("5\r");
+    ASSERT_TRUE(t.wait_until([&] { return count(t.output(), victim_prompt) == 1; })) << t.text();
+    t.send("3\r");
+    ASSERT_TRUE(t.wait_until([&] { return count(t.output(), bonus_prompt) == 1; })) << t.text();
+    t.send("10\r");
     ASSERT_TRUE(t.wait_for(sibra_key)) << t.text();
     t.send("f");
     ASSERT_TRUE(t.wait_until([&] { return count(t.output(), menu_prompt) >= 2; })) << t.text();
