@@ -9,7 +9,14 @@
 
 #include <string_view>
 
+#include "core/keys.hpp"
+
 namespace zedul::term {
+
+// Name of the environment variable that tells a program started from the
+// menu that the screen belongs to the menu: it neither switches to a screen
+// of its own nor gives the shell's screen back when it ends.
+inline constexpr const char* screen_held_variable = "ZEDUL_SCREEN_HELD";
 
 // ---- session ----------------------------------------------------------------
 
@@ -59,8 +66,8 @@ void unread_byte(int byte);
 // Waits for one key on the keyboard, without echo: its code point, or one
 // of the two values below. Only when keyboard() holds.
 int read_key();
-inline constexpr int key_end = -1;
-inline constexpr int key_special = 0x110000;
+using zedul::key_end;
+using zedul::key_special;
 // Whether the input has ended; every later read returns -1 at once.
 bool ended();
 

@@ -53,15 +53,12 @@
 #include <cstring>
 #include <string>
 
-#include "core/console.hpp"
 #include "core/job_posix.hpp"
 #include "core/process_posix.hpp"
 #include "core/screen_layout.hpp"
 #include "core/text.hpp"
 
 namespace zedul::term {
-
-static_assert(key_special == special_key);
 
 namespace {
 
@@ -713,7 +710,7 @@ void open()
     const char* no_colour = std::getenv("NO_COLOR");
     s.escapes = ::isatty(1) && term && *term && std::strcmp(term, "dumb") != 0;
     s.colours = s.escapes && !(no_colour && *no_colour);
-    s.held = std::getenv(con::screen_held_variable) != nullptr;
+    s.held = std::getenv(screen_held_variable) != nullptr;
     s.terminal_in = ::isatty(s.in_fd);
     s.seekable = !s.terminal_in && is_file(s.in_fd);
     s.peekable = !s.terminal_in && can_peek(s.in_fd);

@@ -41,7 +41,6 @@
 #include <cstring>
 #include <string>
 
-#include "core/console.hpp"
 #include "core/screen_layout.hpp"
 #include "core/utf16.hpp"
 
@@ -595,7 +594,7 @@ void open()
         s.source = source_of(s.in);
     }
     s.out = ::GetStdHandle(STD_OUTPUT_HANDLE);
-    s.held = std::getenv(con::screen_held_variable) != nullptr;
+    s.held = std::getenv(screen_held_variable) != nullptr;
     const char* term = std::getenv("TERM");
     const bool dumb = term && std::strcmp(term, "dumb") == 0;
 
