@@ -52,6 +52,16 @@ inline std::string cursor_to(int row, int column)
 {
     return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
 }
+
+// The cursor to a column of its row, counted from 1.
+inline std::string cursor_to_column(int column) { return "\x1b[" + std::to_string(column) + "G"; }
+
+// Scrolling kept within rows top to bottom, counted from 1 (every_row_scrolls
+// undoes it); it sends the cursor home.
+inline std::string scroll_rows(int top, int bottom)
+{
+    return "\x1b[" + std::to_string(top) + ";" + std::to_string(bottom) + "r";
+}
 }  // namespace vt
 
 // The screen the programs draw.

@@ -55,7 +55,7 @@
 
 #include "core/job_posix.hpp"
 #include "core/process_posix.hpp"
-#include "core/screen_layout.hpp"
+#include "core/screen_model.hpp"
 #include "core/text.hpp"
 
 namespace zedul::term {
@@ -68,10 +68,6 @@ using namespace vt;
 constexpr int end_of_file_key = 0x04;
 // How long the rest of an escape sequence may take to arrive after ESC.
 constexpr int escape_wait_ms = 50;
-// Output gathered beyond this is written at once.
-constexpr std::size_t flush_threshold = 1 << 16;
-// What is kept of the current screen to redraw it.
-constexpr std::size_t screen_memory_limit = 1 << 16;
 // What is read of a file at once.
 constexpr std::size_t file_block = 1 << 16;
 // How long the terminal may take to say how it stands.
@@ -96,16 +92,6 @@ struct State {
     bool key_mode = false;
     bool given_back = false;    // the terminal is as we found it
     bool handed_over = false;   // a started program has the terminal
-
-    std::string out;            // printed, not yet written
-    bool clear_pending = false; // and a clear before it
-    int clear_colour = -1;      // the colour of the last clear
-    std::string screen;         // written since the last clear, for a redraw
-    bool at_line_start = false; // the echo of Enter left the cursor in column 1
-    Size size;                  // the terminal's, as last measured
-    Size drawn;                 // the size the screen was drawn for
-    bool region_set = false;    // scrolling is limited to the screen's rows
-    bool message_shown = false; // the terminal is too small and says so
 
     std::string buffered;       // read and not yet consumed: a typed line, a block of a file
     std::size_t buffered_pos = 0;
@@ -325,92 +311,16 @@ void release_input()
     }
 }
 
-void measure()
-{
-    winsize w{};
-    if (::ioctl(1, TIOCGWINSZ, &w) == 0 && w.ws_row > 0 && w.ws_col > 0) {
-        s.size = {w.ws_row, w.ws_col};
-    } else {
-        s.size = {};
-    }
-}
-
-// A cleared screen in the colour, the cursor at the corner of the programs'
-// screen, scrolling kept within its rows.
-std::string clear_sequence(int colour)
-{
-    std::string seq;
-    if (s.colours) {
-        seq += vt::colour(colour);
-    }
-    const int top = s.size.top();
-    const int left = s.size.left();
-    if (s.size.rows != screen_rows) {
-        seq += "\x1b[" + std::to_string(top + 1) + ";" + std::to_string(top + screen_rows) + "r";
-        s.region_set = true;
-    } else if (s.region_set) {
-        seq += every_row_scrolls;
-        s.region_set = false;
-    }
-    seq += home_and_clear;
-    if (top > 0 || left > 0) {
-        seq += cursor_to(top + 1, left + 1);
-    }
-    s.drawn = s.size;
-    s.message_shown = false;
-    return seq;
-}
-
-// The programs' text placed on the screen: every line starts in the
-// screen's left column.
-std::string placed(std::string_view text)
-{
-    const int left = s.size.left();
-    if (left == 0) {
-        s.at_line_start = false;
-        return std::string(text);
-    }
-    const std::string to_column = "\x1b[" + std::to_string(left + 1) + "G";
-    std::string bytes;
-    bytes.reserve(text.size() + 64);
-    if (s.at_line_start) {
-        bytes += to_column;
-        s.at_line_start = false;
-    }
-    for (char c : text) {
-        bytes.push_back(c);
-        if (c == '\n') {
-            bytes += to_column;
-        }
-    }
-    return bytes;
-}
-
-void show_too_small()
-{
-    std::string seq;
-    if (s.region_set) {
-        seq += every_row_scrolls;
-        s.region_set = false;
-    }
-    seq += home_and_clear;
-    seq += too_small_message(s.size);
-    write_all(seq);
-    s.message_shown = true;
-    s.drawn = s.size;
-}
-
-void remember_echo(unsigned char c);
 
 // The part of a line typed and not yet sent with Enter: in line mode the
 // terminal holds it, out of our sight, so a redraw would wipe its echo
 // while it stays pending. Taken out of the terminal (which hands it over
 // in key mode) into what is read next, and into the screen, whose redraw
 // then shows it; the line is finished in line mode as before.
-void take_typed_part()
+std::string take_typed_part()
 {
     if (!s.saved_valid || s.key_mode || s.handed_over || s.pending >= 0 || s.buffered_pos < s.buffered.size()) {
-        return;
+        return {};
     }
     termios raw = s.line;
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
@@ -426,30 +336,10 @@ void take_typed_part()
         }
     }
     set_modes(s.line);
-    for (char ch : part) {
-        remember_echo(static_cast<unsigned char>(ch));
-    }
     s.buffered = part;
     s.buffered_pos = 0;
     s.available = 0;
-}
-
-// The whole screen again, for the terminal's present size.
-void redraw()
-{
-    if (!s.escapes || s.handed_over || s.given_back) {
-        return;
-    }
-    take_typed_part();
-    measure();
-    s.out.clear();
-    s.clear_pending = false;
-    if (s.size.too_small()) {
-        show_too_small();
-        return;
-    }
-    s.at_line_start = false;
-    write_all(clear_sequence(s.clear_colour) + placed(s.screen));
+    return part;
 }
 
 // Gives the terminal back: modes as found, every attribute plain, cursor
@@ -469,14 +359,9 @@ void give_back(bool for_stop)
         std::string seq = !s.own_screen && !s.held && !for_stop ? "\r\n" : "";
         seq += plain_attributes;
         seq += s.found_hidden ? cursor_hidden : cursor_shown;
-        if (s.region_set) {
-            // Resetting the scrolling region sends the cursor home: it
-            // goes back where it was, below what was drawn.
-            seq += save_cursor;
-            seq += every_row_scrolls;
-            seq += restore_cursor;
-            s.region_set = false;
-        }
+        // Rows limited to the screen's scroll again; the cursor stays
+        // below what was drawn.
+        seq += model::release_rows();
         if (s.own_screen || (for_stop && s.held)) {
             seq += alt_screen_off;
         }
@@ -586,19 +471,6 @@ void drain_wake_pipe()
 }
 
 void at_exit() { close(); }
-
-// What the terminal echoed of a typed line belongs to the screen too, for
-// a redraw; control characters are left out.
-void remember_echo(unsigned char c)
-{
-    if (!s.escapes || s.key_mode) {
-        return;
-    }
-    if ((c >= 0x20 || c == '\n') && c != 0x7f && s.screen.size() < screen_memory_limit) {
-        s.screen.push_back(static_cast<char>(c));
-    }
-    s.at_line_start = c == '\n';
-}
 
 // Whether another byte arrives within the time an escape sequence takes.
 bool more_arrives()
@@ -751,7 +623,6 @@ void open()
         set_modes(s.line);
     }
     s.own_screen = s.own_screen && !s.found_alternate;
-    measure();
     if (s.own_screen) {
         write_all(alt_screen_on);
     }
@@ -785,7 +656,7 @@ void reclaim()
     got_stop = 0;
     got_continue = 0;
     got_resize = 0;
-    s.screen.clear();
+    model::forget();
     if (!in_foreground()) {
         // The shell has the terminal (the job was continued in the
         // background): it is ours again only once we are in the foreground.
@@ -801,16 +672,11 @@ void reclaim()
         seq += modes_reset;
         seq += cursor_shown;
         seq += every_row_scrolls;
-        s.region_set = false;
         if (s.own_screen) {
             seq += alt_screen_on;
         }
         write_all(seq);
     }
-    s.screen.clear();
-    s.drawn = {};
-    s.message_shown = false;
-    s.at_line_start = false;
 }
 
 // ---- what the two ends are ------------------------------------------------------
@@ -825,75 +691,6 @@ bool keyboard()
 {
     open();
     return s.terminal_in && s.saved_valid;
-}
-
-// ---- screen and output buffer ---------------------------------------------------
-
-void write(std::string_view bytes)
-{
-    open();
-    s.out.append(bytes);
-    if (s.escapes) {
-        const std::size_t room = screen_memory_limit - std::min(screen_memory_limit, s.screen.size());
-        s.screen.append(bytes.substr(0, room));
-    }
-    if (s.out.size() >= flush_threshold) {
-        flush();
-    }
-}
-
-void flush()
-{
-    // The program is about to wait for the user: what it has consumed of a
-    // pipe leaves the pipe now, so that even a crash leaves none of it behind.
-    take_peeked();
-    if (!s.escapes) {
-        if (!s.out.empty()) {
-            write_all(s.out);
-            s.out.clear();
-        }
-        return;
-    }
-    if (s.handed_over || s.given_back) {
-        return;  // the terminal is another's for now: the redraw at its return shows it all
-    }
-    measure();
-    if (s.size.too_small()) {
-        s.out.clear();
-        s.clear_pending = false;
-        if (!s.message_shown || !(s.drawn == s.size)) {
-            show_too_small();
-        }
-        return;
-    }
-    if (s.message_shown || !(s.drawn == s.size)) {
-        if (s.clear_pending || s.message_shown || !s.screen.empty()) {
-            redraw();
-            return;
-        }
-        s.drawn = s.size;
-    }
-    if (s.out.empty() && !s.clear_pending) {
-        return;
-    }
-    std::string bytes = s.clear_pending ? clear_sequence(s.clear_colour) : std::string();
-    bytes += placed(s.out);
-    s.out.clear();
-    s.clear_pending = false;
-    write_all(bytes);
-}
-
-void clear(int colour)
-{
-    open();
-    if (!s.escapes) {
-        return;
-    }
-    s.screen.clear();
-    s.out.clear();
-    s.clear_colour = colour;
-    s.clear_pending = true;
-    s.at_line_start = false;
 }
 
 // ---- input ------------------------------------------------------------------------
@@ -917,12 +714,9 @@ int read_byte()
         if (s.buffered_pos < s.buffered.size()) {
             return static_cast<unsigned char>(s.buffered[s.buffered_pos++]);  // typed before a redraw
         }
-        if (s.escapes && !s.handed_over && s.size.too_small()) {
-            flush();
-            if (s.size.too_small()) {
-                wait_for_signal(-1);
-                continue;
-            }
+        if (model::follow_size()) {
+            wait_for_signal(-1);  // until a resize (or another signal)
+            continue;
         }
         if (s.available <= 0) {
             // Wait for input or a signal, whichever comes first.
@@ -962,10 +756,8 @@ int read_byte()
         if (n > 0) {
             s.buffered.resize(static_cast<std::size_t>(n));
             s.buffered_pos = 1;
-            if (keyboard()) {
-                for (char c : s.buffered) {
-                    remember_echo(static_cast<unsigned char>(c));
-                }
+            if (keyboard() && !s.key_mode) {
+                model::echo(s.buffered);  // the terminal's echo, on the screen
             }
             return static_cast<unsigned char>(s.buffered[0]);
         }
@@ -1070,9 +862,38 @@ void act_on_signals()
         again = true;
     }
     if (again) {
-        redraw();
+        model::redraw();
     }
 }
+
+// ---- for the screen model (core/screen_model.hpp) ------------------------------
+
+namespace platform {
+
+bool escapes() { return s.escapes; }
+
+bool colours() { return s.colours; }
+
+bool drawing() { return !s.handed_over && !s.given_back; }
+
+Size size()
+{
+    winsize w{};
+    if (::ioctl(1, TIOCGWINSZ, &w) == 0 && w.ws_row > 0 && w.ws_col > 0) {
+        return {w.ws_row, w.ws_col};
+    }
+    return {};
+}
+
+void write_bytes(std::string_view bytes) { write_all(bytes); }
+
+std::string typed_part() { return take_typed_part(); }
+
+// The program is about to wait for the user: what it has consumed of a
+// pipe leaves the pipe now, so that even a crash leaves none of it behind.
+void waiting() { take_peeked(); }
+
+}  // namespace platform
 
 // ---- job control (core/job_posix.hpp) -----------------------------------------
 
