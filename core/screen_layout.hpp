@@ -1,7 +1,7 @@
-// What the two platforms' terminal files share: the programs' screen of 80
-// by 25 and where it stands in a larger window, the message for a window
-// too small for it, and the escape sequences both terminals take (a Linux
-// terminal, and the Windows console with virtual-terminal processing).
+// The programs' screen of 80 by 25 and where it stands in a larger window,
+// the message for a window too small for it, and every escape sequence the
+// suite writes, listed once: both terminals take them (a Linux terminal,
+// and the Windows console with virtual-terminal processing).
 #pragma once
 
 #include <cstdio>
@@ -23,6 +23,8 @@ inline constexpr std::string_view cursor_hidden = "\x1b[?25l";
 inline constexpr std::string_view ask_cursor_shown = "\x1b[?25$p";
 inline constexpr std::string_view ask_alternate_screen = "\x1b[?1049$p\x1b[?1047$p";
 inline constexpr std::string_view ask_attributes = "\x1b[c";
+// How each of those answers begins.
+inline constexpr std::string_view answer_start = "\x1b[?";
 inline constexpr std::string_view every_row_scrolls = "\x1b[r";
 inline constexpr std::string_view home_and_clear = "\x1b[H\x1b[2J";
 inline constexpr std::string_view save_cursor = "\x1b" "7";

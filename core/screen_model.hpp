@@ -40,6 +40,12 @@ std::string typed_part();
 // gathered text is written.
 void waiting();
 
+// The next input byte from the source, or -1 once the input has ended
+// (read_byte hands out a byte given back first).
+int next_byte();
+// Whether the source has ended.
+bool input_over();
+
 }  // namespace platform
 
 // ---- what the model gives the platform layer ----------------------------------
@@ -61,5 +67,23 @@ void forget();
 std::string release_rows();
 
 }  // namespace model
+
+// ---- what the layer shared above the platforms gives them (core/terminal.cpp) -----
+
+namespace session {
+
+// Arranges, once, that the terminal is given back (close) at exit.
+void close_at_exit();
+
+}  // namespace session
+
+namespace input {
+
+// Whether a byte has been given back (unread_byte) and not read again.
+bool byte_given_back();
+// Forgets it: the input it came from is left or changed.
+void drop_byte_given_back();
+
+}  // namespace input
 
 }  // namespace zedul::term

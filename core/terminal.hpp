@@ -1,6 +1,9 @@
-// The terminal layer under the console: a few primitives that one file per
-// platform implements (terminal_posix.cpp). The console's operations and
-// its dialogs are built on these alone and know no platform. The job
+// The terminal layer under the console. The screen (gathering, redraw,
+// centring) is written once, in core/screen.cpp, and so is the byte given
+// back (core/terminal.cpp); under them one file per platform
+// (terminal_posix.cpp, terminal_windows.cpp) holds the platform layer of
+// core/screen_model.hpp and the session below. The console's operations
+// and its dialogs are built on these alone and know no platform. The job
 // control that the menu needs on POSIX is in core/job_posix.hpp.
 //
 // Input is bytes of UTF-8 text; output is UTF-8 text in which "\n" starts

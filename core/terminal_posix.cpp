@@ -1,26 +1,14 @@
-// The terminal layer on a POSIX terminal (Linux), or on plain pipes and files.
-//
-// Escape sequences written, all of them:
-//   ESC [ ? 1049 h / l   alternate screen on / off (the shell's screen is kept)
-//   ESC [ 3x m, 9x m     foreground colour, bright (x: ANSI colour number)
-//   ESC [ 39 m           default foreground colour
-//   ESC [ 0 m            every attribute as the terminal's default
-//   ESC [ ? 25 h         cursor shown
-//   ESC [ t ; b r        scrolling within rows t to b (ESC [ r: every row)
-//   ESC [ H ESC [ 2 J    cursor home, clear the screen
-//   ESC [ r ; c H        cursor to row r, column c
-//   ESC [ c G            cursor to column c of its row
-// None is written when standard output is not a terminal or TERM is
-// "dumb"; no colour when NO_COLOR is set and not empty. The programs'
-// own screen (the alternate one) is used only when the answers are typed
-// on the terminal: with input from a pipe or a file the result stays on the
-// normal screen.
-//
-// The programs draw an 80 by 25 screen. On a larger terminal it stands in
-// the middle (the columns and rows left over split evenly, the odd one
-// after it); on a smaller one a message asks for a larger terminal, and the
-// program goes on once it is. A resize redraws from the text written since
-// the last clear, as does the resume after Ctrl-Z.
+// The platform layer on a POSIX terminal (Linux), or on plain pipes, files
+// and sockets (core/screen_model.hpp): taking the terminal and giving it
+// back as it was found, line and key modes, reading and writing bytes,
+// waiting for input, a signal or a resize, the window's size. The screen
+// model above it (core/screen.cpp) is the same on every platform, and so
+// are the escape sequences (core/screen_layout.hpp). None is written when
+// standard output is not a terminal or TERM is "dumb"; no colour when
+// NO_COLOR is set and not empty. The programs' own screen (the alternate
+// one) is used only when the answers are typed on the terminal and the
+// terminal was not on its alternate screen already: with input from a pipe
+// or a file the result stays on the normal screen.
 //
 // The terminal is read one byte at a time, in line mode as in key mode. A
 // file is read in blocks, and what was read beyond the answers goes back
@@ -100,7 +88,6 @@ struct State {
     bool peeked = false;        // buffered holds bytes looked at, taken only as far as consumed
     bool peek_socket = false;   // input is a socket, looked into with MSG_PEEK
     int peek[2] = {-1, -1};     // the pipe that looking at them goes through
-    int pending = -1;           // a byte given back
     int available = 0;          // bytes that the input holds, read without waiting
     bool ended = false;
     int wake[2] = {-1, -1};     // the signal handlers' pipe
@@ -231,7 +218,7 @@ void take_peeked()
     if (!s.peeked) {
         return;
     }
-    std::size_t count = s.buffered_pos - (s.pending >= 0 ? 1 : 0);
+    std::size_t count = s.buffered_pos - (input::byte_given_back() ? 1 : 0);
     char junk[4096];
     while (count > 0) {
         const ssize_t n = ::read(s.in_fd, junk, std::min(count, sizeof junk));
@@ -243,7 +230,7 @@ void take_peeked()
     }
     s.buffered.clear();
     s.buffered_pos = 0;
-    s.pending = -1;
+    input::drop_byte_given_back();
     s.peeked = false;
 }
 
@@ -300,13 +287,13 @@ void release_input()
 {
     take_peeked();
     if (s.seekable) {
-        const std::size_t unread = s.buffered.size() - s.buffered_pos + (s.pending >= 0 ? 1 : 0);
+        const std::size_t unread = s.buffered.size() - s.buffered_pos + (input::byte_given_back() ? 1 : 0);
         if (unread > 0) {
             ::lseek(s.in_fd, -static_cast<off_t>(unread), SEEK_CUR);
         }
         s.buffered.clear();
         s.buffered_pos = 0;
-        s.pending = -1;
+        input::drop_byte_given_back();
         s.available = 0;
     }
 }
@@ -319,7 +306,7 @@ void release_input()
 // then shows it; the line is finished in line mode as before.
 std::string take_typed_part()
 {
-    if (!s.saved_valid || s.key_mode || s.handed_over || s.pending >= 0 || s.buffered_pos < s.buffered.size()) {
+    if (!s.saved_valid || s.key_mode || s.handed_over || input::byte_given_back() || s.buffered_pos < s.buffered.size()) {
         return {};
     }
     termios raw = s.line;
@@ -470,12 +457,10 @@ void drain_wake_pipe()
     }
 }
 
-void at_exit() { close(); }
-
 // Whether another byte arrives within the time an escape sequence takes.
 bool more_arrives()
 {
-    if (s.pending >= 0 || s.buffered_pos < s.buffered.size()) {
+    if (input::byte_given_back() || s.buffered_pos < s.buffered.size()) {
         return true;
     }
     pollfd p{s.in_fd, POLLIN, 0};
@@ -486,7 +471,7 @@ bool more_arrives()
 // whether the mode is set, from "ESC [ ? mode ; state $ y" (1 or 3: set).
 bool reported_set(const std::string& answers, std::string_view mode)
 {
-    const std::string head = "\x1b[?" + std::string(mode) + ";";
+    const std::string head = std::string(answer_start) + std::string(mode) + ";";
     const auto at = answers.find(head);
     if (at == std::string::npos || at + head.size() + 2 > answers.size()) {
         return false;
@@ -530,7 +515,7 @@ void ask_terminal()
         }
         got.append(bytes, static_cast<std::size_t>(n));
         // "ESC [ ? ... c": the device attributes, the last answer.
-        for (auto at = got.find("\x1b[?"); at != std::string::npos; at = got.find("\x1b[?", at + 1)) {
+        for (auto at = got.find(answer_start); at != std::string::npos; at = got.find(answer_start, at + 1)) {
             auto end = got.find_first_not_of("0123456789;", at + 3);
             if (end != std::string::npos && got[end] == 'c') {
                 attributes_end = end + 1;
@@ -538,12 +523,12 @@ void ask_terminal()
             }
         }
     }
-    s.found_hidden = got.find("\x1b[?25;") != std::string::npos && !reported_set(got, "25");
+    s.found_hidden = got.find(std::string(answer_start) + "25;") != std::string::npos && !reported_set(got, "25");
     s.found_alternate = reported_set(got, "1049") || reported_set(got, "1047");
     // What is not an answer was typed: it is read first.
     std::string typed;
     for (std::size_t i = 0; i < got.size();) {
-        if (got.compare(i, 3, "\x1b[?") == 0) {
+        if (got.compare(i, answer_start.size(), answer_start) == 0) {
             const auto end = got.find_first_not_of("0123456789;$", i + 3);
             if (end != std::string::npos && (got[end] == 'y' || got[end] == 'c')) {
                 i = end + 1;
@@ -590,7 +575,7 @@ void open()
     if (::pipe2(s.wake, O_NONBLOCK | O_CLOEXEC) != 0) {
         s.wake[0] = s.wake[1] = -1;
     }
-    std::atexit(at_exit);
+    session::close_at_exit();
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH}) {
         install(sig);
     }
@@ -681,11 +666,6 @@ void reclaim()
 
 // ---- what the two ends are ------------------------------------------------------
 
-bool styled()
-{
-    open();
-    return s.escapes;
-}
 
 bool keyboard()
 {
@@ -695,14 +675,9 @@ bool keyboard()
 
 // ---- input ------------------------------------------------------------------------
 
-int read_byte()
+int platform::next_byte()
 {
     open();
-    if (s.pending >= 0) {
-        const int c = s.pending;
-        s.pending = -1;
-        return c;
-    }
     if (s.buffered_pos < s.buffered.size()) {
         return static_cast<unsigned char>(s.buffered[s.buffered_pos++]);
     }
@@ -771,7 +746,6 @@ int read_byte()
     }
 }
 
-void unread_byte(int byte) { s.pending = byte; }
 
 int read_key()
 {
@@ -800,7 +774,7 @@ int read_key()
     return key.code;
 }
 
-bool ended() { return s.ended; }
+bool platform::input_over() { return s.ended; }
 
 void use_input(int fd)
 {
@@ -809,7 +783,7 @@ void use_input(int fd)
     release_input();
     s.buffered.clear();
     s.buffered_pos = 0;
-    s.pending = -1;
+    input::drop_byte_given_back();
     s.available = 0;
     s.in_fd = fd < 0 ? 0 : fd;
     s.seekable = is_file(s.in_fd);
