@@ -31,6 +31,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/screen_model.hpp"
 #include "core/utf16.hpp"
@@ -76,7 +77,8 @@ struct State {
     WORD saved_attributes = 0;
     DWORD line_mode = 0;        // line input with echo, for numbers
     DWORD key_mode = 0;         // key events without echo
-    bool found_hidden = false;  // the cursor was hidden when we started
+    bool cursor_valid = false;
+    CONSOLE_CURSOR_INFO saved_cursor{};  // the cursor as found (size, visibility)
     std::string tail;           // the start of a UTF-8 character the last write cut
     std::string in_buffer;      // read from the source, not yet consumed
     std::size_t in_at = 0;
@@ -165,13 +167,16 @@ void restore_console()
     }
     if (s.styled) {
         write_console(plain_attributes);
-        write_console(s.found_hidden ? cursor_hidden : cursor_shown);
+        write_console(s.cursor_valid && !s.saved_cursor.bVisible ? cursor_hidden : cursor_shown);
         if (s.alternate) {
             write_console(alt_screen_off);
         }
     }
     if (s.saved_out_valid) {
         ::SetConsoleTextAttribute(s.out, s.saved_attributes);
+        if (s.cursor_valid) {
+            ::SetConsoleCursorInfo(s.out, &s.saved_cursor);
+        }
         ::SetConsoleMode(s.out, s.saved_out_mode);
         ::SetConsoleOutputCP(s.saved_out_cp);
     }
@@ -181,12 +186,101 @@ void restore_console()
     }
 }
 
+// Set once the control handler is ending the program.
+volatile LONG ending = 0;
+// What the main thread is reading from the console: 0 nothing, 1 a line
+// (from its first key to its Enter), 2 a key event.
+volatile LONG reading = 0;
+
+// How long the control handler's Enter is left to be taken.
+constexpr DWORD handler_enter_wait_ms = 100;
+
+// An Enter written by the control handler, told from a typed one by its
+// scan code of 0.
+INPUT_RECORD handler_enter()
+{
+    INPUT_RECORD record{};
+    record.EventType = KEY_EVENT;
+    record.Event.KeyEvent.bKeyDown = TRUE;
+    record.Event.KeyEvent.wRepeatCount = 1;
+    record.Event.KeyEvent.wVirtualKeyCode = VK_RETURN;
+    record.Event.KeyEvent.wVirtualScanCode = 0;
+    record.Event.KeyEvent.uChar.UnicodeChar = L'\r';
+    return record;
+}
+
+bool is_handler_enter(const INPUT_RECORD& r)
+{
+    return r.EventType == KEY_EVENT && r.Event.KeyEvent.bKeyDown && r.Event.KeyEvent.wVirtualKeyCode == VK_RETURN &&
+           r.Event.KeyEvent.wVirtualScanCode == 0;
+}
+
+// Takes the handler's Enter out of the console's input again, if it is
+// still there, leaving every other event as it was.
+void take_back_handler_enter()
+{
+    DWORD count = 0;
+    if (!::GetNumberOfConsoleInputEvents(s.in, &count) || count == 0 || count > 4096) {
+        return;
+    }
+    std::vector<INPUT_RECORD> events(count);
+    DWORD seen = 0;
+    if (!::PeekConsoleInputW(s.in, events.data(), count, &seen) || seen == 0 || !is_handler_enter(events[seen - 1])) {
+        return;
+    }
+    DWORD taken = 0;
+    if (!::ReadConsoleInputW(s.in, events.data(), seen, &taken) || taken == 0) {
+        return;
+    }
+    DWORD written = 0;
+    if (taken > 1) {
+        ::WriteConsoleInputW(s.in, events.data(), taken - 1, &written);
+    }
+}
+
 // Ctrl-C, Ctrl-Break, closing the window, logging off, shutting down: the
 // console back as found, then Windows' own handling ends the program.
+//
+// A line being read is finished first with an Enter, and a key read served
+// with a focus event, which no reader takes for a key, so that the program
+// ends with no read open on the console: Wine's console host would go on
+// holding the read of an ended program, and the menu's next read would
+// never be served. Windows has aborted the line read already: there the
+// Enter stays in the input, and is taken out again (or a read issued again
+// meanwhile takes it, without echo). The main thread uses nothing it read
+// (wait_for_the_end).
 BOOL WINAPI on_control(DWORD)
 {
+    ::InterlockedExchange(&ending, 1);
+    const LONG read = reading;
+    if (s.saved_in_valid && read != 0) {
+        // Whatever takes the Enter echoes nothing.
+        ::SetConsoleMode(s.in, s.line_mode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
+        INPUT_RECORD record = handler_enter();
+        if (read == 2) {
+            record = INPUT_RECORD{};
+            record.EventType = FOCUS_EVENT;
+            record.Event.FocusEvent.bSetFocus = TRUE;
+        }
+        DWORD written = 0;
+        ::WriteConsoleInputW(s.in, &record, 1, &written);
+        // Whoever takes it (the read, or Wine's host) has had the time to.
+        ::Sleep(handler_enter_wait_ms);
+        if (read == 1) {
+            take_back_handler_enter();
+        }
+    }
     restore_console();
     return FALSE;
+}
+
+// A read cancelled by the control handler is not issued again: the
+// program is ending.
+void wait_for_the_end()
+{
+    for (;;) {
+        ::Sleep(INFINITE);
+    }
 }
 
 Source source_of(HANDLE h)
@@ -231,7 +325,13 @@ bool fill_from_console_line()
     wchar_t buf[1024];
     for (;;) {
         DWORD n = 0;
-        if (!::ReadConsoleW(s.in, buf, static_cast<DWORD>(sizeof buf / sizeof buf[0]), &n, nullptr)) {
+        ::InterlockedExchange(&reading, 1);
+        const BOOL read = ::ReadConsoleW(s.in, buf, static_cast<DWORD>(sizeof buf / sizeof buf[0]), &n, nullptr);
+        if (ending != 0) {
+            wait_for_the_end();
+        }
+        if (!read) {
+            ::InterlockedExchange(&reading, 0);
             return false;
         }
         if (n == 0) {
@@ -239,6 +339,7 @@ bool fill_from_console_line()
             if (::GetLastError() == ERROR_OPERATION_ABORTED) {
                 continue;
             }
+            ::InterlockedExchange(&reading, 0);
             return false;
         }
         line.append(buf, n);
@@ -246,6 +347,7 @@ bool fill_from_console_line()
             break;
         }
     }
+    ::InterlockedExchange(&reading, 0);
     if (ends_input(line[0])) {
         return false;  // Ctrl-Z (or Ctrl-D) then Enter
     }
@@ -372,7 +474,13 @@ int next_key_unit()
     for (;;) {
         INPUT_RECORD record{};
         DWORD n = 0;
-        if (!::ReadConsoleInputW(s.in, &record, 1, &n)) {
+        ::InterlockedExchange(&reading, 2);
+        const BOOL read = ::ReadConsoleInputW(s.in, &record, 1, &n);
+        ::InterlockedExchange(&reading, 0);
+        if (ending != 0) {
+            wait_for_the_end();
+        }
+        if (!read) {
             return key_end;
         }
         if (n == 1 && record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
@@ -447,8 +555,7 @@ void open()
         s.saved_attributes = info.wAttributes;
         s.vt = ::SetConsoleMode(s.out, s.saved_out_mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
         s.styled = s.vt && !dumb;
-        CONSOLE_CURSOR_INFO cursor{};
-        s.found_hidden = ::GetConsoleCursorInfo(s.out, &cursor) && !cursor.bVisible;
+        s.cursor_valid = ::GetConsoleCursorInfo(s.out, &s.saved_cursor);
         s.colours = s.styled && !variable_set("NO_COLOR");
     }
     apply_modes(s.line_mode);
