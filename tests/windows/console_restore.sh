@@ -3,6 +3,7 @@
 # program on Wine's console host in a pseudo-terminal (script(1)), the keys
 # are typed as each screen shows, and the state said before and after must
 # be the same. Usage: console_restore.sh BIN_DIR CONSOLE_STATE CASE
+# (with ZEDUL_KEEP=FILE the terminal's output is kept there, to look at).
 set -uo pipefail
 bin=$1 probe=$2 case=$3
 work=$(mktemp -d)
