@@ -229,9 +229,12 @@ TEST(Hostile3, LinesTypedAheadAtAClosingPromptGoToTheNextProgram)
 
 // ---- 4: a ':' folder that can be entered but not read --------------------------
 
-// Run as an unprivileged user: root reads every folder.
+// Root reads every folder: as root the menu runs as an unprivileged user
+// on a folder of mode 711; otherwise as ourselves, on one of mode 311
+// (its owner may enter it and not read it).
 TEST(Hostile4, FolderOfMode711WithAColonStartsTheProgramBesideTheMenu)
 {
+    const bool root = ::geteuid() == 0;
     Folder f("a:b");
     for (const char* name : {"hubra", "sibra"}) {
         fs::copy_file(bin(name), f.path() / name);
@@ -239,12 +242,16 @@ TEST(Hostile4, FolderOfMode711WithAColonStartsTheProgramBesideTheMenu)
                                              fs::perms::group_read | fs::perms::others_read);
     }
     fs::create_symlink("sibra", f.path() / "sibra.EXE");
-    const auto enter_only = fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec;
+    const auto enter_only = root ? fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec
+                                 : fs::perms::owner_write | fs::perms::owner_exec;
     fs::permissions(f.base(), enter_only);
     fs::permissions(f.path(), enter_only);
-    Terminal t(Options{.argv = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups",
-                                (f.path() / "hubra").string()},
-                       .unset = {"COMSPEC"}});
+    std::vector<std::string> argv = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"};
+    if (!root) {
+        argv.clear();
+    }
+    argv.push_back((f.path() / "hubra").string());
+    Terminal t(Options{.argv = argv, .unset = {"COMSPEC"}});
     to_the_menu(t);
     t.send("4\r");
     EXPECT_TRUE(t.wait_for(spell_prompt)) << t.text();
