@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "core/ask.hpp"
 #include "core/console.hpp"
 #include "core/text.hpp"
 #include "core/tiro.hpp"
