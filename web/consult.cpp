@@ -291,9 +291,6 @@ void add_resolution(Reply& reply, const tables::Resolution& resolution)
         reply.under.push_back(i == 0 ? sections[i].owner
                                      : sections[i].title + ": " + lowered_first(sections[i].owner));
     }
-    if (resolution.failure && !resolution.failure->failure.row) {
-        reply.parts.front().lines.push_back(words::no_row_text());
-    }
 }
 
 // A modifier or a bonus as typed: empty is 0.

@@ -86,8 +86,10 @@
     keys($('dadi-tipo'), 'dadi', menu.dice.map((name, i) => [i + 1, name]), 1);
     dependentChoices();
     for (const form of document.querySelectorAll('.pannello')) {
+      // A typed field starts again at every key ('input'): its 'change',
+      // when it loses the focus, would only wipe a roll begun below it.
       form.addEventListener('change', (ev) => {
-        if (ev.target.closest('#risultato')) return;
+        if (ev.target.type === 'text') return;
         if (ev.target.id === 'maldestro-tabella' || ev.target.id === 'incantesimo-famiglia') dependentChoices();
         restart();
       });
