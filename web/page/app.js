@@ -58,7 +58,7 @@
       case 'maldestro':
         return ['maldestro', $('maldestro-tabella').value, $('maldestro-codice').value || '0'];
       case 'incantesimo':
-        return ['incantesimo', $('incantesimo-famiglia').value, $('incantesimo-limite').value || '0',
+        return ['incantesimo', checked('famiglia'), $('incantesimo-limite').value || '0',
           $('incantesimo-armatura').value, typed('incantesimo-modificatore')];
       case 'manovra':
         return ['manovra', typed('manovra-modificatore')];
@@ -72,7 +72,7 @@
     const table = menu.failures[Number($('maldestro-tabella').value) - 1];
     fill($('maldestro-codice'), table.selectors.map((s) => [s.code, s.label]));
     $('maldestro-riga-codice').hidden = table.selectors.length === 0;
-    const family = menu.families[Number($('incantesimo-famiglia').value) - 1];
+    const family = menu.families[Number(checked('famiglia')) - 1];
     fill($('incantesimo-limite'), family.caps.map((c) => [c.code, c.label]));
     $('incantesimo-riga-limite').hidden = family.caps.length === 0;
   }
@@ -81,7 +81,7 @@
     fill($('critico-tipo'), menu.criticals.map((name, i) => [i + 1, name]));
     keys($('critico-gravita'), 'gravita', menu.severities.map((s) => [s.code, s.letter]), menu.severities[0].code);
     fill($('maldestro-tabella'), menu.failures.map((t, i) => [i + 1, t.name]));
-    fill($('incantesimo-famiglia'), menu.families.map((f, i) => [i + 1, f.name]));
+    keys($('incantesimo-famiglia'), 'famiglia', menu.families.map((f, i) => [i + 1, f.name]), 1);
     fill($('incantesimo-armatura'), menu.armours.map((name, i) => [i + 1, (i + 1) + ': ' + name]));
     keys($('dadi-tipo'), 'dadi', menu.dice.map((name, i) => [i + 1, name]), 1);
     dependentChoices();
@@ -90,7 +90,7 @@
       // when it loses the focus, would only wipe a roll begun below it.
       form.addEventListener('change', (ev) => {
         if (ev.target.type === 'text') return;
-        if (ev.target.id === 'maldestro-tabella' || ev.target.id === 'incantesimo-famiglia') dependentChoices();
+        if (ev.target.id === 'maldestro-tabella' || ev.target.name === 'famiglia') dependentChoices();
         restart();
       });
       form.addEventListener('input', (ev) => {
@@ -154,8 +154,8 @@
       box.append(row, element('p', { id: 'tiro-aiuto', class: 'aiuto' },
         'Da ' + ask.lo + ' a ' + ask.hi + '. Vuoto e Invio: tira il programma.'));
       const actions = element('div', { class: 'azioni' });
-      const use = element('button', { type: 'button', id: 'usa' }, 'Usa il mio tiro');
-      const roll = element('button', { type: 'button', id: 'tira', class: 'primario' }, 'Tira il programma');
+      const use = element('button', { type: 'button', id: 'usa' }, 'Usa questo tiro');
+      const roll = element('button', { type: 'button', id: 'tira', class: 'primario' }, 'Tira per me');
       const typedOrRolled = () => (input.value.trim() === '' ? answer('t', false) : answer('m' + input.value.replace(/\s+/g, ''), true));
       use.addEventListener('click', typedOrRolled);
       roll.addEventListener('click', () => answer('t', false));

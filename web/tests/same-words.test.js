@@ -84,7 +84,7 @@ const cases = [
     program: 'pelum', answers: ['1', '2', '3', '10', '95', '2', '60', 'f'],
     async play(page) {
       await tab(page, 'incantesimo');
-      await pick(page, '#incantesimo-famiglia', 1);
+      await tapText(page, '#incantesimo-famiglia', 'Attacco magico, tabelle ID (con limite)');
       await pick(page, '#incantesimo-limite', 1);
       await pick(page, '#incantesimo-armatura', 3);
       await typeInto(page, '#incantesimo-modificatore', '10');
@@ -98,7 +98,7 @@ const cases = [
     program: 'pelum', answers: ['2', '5', '-20', '50', '6', 'f'],
     async play(page) {
       await tab(page, 'incantesimo');
-      await pick(page, '#incantesimo-famiglia', 2);
+      await tapText(page, '#incantesimo-famiglia', 'Attacco magico, tabelle IR');
       await pick(page, '#incantesimo-armatura', 5);
       await typeInto(page, '#incantesimo-modificatore', '20');
       await page.tap('#pannello-incantesimo .segno');
