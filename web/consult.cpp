@@ -9,6 +9,7 @@
 
 #include "core/text.hpp"
 #include "core/tiro.hpp"
+#include "resistance/resistance.hpp"
 #include "tables/armours.hpp"
 #include "tables/resolve.hpp"
 #include "tables/severity.hpp"
@@ -420,6 +421,33 @@ void dice(Reply& reply, const std::vector<std::string_view>& w, Answers& answers
     reply.parts.push_back(Part{dice_titles[open], false, words::dice_text(*roll), {}, {}, words::roll_owner(*roll)});
 }
 
+// A resistance roll: the table's entry for the two levels, the target
+// after the victim's bonus, the open-ended roll and its margin.
+void resistance(Reply& reply, const std::vector<std::string_view>& w, Answers& answers)
+{
+    const auto spell_level = whole(w[1]);
+    const auto victim_level = whole(w[2]);
+    const auto bonus = typed_amount(w[3]);
+    const auto level = [](const std::optional<int>& l) { return l && *l >= lowest_level && *l <= highest_level; };
+    if (!level(spell_level) || !level(victim_level)) {
+        reply.error = "Scelta non valida.";
+        return;
+    }
+    if (!bonus) {
+        reply.error = bad_amount;
+        return;
+    }
+    reply.name = "Tiro resistenza";
+    const auto roll = answers.roll(Dice::open_ended, roll_min, roll_max, "Tiro");
+    if (!roll) {
+        return;
+    }
+    const ResistanceRoll r = resistance_roll(*spell_level, *victim_level, *bonus, roll->value);
+    reply.parts.push_back(Part{reply.name, false, resistance_working(r), {resistance_outcome(r)}, {},
+                               words::roll_owner(*roll)});
+    reply.under.push_back(words::roll_owner(*roll));
+}
+
 void write_ask(Json& json, const std::optional<Ask>& ask)
 {
     json.key("ask");
@@ -476,6 +504,10 @@ std::string menu()
     for (const char* name : dice_names) {
         json.string(name);
     }
+    json.close_array().key("levels").open_array();
+    for (int l = lowest_level; l <= highest_level; ++l) {
+        json.number(l);
+    }
     json.close_array().close_object();
     return json.text();
 }
@@ -490,7 +522,7 @@ std::string consult(std::string_view line)
     };
     static constexpr Kind kinds[] = {
         {"critico", 3, critical}, {"maldestro", 3, failure}, {"incantesimo", 5, spell},
-        {"manovra", 2, manoeuvre}, {"dadi", 2, dice},
+        {"manovra", 2, manoeuvre}, {"dadi", 2, dice}, {"resistenza", 4, resistance},
     };
     Reply reply;
     Answers answers({});

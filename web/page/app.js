@@ -5,7 +5,7 @@
 'use strict';
 (function () {
   const $ = (id) => document.getElementById(id);
-  const kinds = ['critico', 'maldestro', 'incantesimo', 'manovra', 'dadi'];
+  const kinds = ['critico', 'maldestro', 'incantesimo', 'manovra', 'resistenza', 'dadi'];
   let core = null;
   let menu = null;
   let kind = 'critico';
@@ -62,6 +62,8 @@
           $('incantesimo-armatura').value, typed('incantesimo-modificatore')];
       case 'manovra':
         return ['manovra', typed('manovra-modificatore')];
+      case 'resistenza':
+        return ['resistenza', $('resistenza-incantesimo').value, $('resistenza-vittima').value, typed('resistenza-bonus')];
       default:
         return ['dadi', checked('dadi')];
     }
@@ -83,6 +85,8 @@
     fill($('maldestro-tabella'), menu.failures.map((t, i) => [i + 1, t.name]));
     keys($('incantesimo-famiglia'), 'famiglia', menu.families.map((f, i) => [i + 1, f.name]), 1);
     fill($('incantesimo-armatura'), menu.armours.map((name, i) => [i + 1, (i + 1) + ': ' + name]));
+    fill($('resistenza-incantesimo'), menu.levels.map((l) => [l, String(l)]));
+    fill($('resistenza-vittima'), menu.levels.map((l) => [l, String(l)]));
     keys($('dadi-tipo'), 'dadi', menu.dice.map((name, i) => [i + 1, name]), 1);
     dependentChoices();
     for (const form of document.querySelectorAll('.pannello')) {

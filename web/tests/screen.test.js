@@ -10,7 +10,7 @@ import { launch, open, pageDir, phone, tablet } from './browser.js';
 import { pick, tab, tapText, typeInto, typedRoll } from './page.js';
 
 const shots = path.join(pageDir, '..', 'shots');
-const kinds = ['critico', 'maldestro', 'incantesimo', 'manovra', 'dadi'];
+const kinds = ['critico', 'maldestro', 'incantesimo', 'manovra', 'resistenza', 'dadi'];
 
 // Every control on the screen that a finger can reach, with its size and
 // the name a screen reader gives it. A radio button is drawn as its label:
