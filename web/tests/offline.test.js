@@ -1,7 +1,7 @@
 // The page needs no network: the single file opened from the file system
 // asks for nothing beyond itself; the hosted folder, once visited, keeps
-// working through its service worker when the host is gone, and names a
-// manifest that lets it be installed.
+// working through its service worker when the host is gone, and the
+// browser can install it from its manifest.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
@@ -31,29 +31,37 @@ describe('senza rete', () => {
   test('la cartella per il web, dopo una visita, funziona anche a host spento', async () => {
     const folder = path.join(pageDir, 'hosted');
     const server = await serve(folder);
-    const url = `http://127.0.0.1:${server.address().port}/`;
-    const context = await browser.createBrowserContext();
-    const page = await context.newPage();
-    await page.setViewport(phone);
-    await page.goto(url, { waitUntil: 'load' });
-    await page.waitForFunction(() => document.documentElement.dataset.pronto !== undefined);
-    const manifest = await page.evaluate(async () => {
-      const link = document.querySelector('link[rel="manifest"]');
-      return (await fetch(link.href)).json();
+    const stop = () => new Promise((resolve) => {
+      server.closeAllConnections();
+      server.close(resolve);
     });
-    assert.equal(manifest.display, 'standalone');
-    assert.equal(manifest.lang, 'it');
-    assert.ok(manifest.icons.length > 0 && manifest.start_url);
-    // The worker takes the page over once it has kept the files.
-    await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
-    server.closeAllConnections();
-    await new Promise((resolve) => server.close(resolve));
-    await page.setOfflineMode(true);
-    await page.reload({ waitUntil: 'load' });
-    await page.waitForFunction(() => document.documentElement.dataset.pronto !== undefined);
-    await typedRoll(page, '42');
-    const result = await shown(page);
-    await context.close();
-    assert.equal(result.parts[0].working, "Tiro 42, gravità 'T' -50 = -8: fascia fino a 5");
+    const url = `http://127.0.0.1:${server.address().port}/`;
+    // The browser's own profile, new and empty: a private window could
+    // not install the page.
+    const page = await browser.newPage();
+    try {
+      await page.setViewport(phone);
+      await page.goto(url, { waitUntil: 'load' });
+      await page.waitForFunction(() => document.documentElement.dataset.pronto !== undefined);
+      // The worker takes the page over once it has kept the files; then the
+      // browser finds nothing that keeps the page from being installed.
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+      const cdp = await page.createCDPSession();
+      const manifest = await cdp.send('Page.getAppManifest');
+      assert.deepEqual(manifest.errors, []);
+      assert.equal(JSON.parse(manifest.data).display, 'standalone');
+      assert.deepEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
+      await cdp.detach();
+      await stop();
+      await page.setOfflineMode(true);
+      await page.reload({ waitUntil: 'load' });
+      await page.waitForFunction(() => document.documentElement.dataset.pronto !== undefined);
+      await typedRoll(page, '42');
+      const result = await shown(page);
+      assert.equal(result.parts[0].working, "Tiro 42, gravità 'T' -50 = -8: fascia fino a 5");
+    } finally {
+      await page.close();
+      if (server.listening) await stop();
+    }
   });
 });
