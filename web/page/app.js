@@ -216,12 +216,20 @@
     } else if (reply.error) {
       out.append(element('p', { class: 'errore', role: 'alert' }, reply.error));
     } else {
-      const again = element('button', { type: 'button', id: 'ancora', class: 'primario' }, 'Nuovo tiro');
+      // The same choices again: a roll to type, or the program's at once.
+      const actions = element('div', { class: 'azioni' });
+      const again = element('button', { type: 'button', id: 'ancora' }, 'Nuovo tiro');
       again.addEventListener('click', () => {
         typedLast = false;
         restart();
       });
-      out.append(again);
+      const reroll = element('button', { type: 'button', id: 'ritira', class: 'primario' }, 'Tira di nuovo');
+      reroll.addEventListener('click', () => {
+        answers = [];
+        answer('t', false);
+      });
+      actions.append(again, reroll);
+      out.append(actions);
     }
   }
 

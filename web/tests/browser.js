@@ -11,10 +11,14 @@ import puppeteer from 'puppeteer-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const root = path.resolve(here, '../..');
-// The page's build and the console programs' build, as tools/test --web makes them.
+// The page's build and the console programs' build, as tools/test --web
+// makes them; ZEDUL_PAGE_DIR=dist ZEDUL_HOSTED_DIR=dist/zedul-web tries
+// what tools/package put out instead.
 export const pageDir = process.env.ZEDUL_PAGE_DIR || path.join(root, 'build/web/page');
 export const binDir = process.env.ZEDUL_BIN_DIR || path.join(root, 'build/test/bin');
 export const singleFile = pathToFileURL(path.join(pageDir, 'zedul.html')).href;
+// The folder for a web host: dist/zedul-web once packaged.
+export const hostedDir = process.env.ZEDUL_HOSTED_DIR || path.join(pageDir, 'hosted');
 
 export const phone = { width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
 export const tablet = { width: 1024, height: 768, deviceScaleFactor: 1, isMobile: true, hasTouch: true };

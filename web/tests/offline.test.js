@@ -4,8 +4,7 @@
 // browser can install it from its manifest.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import path from 'node:path';
-import { launch, open, pageDir, phone, singleFile } from './browser.js';
+import { hostedDir, launch, phone, singleFile } from './browser.js';
 import { shown, typedRoll } from './page.js';
 import { serve } from './serve.js';
 
@@ -29,8 +28,7 @@ describe('senza rete', () => {
   });
 
   test('la cartella per il web, dopo una visita, funziona anche a host spento', async () => {
-    const folder = path.join(pageDir, 'hosted');
-    const server = await serve(folder);
+    const server = await serve(hostedDir);
     const stop = () => new Promise((resolve) => {
       server.closeAllConnections();
       server.close(resolve);

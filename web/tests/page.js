@@ -38,10 +38,11 @@ export async function typedRoll(page, text) {
     document.querySelector('#risultato .errore'), {}, text);
 }
 
-// The program's roll, one tap.
-export async function programRoll(page) {
+// The program's roll, one tap: on "Tira per me", or on "Tira di nuovo"
+// under a result.
+export async function programRoll(page, button = '#tira') {
   const before = await page.$eval('#risultato', (e) => e.textContent);
-  await tapOn(page, '#tira');
+  await tapOn(page, button);
   await page.waitForFunction((b) => document.querySelector('#risultato').textContent !== b, {}, before);
 }
 

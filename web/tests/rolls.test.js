@@ -74,7 +74,13 @@ describe('i tiri', () => {
       assert.ok(dice.every((d) => d >= 1 && d <= 100), result.parts[0].working);
       if (dice.length > 1) assert.ok(dice[0] <= 5 || dice[0] >= 96, result.parts[0].working);
       seen.add(result.parts[0].working);
-      await tapOn(page, '#ancora');
+      await (i % 2 ? tapOn(page, '#ancora') : programRoll(page, '#ritira'));
+      if (i % 2 === 0) {
+        const again = await shown(page);
+        assert.equal(again.name, 'Tiro aperto');
+        seen.add(again.parts[0].working);
+        await tapOn(page, '#ancora');
+      }
     }
     assert.ok(seen.size > 1, 'sempre lo stesso tiro: ' + [...seen]);
     await tapText(page, '#dadi-tipo', 'Tiro semplice (da 1 a 100)');

@@ -6,10 +6,10 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { launch, open, pageDir, phone, tablet } from './browser.js';
+import { launch, open, phone, root, tablet } from './browser.js';
 import { pick, tab, tapText, typeInto, typedRoll } from './page.js';
 
-const shots = path.join(pageDir, '..', 'shots');
+const shots = path.join(root, 'build/web/shots');
 const kinds = ['critico', 'maldestro', 'incantesimo', 'manovra', 'resistenza', 'dadi'];
 
 // Every control on the screen that a finger can reach, with its size and
