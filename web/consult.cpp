@@ -42,6 +42,7 @@ const char* const dice_titles[] = {"Tiro semplice", "Tiro aperto"};
 constexpr std::string_view follow_question = "Risolvere subito il critico?";
 constexpr std::string_view follow_none = "No";
 
+// A name inside a sentence: "Tiro del colpo critico da taglio 'B'".
 std::string lowered_first(std::string text)
 {
     if (!text.empty()) {
@@ -50,6 +51,7 @@ std::string lowered_first(std::string text)
     return text;
 }
 
+// The words of a consultation line, parted by blanks.
 std::vector<std::string_view> words_of(std::string_view line)
 {
     std::vector<std::string_view> out;
@@ -162,6 +164,7 @@ public:
     const std::string& error() const { return error_; }
 
 private:
+    // The next answer of the line, if any is left.
     std::optional<std::string_view> next()
     {
         if (next_ >= words_.size()) {
@@ -180,6 +183,8 @@ private:
         return text;
     }
 
+    // A roll kept as "VALUE:D,D", back from the page: nothing if the
+    // words are not a roll and its dice.
     static std::optional<Roll> program_roll(std::string_view text)
     {
         const auto colon = text.find(':');
@@ -310,12 +315,14 @@ std::optional<std::int16_t> typed_amount(std::string_view word)
 const std::string bad_amount = "Valore non valido: un numero intero da " + std::to_string(roll_min) + " a " +
                                std::to_string(roll_max) + ", o vuoto per 0.";
 
+// A critical strike of a kind and severity, and the criticals its rows call.
 void critical(Reply& reply, const std::vector<std::string_view>& w, Answers& answers)
 {
     const auto kind = whole(w[1]);
     const auto code = whole(w[2]);
     const auto tables_list = tables::critical_tables();
-    if (!kind || *kind < 1 || *kind > static_cast<int>(tables_list.size()) || !code || !tables::severity_of(static_cast<std::int16_t>(*code)) || *code == 0) {
+    if (!kind || *kind < 1 || *kind > static_cast<int>(tables_list.size()) || !code || *code == 0 ||
+        !tables::severity_of(static_cast<std::int16_t>(*code))) {
         reply.error = "Scelta non valida.";
         return;
     }
@@ -325,6 +332,8 @@ void critical(Reply& reply, const std::vector<std::string_view>& w, Answers& ans
     add_resolution(reply, tables::resolve_critical(k, c, answers.source()));
 }
 
+// A failure table with its selector (one of its list, or 0 for a table
+// that takes none), and the critical its row calls.
 void failure(Reply& reply, const std::vector<std::string_view>& w, Answers& answers)
 {
     const auto index = whole(w[1]);
@@ -343,6 +352,8 @@ void failure(Reply& reply, const std::vector<std::string_view>& w, Answers& answ
     add_resolution(reply, tables::resolve_failure(table, s, answers.source()));
 }
 
+// A spell attack; when it deals a critical, the master is asked which
+// table it falls on (or none), as pelum asks, and that critical follows.
 void spell(Reply& reply, const std::vector<std::string_view>& w, Answers& answers)
 {
     const auto family_index = whole(w[1]);
@@ -448,6 +459,7 @@ void resistance(Reply& reply, const std::vector<std::string_view>& w, Answers& a
     reply.under.push_back(words::roll_owner(*roll));
 }
 
+// What the consultation asks next, or null when it is done.
 void write_ask(Json& json, const std::optional<Ask>& ask)
 {
     json.key("ask");
