@@ -30,20 +30,30 @@ export async function typeInto(page, selector, text) {
   await page.type(selector, text);
 }
 
+// Marks what the result shows now, so that a later wait can tell when the
+// page has drawn it again (a roll may well come out the same as before).
+const markShown = (page) => page.$eval('#risultato', (out) => {
+  for (const e of out.children) e.dataset.prima = '';
+});
+const drawnAgain = (page) => page.waitForFunction(() => {
+  const first = document.querySelector('#risultato').firstElementChild;
+  return first !== null && first.dataset.prima === undefined;
+});
+
 // A roll of the master's dice: typed into the roll's field, then confirmed.
 export async function typedRoll(page, text) {
   await typeInto(page, '#tiro', text);
+  await markShown(page);
   await tapOn(page, '#usa');
-  await page.waitForFunction((t) => !document.querySelector('#tiro') || document.querySelector('#tiro').value !== t ||
-    document.querySelector('#risultato .errore'), {}, text);
+  await drawnAgain(page);
 }
 
 // The program's roll, one tap: on "Tira per me", or on "Tira di nuovo"
 // under a result.
 export async function programRoll(page, button = '#tira') {
-  const before = await page.$eval('#risultato', (e) => e.textContent);
+  await markShown(page);
   await tapOn(page, button);
-  await page.waitForFunction((b) => document.querySelector('#risultato').textContent !== b, {}, before);
+  await drawnAgain(page);
 }
 
 // The result on the screen: its name, each part with its title (a later
