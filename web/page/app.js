@@ -123,8 +123,10 @@
     restart();
   }
 
-  // A new consultation with the choices on show: no answers yet.
+  // A new consultation with the choices on show: no answers yet. The
+  // focus stays where the master is typing.
   function restart() {
+    typedLast = false;
     answers = [];
     consult();
   }
@@ -219,10 +221,7 @@
       // The same choices again: a roll to type, or the program's at once.
       const actions = element('div', { class: 'azioni' });
       const again = element('button', { type: 'button', id: 'ancora' }, 'Nuovo tiro');
-      again.addEventListener('click', () => {
-        typedLast = false;
-        restart();
-      });
+      again.addEventListener('click', restart);
       const reroll = element('button', { type: 'button', id: 'ritira', class: 'primario' }, 'Tira di nuovo');
       reroll.addEventListener('click', () => {
         answers = [];

@@ -123,6 +123,19 @@ describe('i tiri', () => {
     assert.match(result.parts[0].working, /^Tiro 50, /);
   });
 
+  test('dopo un tiro scritto, il modificatore si scrive intero: il fuoco resta dove si scrive', async () => {
+    const page = await open(browser, phone);
+    await tab(page, 'manovra');
+    await typeInto(page, '#manovra-modificatore', '5');
+    await typedRoll(page, '77');
+    await page.type('#manovra-modificatore', '12');
+    const value = await page.$eval('#manovra-modificatore', (e) => e.value);
+    const focused = await page.evaluate(() => document.activeElement.id);
+    await page.close();
+    assert.equal(value, '512');
+    assert.equal(focused, 'manovra-modificatore');
+  });
+
   test('un modificatore non valido è detto, e nessun tiro è chiesto finché non lo si corregge', async () => {
     const page = await open(browser, phone);
     await tab(page, 'manovra');
