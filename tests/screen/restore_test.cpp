@@ -128,11 +128,14 @@ TEST_P(Restore, TheTerminalIsGivenBackAsItWasFound)
 {
     const auto& [start, exit] = GetParam();
     // Ctrl-C reaches the shell too: a trap (not ignored, which the
-    // program would inherit) keeps it going.
+    // program would inherit) keeps it going. The verdict starts at the
+    // line's first column: what the shell says of a program ended by a
+    // signal is written while the modes may be raw, and leaves the cursor
+    // where that line's length (the program's path) puts it.
     const std::string script = "trap true INT; printf 'SCHERMO DELLA SHELL\\r\\n'; " + start.setup +
                                "; prima=$(stty -g); \"$0\"; dopo=$(stty -g); stty sane; "
-                               "if [ \"$prima\" = \"$dopo\" ]; then echo MODI UGUALI; "
-                               "else echo \"MODI DIVERSI $prima $dopo\"; fi; read x";
+                               "if [ \"$prima\" = \"$dopo\" ]; then printf '\\rMODI UGUALI\\n'; "
+                               "else printf '\\r'; echo \"MODI DIVERSI $prima $dopo\"; fi; read x";
     Terminal t(Options{.argv = {"/bin/bash", "--norc", "-c", script, bin(exit.program)}, .unset = {"COMSPEC"}});
     for (const Step& step : exit.steps) {
         ASSERT_TRUE(t.wait_for(step.wait)) << step.wait << "\n" << t.text();
