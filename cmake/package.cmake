@@ -1,6 +1,8 @@
-# What goes out to the game masters: the short Italian guide beside the
-# programs, and the packages that `bash tools/package` makes with CPack
-# (a zip of the Windows programs, a Debian package of the Linux ones).
+# What goes out to the game masters: the short Italian guide, the licence,
+# the changelog and the manual pages beside the programs, and what the
+# packages need: CPack's zip of the Windows programs, and the control file,
+# changelog and copyright file of the Debian package, which `bash
+# tools/package` makes with dpkg's tools from `cmake --install`.
 
 # The guide is the part of README.md between the markers <!-- guida --> and
 # <!-- /guida -->: one text, read on GitHub and shipped as LEGGIMI.txt.
@@ -26,35 +28,159 @@ string(REPLACE "@" "@AT@" guide "${guide}\n")
 set(AT "@")
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/LEGGIMI.txt CONTENT "${guide}" @ONLY NEWLINE_STYLE ${guide_newlines})
 
+# The maintainer of the Debian package, named in its control file, its
+# changelog and its copyright file.
+set(ZEDUL_MAINTAINER "Progetto Ze.D.U.L. <zedul@users.noreply.github.com>")
+
+# The releases, newest first, as CHANGELOG.md gives them: each a heading
+# "## VERSION - YYYY-MM-DD" and a list of points. The newest must be the
+# project's version, so that no package goes out with the changelog of
+# another release.
+set(changelog_md ${CMAKE_SOURCE_DIR}/CHANGELOG.md)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog_md})
+file(READ ${changelog_md} changelog_text)
+string(REGEX MATCH "\n## ([0-9.]+) - [0-9-]+\n" newest "${changelog_text}")
+if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "CHANGELOG.md: the newest entry is for version '${CMAKE_MATCH_1}', the project's version is ${PROJECT_VERSION}")
+endif()
+
+# A date "YYYY-MM-DD" as a Debian changelog writes it, "Tue, 22 Dec 2026
+# 12:00:00 +0000" (the day of the week by Sakamoto's method).
+function(zedul_debian_date iso out)
+  string(REGEX MATCH "^([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$" valid "${iso}")
+  if(NOT valid)
+    message(FATAL_ERROR "CHANGELOG.md: '${iso}' is not a date YYYY-MM-DD")
+  endif()
+  math(EXPR y "${CMAKE_MATCH_1}")
+  math(EXPR m "${CMAKE_MATCH_2}")
+  math(EXPR d "${CMAKE_MATCH_3}")
+  set(shifts 0 3 2 5 0 3 5 1 4 6 2 4)
+  math(EXPR i "${m} - 1")
+  list(GET shifts ${i} shift)
+  if(m LESS 3)
+    math(EXPR y "${y} - 1")
+  endif()
+  math(EXPR weekday "(${y} + ${y} / 4 - ${y} / 100 + ${y} / 400 + ${shift} + ${d}) % 7")
+  set(days Sun Mon Tue Wed Thu Fri Sat)
+  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  list(GET days ${weekday} day)
+  list(GET months ${i} month)
+  set(${out} "${day}, ${CMAKE_MATCH_3} ${month} ${CMAKE_MATCH_1} 12:00:00 +0000" PARENT_SCOPE)
+endfunction()
+
+# CHANGELOG.md in Debian's changelog format: an entry per release, its
+# points as "  * ", their following lines indented to match.
+set(debian_changelog "")
+set(entry_open OFF)
+string(REPLACE ";" "<semicolon>" changelog_lines "${changelog_text}")
+string(REPLACE "\n" ";" changelog_lines "${changelog_lines}")
+foreach(line IN LISTS changelog_lines)
+  string(REPLACE "<semicolon>" ";" line "${line}")
+  if(line MATCHES "^## ([0-9.]+) - ([0-9-]+)$")
+    set(version ${CMAKE_MATCH_1})
+    zedul_debian_date(${CMAKE_MATCH_2} date)
+    if(entry_open)
+      string(APPEND debian_changelog "\n -- ${ZEDUL_MAINTAINER}  ${entry_date}\n\n")
+    endif()
+    string(APPEND debian_changelog "zedul (${version}) stable; urgency=medium\n\n")
+    set(entry_open ON)
+    set(entry_date "${date}")
+  elseif(entry_open AND line MATCHES "^- (.*)$")
+    string(APPEND debian_changelog "  * ${CMAKE_MATCH_1}\n")
+  elseif(entry_open AND line MATCHES "^  (.*)$")
+    string(APPEND debian_changelog "    ${CMAKE_MATCH_1}\n")
+  endif()
+endforeach()
+string(APPEND debian_changelog "\n -- ${ZEDUL_MAINTAINER}  ${entry_date}\n")
+
 set(CPACK_PACKAGE_NAME zedul)
 set(CPACK_PACKAGE_VENDOR "Ze.D.U.L.")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Programmi di supporto per il Master di Ze.D.U.L.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_THREADS 0)
 
 if(WIN32)
-  install(FILES ${CMAKE_BINARY_DIR}/LEGGIMI.txt DESTINATION .)
+  # The zip: the programs, the guide, the licence and the changelog.
+  install(FILES ${CMAKE_BINARY_DIR}/LEGGIMI.txt ${CMAKE_SOURCE_DIR}/LICENSE ${changelog_md} DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_FILE_NAME zedul-${PROJECT_VERSION}-windows-x64)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
-else()
-  install(FILES ${CMAKE_BINARY_DIR}/LEGGIMI.txt DESTINATION share/doc/zedul)
-  set(CPACK_GENERATOR DEB)
-  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-  set(CPACK_DEBIAN_PACKAGE_SECTION games)
-  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-  set(ZEDUL_MAINTAINER "Ze.D.U.L. <zedul@invalid>" CACHE STRING "Maintainer named in the Debian package")
-  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ZEDUL_MAINTAINER}")
-  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-      "Il menu hubra avvia i programmi che tirano i dadi percentuali e consultano\n"
-      "le tabelle del gioco: attacchi, critici, fallimenti, incantesimi e\n"
-      "tiri resistenza. Guida in /usr/share/doc/zedul/LEGGIMI.txt.")
-  string(REPLACE ";" "" CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}")
-  # The programs need only the C library; dpkg-shlibdeps names its version.
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+  include(CPack)
+  return()
 endif()
 
-include(CPack)
+# The manual pages, one per program in section 1, compressed as Debian
+# ships them (gzip -n: no name or time inside, the same bytes every build).
+set(man_pages "")
+foreach(program IN LISTS ZEDUL_PROGRAMS)
+  set(page ${CMAKE_BINARY_DIR}/man/${program}.1)
+  add_custom_command(OUTPUT ${page}.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/man/${program}.1 ${page}
+    COMMAND gzip -9nf ${page}
+    DEPENDS ${CMAKE_SOURCE_DIR}/man/${program}.1 VERBATIM)
+  list(APPEND man_pages ${page}.gz)
+endforeach()
+
+# The Debian package's own files: its changelog, compressed likewise; its
+# copyright file in Debian's machine-readable format, with the text of
+# LICENSE; the source of its control file, which dpkg-gencontrol completes
+# with the dependencies and the installed size.
+# A file written at configure time is rewritten only when its text changes,
+# so that what is made from it is made again exactly then.
+function(zedul_write path text)
+  if(EXISTS ${path})
+    file(READ ${path} old)
+    if(old STREQUAL text)
+      return()
+    endif()
+  endif()
+  file(WRITE ${path} "${text}")
+endfunction()
+
+set(debian ${CMAKE_BINARY_DIR}/debian)
+zedul_write(${debian}/changelog "${debian_changelog}")
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/doc/changelog.gz
+  COMMAND ${CMAKE_COMMAND} -E copy ${debian}/changelog ${CMAKE_BINARY_DIR}/doc/changelog
+  COMMAND gzip -9nf ${CMAKE_BINARY_DIR}/doc/changelog
+  DEPENDS ${debian}/changelog VERBATIM)
+add_custom_target(documentation ALL DEPENDS ${man_pages} ${CMAKE_BINARY_DIR}/doc/changelog.gz)
+
+file(READ ${CMAKE_SOURCE_DIR}/LICENSE license_text)
+string(REGEX REPLACE "^.*\nCopyright \\(c\\) ([^\n]*)\n\n" "" license_terms "${license_text}")
+string(REGEX REPLACE "^Copyright \\(c\\) " "" copyright_holder "${ZEDUL_COPYRIGHT}")
+string(STRIP "${license_terms}" license_terms)
+string(REGEX REPLACE "\n\n" "\n.\n" license_terms "${license_terms}")
+string(REGEX REPLACE "\n" "\n " license_terms "${license_terms}")
+zedul_write(${CMAKE_BINARY_DIR}/doc/copyright
+"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: Ze.D.U.L.
+Upstream-Contact: ${ZEDUL_MAINTAINER}
+
+Files: *
+Copyright: ${copyright_holder}
+License: Expat
+ ${license_terms}
+")
+
+zedul_write(${debian}/control
+"Source: zedul
+Section: games
+Priority: optional
+Maintainer: ${ZEDUL_MAINTAINER}
+Rules-Requires-Root: no
+Standards-Version: 4.6.2
+
+Package: zedul
+Architecture: any
+Depends: \${shlibs:Depends}
+Description: programmi di supporto per il Master: dadi percentuali e tabelle
+ Per il Master del gioco di ruolo Ze.D.U.L.: il menu hubra avvia i programmi
+ che tirano i dadi percentuali e consultano le tabelle del gioco (attacchi,
+ critici, fallimenti, incantesimi e tiri resistenza). Tutti sono in
+ /usr/games e hanno la loro pagina di manuale (man hubra); la guida è in
+ /usr/share/doc/zedul/LEGGIMI.txt.
+")
+
+install(FILES ${CMAKE_BINARY_DIR}/LEGGIMI.txt ${CMAKE_BINARY_DIR}/doc/copyright ${CMAKE_BINARY_DIR}/doc/changelog.gz
+        DESTINATION share/doc/zedul)
+install(FILES ${man_pages} DESTINATION share/man/man1)

@@ -1,0 +1,812 @@
+#include "fight/journal.hpp"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdio>
+
+namespace zedul::fight {
+namespace {
+
+constexpr std::string_view heading_open = "=== n.";
+constexpr std::string_view heading_close = " ===";
+constexpr std::string_view separator = " · ";
+constexpr std::string_view session_prefix = "partita-";
+constexpr std::string_view session_suffix = ".txt";
+constexpr std::string_view aside_prefix = "resti-";
+// More lines than this in one entry are no entry: a heading that claims
+// them is garbled.
+constexpr int most_lines = 100000;
+
+struct KindName {
+    Kind kind;
+    std::string_view word;
+};
+
+constexpr std::array<KindName, 7> kind_names = {{
+    {Kind::start, "inizio"},
+    {Kind::result, "risultato"},
+    {Kind::effects, "effetti"},
+    {Kind::round, "round"},
+    {Kind::by_hand, "a mano"},
+    {Kind::removal, "tolto"},
+    {Kind::undo, "annulla"},
+}};
+
+// The CRC-32 of zlib and PNG (reflected polynomial 0xEDB88320), eight
+// bytes a step: table k gives the remainder of a byte followed by k zero
+// bytes, so that a journal of megabytes opens in a few milliseconds.
+constexpr std::array<std::array<std::uint32_t, 256>, 8> crc_tables = [] {
+    std::array<std::array<std::uint32_t, 256>, 8> t{};
+    for (std::uint32_t n = 0; n < 256; ++n) {
+        std::uint32_t c = n;
+        for (int k = 0; k < 8; ++k) {
+            c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        }
+        t[0][n] = c;
+    }
+    for (std::size_t k = 1; k < 8; ++k) {
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            t[k][n] = (t[k - 1][n] >> 8) ^ t[0][t[k - 1][n] & 0xFFu];
+        }
+    }
+    return t;
+}();
+
+class Crc {
+public:
+    void add(std::string_view bytes)
+    {
+        const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+        std::size_t n = bytes.size();
+        std::uint32_t c = value_;
+        for (; n >= 8; n -= 8, p += 8) {
+            const std::uint32_t lo = c ^ (static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+                                          static_cast<std::uint32_t>(p[2]) << 16 |
+                                          static_cast<std::uint32_t>(p[3]) << 24);
+            c = crc_tables[7][lo & 0xFFu] ^ crc_tables[6][(lo >> 8) & 0xFFu] ^ crc_tables[5][(lo >> 16) & 0xFFu] ^
+                crc_tables[4][lo >> 24] ^ crc_tables[3][p[4]] ^ crc_tables[2][p[5]] ^ crc_tables[1][p[6]] ^
+                crc_tables[0][p[7]];
+        }
+        for (; n > 0; --n, ++p) {
+            c = crc_tables[0][(c ^ *p) & 0xFFu] ^ (c >> 8);
+        }
+        value_ = c;
+    }
+
+    std::uint32_t value() const { return value_ ^ 0xFFFFFFFFu; }
+
+private:
+    std::uint32_t value_ = 0xFFFFFFFFu;
+};
+
+// The checksum of an entry: its heading up to the count, and its lines,
+// each ended by "\n" whatever the file's line ends.
+std::uint32_t entry_crc(std::string_view heading_head, const std::vector<std::string_view>& lines)
+{
+    Crc crc;
+    crc.add(heading_head);
+    crc.add("\n");
+    for (const std::string_view line : lines) {
+        crc.add(line);
+        crc.add("\n");
+    }
+    return crc.value();
+}
+
+std::string count_words(std::size_t n)
+{
+    return std::to_string(n) + (n == 1 ? " riga" : " righe");
+}
+
+std::string hex8(std::uint32_t v)
+{
+    char text[9];
+    std::snprintf(text, sizeof text, "%08x", v);
+    return text;
+}
+
+bool program_name_ok(std::string_view p)
+{
+    if (p.empty() || p.size() > 32) {
+        return false;
+    }
+    return std::all_of(p.begin(), p.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    });
+}
+
+bool to_int(std::string_view text, int& value)
+{
+    if (text.empty()) {
+        return false;
+    }
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+// The fields of a heading line, or false when the line is none.
+struct Heading {
+    int number = 0;
+    std::string_view program, time, word;
+    int count = 0;
+    std::uint32_t crc = 0;
+    std::string_view head;  // the part the checksum covers
+};
+
+bool parse_heading(std::string_view line, Heading& h)
+{
+    if (!line.starts_with(heading_open) || !line.ends_with(heading_close)) {
+        return false;
+    }
+    std::string_view inner = line.substr(heading_open.size());
+    inner.remove_suffix(heading_close.size());
+    std::array<std::string_view, 6> parts;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const std::size_t at = inner.find(separator);
+        if ((at == std::string_view::npos) != (i == parts.size() - 1)) {
+            return false;
+        }
+        parts[i] = inner.substr(0, at);
+        inner = at == std::string_view::npos ? std::string_view() : inner.substr(at + separator.size());
+    }
+    if (!to_int(parts[0], h.number) || h.number < 1 || !program_name_ok(parts[1]) || parts[2].empty() ||
+        parts[3].empty()) {
+        return false;
+    }
+    const std::size_t space = parts[4].find(' ');
+    if (space == std::string_view::npos || !to_int(parts[4].substr(0, space), h.count) || h.count < 0 ||
+        h.count > most_lines || parts[4] != count_words(static_cast<std::size_t>(h.count))) {
+        return false;
+    }
+    if (parts[5].size() != 8) {
+        return false;
+    }
+    const auto [end, ec] = std::from_chars(parts[5].data(), parts[5].data() + 8, h.crc, 16);
+    if (ec != std::errc() || end != parts[5].data() + 8) {
+        return false;
+    }
+    h.program = parts[1];
+    h.time = parts[2];
+    h.word = parts[3];
+    h.head = line.substr(0, line.size() - heading_close.size() - separator.size() - 8);
+    return true;
+}
+
+Kind kind_of(std::string_view word)
+{
+    for (const KindName& k : kind_names) {
+        if (k.word == word) {
+            return k.kind;
+        }
+    }
+    return Kind::unknown;
+}
+
+// One character of UTF-8 at the start of text: its code point and length,
+// or length 0 when the bytes are no valid sequence.
+struct Decoded {
+    char32_t code = 0;
+    std::size_t length = 0;
+};
+
+Decoded decode(std::string_view text)
+{
+    const auto b0 = static_cast<unsigned char>(text[0]);
+    if (b0 < 0x80) {
+        return {b0, 1};
+    }
+    std::size_t n;
+    char32_t code;
+    char32_t least;
+    if ((b0 & 0xE0) == 0xC0) {
+        n = 2, code = b0 & 0x1F, least = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        n = 3, code = b0 & 0x0F, least = 0x800;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        n = 4, code = b0 & 0x07, least = 0x10000;
+    } else {
+        return {};
+    }
+    if (text.size() < n) {
+        return {};
+    }
+    for (std::size_t i = 1; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if ((b & 0xC0) != 0x80) {
+            return {};
+        }
+        code = (code << 6) | (b & 0x3F);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+        return {};
+    }
+    return {code, n};
+}
+
+// A character that would break a line or hide in it: C0 and C1 controls,
+// DEL, and the Unicode line and paragraph separators.
+bool is_control(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
+
+std::string_view without_cr(std::string_view line)
+{
+    if (!line.empty() && line.back() == '\r') {
+        line.remove_suffix(1);
+    }
+    return line;
+}
+
+// "partita-2026-12-22.txt" is the day's first game session, number 1;
+// "partita-2026-12-22-3.txt" its third. False for any other name.
+bool session_order(std::string_view name, std::string& date, int& number)
+{
+    if (!name.starts_with(session_prefix) || !name.ends_with(session_suffix)) {
+        return false;
+    }
+    std::string_view rest = name.substr(session_prefix.size());
+    rest.remove_suffix(session_suffix.size());
+    if (rest.size() < 10) {
+        return false;
+    }
+    for (std::size_t i = 0; i < 10; ++i) {
+        const bool dash = i == 4 || i == 7;
+        if (dash ? rest[i] != '-' : (rest[i] < '0' || rest[i] > '9')) {
+            return false;
+        }
+    }
+    date = std::string(rest.substr(0, 10));
+    number = 1;
+    if (rest.size() == 10) {
+        return true;
+    }
+    return rest[10] == '-' && to_int(rest.substr(11), number) && number >= 2 &&
+           rest.substr(11) == std::to_string(number);
+}
+
+std::string session_name(std::string_view date, int number)
+{
+    std::string name = std::string(session_prefix) + std::string(date);
+    if (number > 1) {
+        name += "-" + std::to_string(number);
+    }
+    return name + std::string(session_suffix);
+}
+
+}  // namespace
+
+std::string_view kind_word(Kind kind)
+{
+    for (const KindName& k : kind_names) {
+        if (k.kind == kind) {
+            return k.word;
+        }
+    }
+    return "?";
+}
+
+std::string clean_line(std::string_view line)
+{
+    std::string out;
+    out.reserve(line.size());
+    while (!line.empty()) {
+        const Decoded d = decode(line);
+        if (d.length == 0) {
+            out += "\xEF\xBF\xBD";
+            line.remove_prefix(1);
+            continue;
+        }
+        if (is_control(d.code)) {
+            out += ' ';
+        } else {
+            out.append(line.substr(0, d.length));
+        }
+        line.remove_prefix(d.length);
+    }
+    return out;
+}
+
+std::string clean_name(std::string_view typed)
+{
+    while (!typed.empty() && typed.front() == ' ') {
+        typed.remove_prefix(1);
+    }
+    while (!typed.empty() && typed.back() == ' ') {
+        typed.remove_suffix(1);
+    }
+    std::size_t characters = 0;
+    for (std::string_view rest = typed; !rest.empty(); ++characters) {
+        const Decoded d = decode(rest);
+        if (d.length == 0 || is_control(d.code)) {
+            return {};
+        }
+        rest.remove_prefix(d.length);
+    }
+    if (characters == 0 || characters > name_length) {
+        return {};
+    }
+    return std::string(typed);
+}
+
+std::string quote_name(std::string_view name)
+{
+    std::string out = "\"";
+    for (const char c : name) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+        }
+        out += c;
+    }
+    return out + "\"";
+}
+
+bool unquote_name(std::string_view quoted, std::string& name)
+{
+    if (quoted.size() < 2 || quoted.front() != '"' || quoted.back() != '"') {
+        return false;
+    }
+    quoted = quoted.substr(1, quoted.size() - 2);
+    name.clear();
+    for (std::size_t i = 0; i < quoted.size(); ++i) {
+        char c = quoted[i];
+        if (c == '"') {
+            return false;
+        }
+        if (c == '\\') {
+            if (++i == quoted.size() || (quoted[i] != '"' && quoted[i] != '\\')) {
+                return false;
+            }
+            c = quoted[i];
+        }
+        name += c;
+    }
+    return !clean_name(name).empty() && clean_name(name) == name;
+}
+
+std::string format_entry(const Entry& entry, std::string_view line_end)
+{
+    std::string head = std::string(heading_open) + std::to_string(entry.number);
+    for (const std::string_view field : {std::string_view(entry.program), std::string_view(entry.time),
+                                         kind_word(entry.kind) == "?" ? std::string_view(entry.word)
+                                                                      : kind_word(entry.kind)}) {
+        head += separator;
+        head += field;
+    }
+    head += separator;
+    head += count_words(entry.lines.size());
+    const std::vector<std::string_view> views(entry.lines.begin(), entry.lines.end());
+    std::string out = head;
+    out += separator;
+    out += hex8(entry_crc(head, views));
+    out += heading_close;
+    out += line_end;
+    for (const std::string& line : entry.lines) {
+        out += line;
+        out += line_end;
+    }
+    out += line_end;
+    return out;
+}
+
+Reading read_entries(std::string_view bytes, std::uint64_t base)
+{
+    Reading r;
+    r.whole_end = base;
+    std::size_t pos = 0;
+    std::size_t garbage = std::string_view::npos;  // where the piece being gathered began
+
+    // The line at p: its text without the line end, where the next begins,
+    // and whether it had its "\n".
+    auto line_at = [&](std::size_t p, std::string_view& text, std::size_t& next) {
+        const std::size_t nl = bytes.find('\n', p);
+        if (nl == std::string_view::npos) {
+            text = without_cr(bytes.substr(p));
+            next = bytes.size();
+            return false;
+        }
+        text = without_cr(bytes.substr(p, nl - p));
+        next = nl + 1;
+        return true;
+    };
+
+    while (pos < bytes.size()) {
+        std::string_view text;
+        std::size_t next;
+        const bool ended = line_at(pos, text, next);
+        if (garbage == std::string_view::npos && text.empty() && ended) {
+            if (r.whole_end == base + pos) {
+                r.whole_end = base + next;
+            }
+            pos = next;
+            continue;
+        }
+        Heading h;
+        if (ended && parse_heading(text, h)) {
+            std::vector<std::string_view> lines;
+            std::size_t at = next;
+            bool whole = true;
+            for (int i = 0; i < h.count; ++i) {
+                std::string_view l;
+                std::size_t after;
+                if (at >= bytes.size()) {
+                    whole = false;
+                    break;
+                }
+                // Only the file's very last line may lack its line end.
+                if (!line_at(at, l, after) && i + 1 < h.count) {
+                    whole = false;
+                    break;
+                }
+                lines.push_back(l);
+                at = after;
+            }
+            if (whole && entry_crc(h.head, lines) == h.crc) {
+                if (garbage != std::string_view::npos) {
+                    r.pieces.push_back({base + garbage, std::string(bytes.substr(garbage, pos - garbage))});
+                    garbage = std::string_view::npos;
+                }
+                Entry e;
+                e.number = h.number;
+                e.program = std::string(h.program);
+                e.time = std::string(h.time);
+                e.word = std::string(h.word);
+                e.kind = kind_of(h.word);
+                e.lines.assign(lines.begin(), lines.end());
+                r.entries.push_back(std::move(e));
+                pos = at;
+                r.whole_end = base + pos;
+                continue;
+            }
+        }
+        if (garbage == std::string_view::npos) {
+            garbage = pos;
+        }
+        pos = next;
+    }
+    if (garbage != std::string_view::npos) {
+        r.pieces.push_back({base + garbage, std::string(bytes.substr(garbage))});
+        r.torn_tail = true;
+    }
+    return r;
+}
+
+std::string write_message(const Status& status)
+{
+    std::string why;
+    switch (status.failure) {
+    case Failure::none:
+        return {};
+    case Failure::read_only:
+        why = "sola lettura";
+        break;
+    case Failure::full:
+        why = "disco pieno";
+        break;
+    default:
+        why = status.detail.empty() ? "errore" : status.detail;
+        break;
+    }
+    return "Giornale non scritto (" + why + "): i risultati restano in memoria.";
+}
+
+// ---------------------------------------------------------------------------
+// The journal of a game session
+
+Journal::Journal(Folder& folder, std::string program, Clock clock)
+    : folder_(folder), program_(std::move(program)), clock_(std::move(clock))
+{
+    if (!program_name_ok(program_)) {
+        program_ = "zedul";
+    }
+    if (Status s = folder_.make(); !s) {
+        lose_disk(s);
+        begin_session();
+    } else if (!open_newest()) {
+        begin_session();
+    } else if (entries_.empty()) {
+        // A journal made by a program that wrote nothing in it yet.
+        write_start();
+    }
+}
+
+Journal::~Journal() = default;
+
+std::vector<std::string> Journal::take_notices()
+{
+    std::vector<std::string> out;
+    out.swap(notices_);
+    return out;
+}
+
+// The name of the newest game session's journal in the folder.
+std::string Journal::newest_name(bool& found)
+{
+    std::vector<std::string> names;
+    found = false;
+    std::string best, best_date;
+    int best_number = 0;
+    if (!folder_.list(names)) {
+        return best;
+    }
+    for (const std::string& name : names) {
+        std::string date;
+        int number;
+        if (session_order(name, date, number) &&
+            (!found || date > best_date || (date == best_date && number > best_number))) {
+            found = true;
+            best = name;
+            best_date = date;
+            best_number = number;
+        }
+    }
+    return best;
+}
+
+// Opens the newest journal of the folder and reads it whole, setting aside
+// a torn tail. False when there is none.
+bool Journal::open_newest()
+{
+    bool found;
+    std::string name = newest_name(found);
+    if (!found) {
+        return false;
+    }
+    std::unique_ptr<File> file;
+    const Status s = folder_.open(name, Open::existing, file);
+    if (!file) {
+        lose_disk(s);
+        return false;
+    }
+    file_ = std::move(file);
+    name_ = name;
+    entries_.clear();
+    whole_end_ = 0;
+    reported_to_ = 0;
+    torn_tail_ = false;
+    ++generation_;
+    if (const Status l = file_->lock(); !l) {
+        lose_disk(l);
+        return true;
+    }
+    read_new();
+    if (torn_tail_) {
+        set_aside_tail();
+    }
+    if (!s) {
+        // Readable only: what is there is the game session, kept in memory.
+        lose_disk(s);
+    }
+    file_->unlock();
+    return true;
+}
+
+// Takes in the whole entries written after the last one read, and tells
+// of any piece between them that is no entry.
+void Journal::read_new()
+{
+    std::string bytes;
+    if (const Status s = file_->read_from(whole_end_, bytes); !s) {
+        return;
+    }
+    Reading r = read_entries(bytes, whole_end_);
+    for (Entry& e : r.entries) {
+        entries_.push_back(std::move(e));
+    }
+    for (const Piece& p : r.pieces) {
+        const bool tail = r.torn_tail && &p == &r.pieces.back();
+        if (!tail && p.offset >= reported_to_) {
+            notices_.push_back("Nel giornale " + name_ + " " + std::to_string(p.bytes.size()) +
+                               " byte dal byte " + std::to_string(p.offset) +
+                               " non sono una voce intera: restano dove sono, non letti.");
+            reported_to_ = p.offset + p.bytes.size();
+        }
+    }
+    whole_end_ = r.whole_end;
+    torn_tail_ = r.torn_tail;
+}
+
+// Moves the bytes after the last whole entry (a write that was cut) into
+// the side file, then cuts the journal back. Called under the lock. When
+// the side file cannot take them, they stay where they are, and the next
+// entry starts on a line of its own after them.
+void Journal::set_aside_tail()
+{
+    std::string tail;
+    if (!file_->read_from(whole_end_, tail) || tail.empty()) {
+        return;
+    }
+    const std::string aside = std::string(aside_prefix) + name_;
+    const std::string_view eol = folder_.line_end();
+    std::unique_ptr<File> side;
+    Status s = folder_.open(aside, Open::create, side);
+    if (s) {
+        std::string block = "--- " + clock_() + ": " + std::to_string(tail.size()) + " byte dal byte " +
+                            std::to_string(whole_end_) + " di " + name_ + " ---" + std::string(eol) + tail;
+        if (!tail.ends_with('\n')) {
+            block += eol;
+        }
+        s = side->lock();
+        if (s) {
+            s = side->append(block);
+            side->unlock();
+        }
+    }
+    if (s && (s = file_->truncate(whole_end_))) {
+        notices_.push_back("Il giornale finiva con una scrittura interrotta: " + std::to_string(tail.size()) +
+                           " byte messi da parte in " + aside + ".");
+        torn_tail_ = false;
+        reported_to_ = whole_end_;
+        return;
+    }
+    if (reported_to_ <= whole_end_) {
+        notices_.push_back("Il giornale finisce con una scrittura interrotta (" + std::to_string(tail.size()) +
+                           " byte): restano in fondo al file, non letti.");
+        reported_to_ = whole_end_ + tail.size();
+    }
+}
+
+// From now on the journal lives in memory only.
+void Journal::lose_disk(const Status& why)
+{
+    if (status_) {
+        status_ = why;
+        if (status_.failure == Failure::none) {
+            status_.failure = Failure::other;
+        }
+    }
+}
+
+// Makes the journal of a new game session and writes its first entry. The
+// day's first session takes the day's name, shared by programs that start
+// it at once; a new one asked for takes the next free number.
+Status Journal::begin_session()
+{
+    const std::string now = clock_();
+    const std::string date = now.substr(0, std::min<std::size_t>(now.size(), 10));
+    if (status_) {
+        bool found;
+        newest_name(found);
+        std::unique_ptr<File> file;
+        std::string name;
+        Status s;
+        for (int n = 1; n < 10000; ++n) {
+            name = session_name(date, n);
+            s = folder_.open(name, found ? Open::exclusive : Open::create, file);
+            if (s.failure != Failure::exists) {
+                break;
+            }
+        }
+        if (!s) {
+            lose_disk(s);
+        } else {
+            file_ = std::move(file);
+            name_ = name;
+            entries_.clear();
+            whole_end_ = 0;
+            reported_to_ = 0;
+            torn_tail_ = false;
+            ++generation_;
+        }
+    } else {
+        entries_.clear();
+        ++generation_;
+    }
+    return write_start();
+}
+
+// The first entry of a game session, unless another program wrote it a
+// moment before.
+Status Journal::write_start()
+{
+    const std::string now = clock_();
+    return append(Kind::start, [&](const std::vector<Entry>& entries, std::vector<std::string>& lines) {
+        if (!entries.empty()) {
+            return false;
+        }
+        lines.push_back(now.size() >= 16 ? "Partita iniziata il " + now.substr(8, 2) + "/" + now.substr(5, 2) +
+                                               "/" + now.substr(0, 4) + " alle " + now.substr(11, 5) + "."
+                                         : "Partita iniziata: " + now + ".");
+        return true;
+    });
+}
+
+Status Journal::start_new()
+{
+    return begin_session();
+}
+
+Status Journal::refresh()
+{
+    if (!status_ || !file_) {
+        return status_;
+    }
+    bool found;
+    const std::string newest = newest_name(found);
+    if (found && newest != name_) {
+        open_newest();
+        return status_;
+    }
+    if (const Status l = file_->lock(); !l) {
+        return l;
+    }
+    read_new();
+    // Under the lock no write is under way: a tail is a write that was cut.
+    if (torn_tail_) {
+        set_aside_tail();
+    }
+    file_->unlock();
+    return {};
+}
+
+Status Journal::append(Kind kind, std::vector<std::string> lines)
+{
+    return append(kind, [&](const std::vector<Entry>&, std::vector<std::string>& out) {
+        out = std::move(lines);
+        return true;
+    });
+}
+
+Status Journal::append(Kind kind, const Build& build)
+{
+    bool locked = false;
+    if (status_ && file_) {
+        bool found;
+        const std::string newest = newest_name(found);
+        if (found && newest != name_) {
+            open_newest();
+        }
+        if (const Status l = file_->lock(); !l) {
+            lose_disk(l);
+        } else {
+            locked = true;
+            read_new();
+            if (torn_tail_) {
+                set_aside_tail();
+            }
+        }
+    }
+    std::vector<std::string> lines;
+    if (!build(entries_, lines)) {
+        if (locked) {
+            file_->unlock();
+        }
+        return status_;
+    }
+    Entry e;
+    e.number = entries_.empty() ? 1 : entries_.back().number + 1;
+    e.program = program_;
+    e.time = clean_line(clock_());
+    e.kind = kind;
+    e.word = std::string(kind_word(kind));
+    for (const std::string& l : lines) {
+        e.lines.push_back(clean_line(l));
+    }
+    if (locked) {
+        const std::string_view eol = folder_.line_end();
+        std::string text = format_entry(e, eol);
+        // After a tail that could not be set aside, or a last entry that
+        // lacks its line end, the entry starts on a fresh line.
+        const std::uint64_t from = whole_end_ > 0 ? whole_end_ - 1 : 0;
+        std::string rest;
+        if (!file_->read_from(from, rest)) {
+            rest.clear();
+        }
+        if (!rest.empty() && rest.back() != '\n') {
+            text.insert(0, rest.back() == '\r' ? std::string_view("\n") : eol);
+        }
+        if (const Status s = file_->append(text); !s) {
+            lose_disk(s);
+        } else {
+            whole_end_ = from + rest.size() + text.size();
+            reported_to_ = std::max(reported_to_, whole_end_);
+            torn_tail_ = false;
+        }
+        file_->unlock();
+    }
+    entries_.push_back(std::move(e));
+    return status_;
+}
+
+}  // namespace zedul::fight

@@ -1,0 +1,170 @@
+// The journal of a game session: a UTF-8 text file that the master can open
+// in any editor, one entry after another, each with a heading line that
+// names it and carries what the program needs to read it back:
+//
+//   === n.12 · kelto · 2026-12-22 18:40:12 · risultato · 3 righe · 5c1e0a7f ===
+//   Critico da taglio, gravità 'C'
+//   Tiro 57, gravità 'C' +0 = 57: fascia 51-65
+//   Colpo al fianco: +5 Pf, 2 Pf per Rd.
+//   (an empty line)
+//
+// The heading gives the entry's number, the program that wrote it, the time,
+// its kind, how many lines follow and a CRC-32 of the heading and those
+// lines, so that an entry cut short or changed is told from a whole one.
+// Lines end in "\n" or "\r\n", either is read.
+//
+// Each entry is written under the file's lock in one append, flushed to
+// the disk before the call returns. Reading stops being fooled by a torn
+// write: what is not a whole entry is set aside and said, never taken.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fight/storage.hpp"
+
+namespace zedul::fight {
+
+// What an entry is, with the word its heading writes.
+enum class Kind {
+    start,     // "inizio": the first entry of a game session
+    result,    // "risultato": a consultation's lines as the screen showed them
+    effects,   // "effetti": effects applied to a combatant
+    round,     // "round": the next round
+    by_hand,   // "a mano": a combatant's figures set by hand
+    removal,   // "tolto": a combatant taken out of the fight
+    undo,      // "annulla": the last change taken back
+    unknown,   // a word this program does not know: kept, not acted on
+};
+
+std::string_view kind_word(Kind kind);
+
+struct Entry {
+    int number = 0;
+    std::string program;  // lowercase letters, digits, '-' and '_'
+    std::string time;     // "2026-12-22 18:40:12"
+    Kind kind = Kind::unknown;
+    std::string word;     // the heading's word for the kind
+    std::vector<std::string> lines;
+
+    bool operator==(const Entry&) const = default;
+};
+
+// An entry as the file holds it, with the given line end.
+std::string format_entry(const Entry& entry, std::string_view line_end);
+
+// A stretch of the file that is no whole entry.
+struct Piece {
+    std::uint64_t offset = 0;
+    std::string bytes;
+};
+
+// What reading some bytes of a journal gave.
+struct Reading {
+    std::vector<Entry> entries;
+    std::vector<Piece> pieces;      // set aside: torn or changed, in file order
+    std::uint64_t whole_end = 0;    // just past the last whole entry (and its empty line)
+    bool torn_tail = false;         // the last piece runs to the end of the bytes
+};
+
+// Reads the entries of bytes that start at offset base of the file.
+Reading read_entries(std::string_view bytes, std::uint64_t base = 0);
+
+// A line as it can be written: valid UTF-8, with no control character
+// (a tab or a line end becomes a space, a broken sequence U+FFFD).
+std::string clean_line(std::string_view line);
+
+// Longest name of a combatant, in characters.
+inline constexpr std::size_t name_length = 40;
+
+// A combatant's name as the master typed it, with outer spaces taken off;
+// empty when it is no name (nothing, too long, a control character).
+std::string clean_name(std::string_view typed);
+
+// A name in double quotes, with '"' and '\' escaped by a '\'; and back.
+std::string quote_name(std::string_view name);
+bool unquote_name(std::string_view quoted, std::string& name);
+
+// The message for the master when the journal could not be written.
+std::string write_message(const Status& status);
+
+// The journal of the game session going on in a folder, read into memory
+// and kept up with what other programs add to it.
+class Journal {
+public:
+    using Clock = std::function<std::string()>;
+
+    // Opens the newest game session's journal in the folder, or starts the
+    // first one. A torn tail left by a write that was cut is moved to a
+    // side file (resti-NAME) and the journal cut back to its last whole
+    // entry; notices() says so. When the folder cannot be written the
+    // journal still opens, from memory: status() says why.
+    Journal(Folder& folder, std::string program, Clock clock = local_time);
+    ~Journal();
+
+    Journal(const Journal&) = delete;
+    Journal& operator=(const Journal&) = delete;
+
+    // The entries of the game session, oldest first.
+    const std::vector<Entry>& entries() const { return entries_; }
+
+    // Counts the game sessions this journal has followed: it changes when a
+    // new one starts (here or in another program).
+    int generation() const { return generation_; }
+
+    // The journal's file name in its folder, and the folder.
+    const std::string& name() const { return name_; }
+    std::string where() const { return folder_.where(); }
+
+    // Messages for the master about what was set aside, oldest first;
+    // taking them empties the list.
+    std::vector<std::string> take_notices();
+
+    // Why the journal lives in memory only, or none while it is written.
+    const Status& status() const { return status_; }
+
+    // Reads what others added since, and follows a new game session that
+    // another program started.
+    Status refresh();
+
+    // Appends an entry of the given kind. build is called under the lock,
+    // once every entry written so far has been read, to give the lines;
+    // returning false writes nothing. The entry is in entries() afterwards
+    // whether or not the disk took it; the status says which.
+    using Build = std::function<bool(const std::vector<Entry>& entries, std::vector<std::string>& lines)>;
+    Status append(Kind kind, const Build& build);
+    Status append(Kind kind, std::vector<std::string> lines);
+
+    // Starts a new game session: a new journal beside the old one, which
+    // keeps its name and its date.
+    Status start_new();
+
+private:
+    bool open_newest();
+    void read_new();
+    void set_aside_tail();
+    void lose_disk(const Status& why);
+    std::string newest_name(bool& found);
+    Status begin_session();
+    Status write_start();
+
+    Folder& folder_;
+    std::string program_;
+    Clock clock_;
+    std::unique_ptr<File> file_;
+    std::string name_;
+    std::vector<Entry> entries_;
+    std::uint64_t read_to_ = 0;      // bytes of the file taken in as whole entries or pieces
+    std::uint64_t whole_end_ = 0;    // just past the last whole entry
+    bool torn_tail_ = false;
+    std::uint64_t reported_to_ = 0;  // pieces before this are told already
+    std::vector<std::string> notices_;
+    Status status_;
+    int generation_ = 0;
+};
+
+}  // namespace zedul::fight

@@ -1,0 +1,290 @@
+// The fight's rules, played through a game session whose journal is kept
+// in memory, and the same fight read back from what was written.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fight/fight.hpp"
+#include "state_folder.hpp"
+
+namespace zedul::fight {
+namespace {
+
+using testing::fixed_clock;
+
+Condition with_states(Condition c, std::initializer_list<State> states)
+{
+    for (const State s : states) {
+        c.set(s);
+    }
+    return c;
+}
+
+// ---------------------------------------------------------------------------
+// Next round
+
+struct RoundCase {
+    const char* what;
+    Condition start;
+    int rounds;
+    Condition after;
+    RoundChange last;  // what the last of those rounds did (name filled in)
+};
+
+class NextRound : public ::testing::TestWithParam<RoundCase> {};
+
+TEST_P(NextRound, CountsOn)
+{
+    const RoundCase& c = GetParam();
+    MemoryFolder folder;
+    Session s(folder, "kelto", fixed_clock);
+    ASSERT_TRUE(s.set("Thorg", c.start));
+    std::vector<RoundChange> changes;
+    for (int i = 0; i < c.rounds; ++i) {
+        ASSERT_TRUE(s.next_round(changes));
+    }
+    EXPECT_EQ(s.known().round(), 1 + c.rounds);
+    ASSERT_NE(s.known().find("Thorg"), nullptr);
+    EXPECT_EQ(s.known().find("Thorg")->condition, c.after);
+    RoundChange expected = c.last;
+    expected.name = "Thorg";
+    if (expected == RoundChange{"Thorg"}) {
+        EXPECT_TRUE(changes.empty());
+    } else {
+        ASSERT_EQ(changes.size(), 1u);
+        EXPECT_EQ(changes[0], expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fight, NextRound,
+    ::testing::Values(
+        RoundCase{"lasting bleeding", {.hits = 4, .bleeding = {{3, 0, 0}}}, 2,
+                  {.hits = 10, .bleeding = {{3, 0, 0}}}, {.hits = 3}},
+        RoundCase{"bleeding for two rounds stops", {.bleeding = {{2, 0, 2}}}, 2, {.hits = 4},
+                  {.hits = 2, .bleeding_over = 1}},
+        RoundCase{"delayed bleeding", {.bleeding = {{5, 1, 0}}}, 1, {.bleeding = {{5, 0, 0}}}, {}},
+        RoundCase{"delayed bleeding then bleeds", {.bleeding = {{5, 1, 0}}}, 3,
+                  {.hits = 10, .bleeding = {{5, 0, 0}}}, {.hits = 5}},
+        RoundCase{"stun counts down", {.stun = 3}, 1, {.stun = 2}, {}},
+        RoundCase{"stun runs out", {.stun = 2}, 2, {}, {.stun_over = true}},
+        RoundCase{"timed penalty runs out, lasting stays", {.penalties = {{-20, 2}, {-10, 0}}}, 2,
+                  {.penalties = {{-10, 0}}}, {.penalties_over = 1}},
+        RoundCase{"timed penalty goes on", {.penalties = {{-20, 3}}}, 1, {.penalties = {{-20, 2}}}, {}},
+        RoundCase{"dying counts down", {.dying = 3}, 2, {.dying = 1}, {.dies_in = 1}},
+        RoundCase{"dying ends in death", {.bleeding = {{1, 0, 0}}, .dying = 2}, 2,
+                  with_states({.hits = 2, .bleeding = {{1, 0, 0}}}, {State::dead}), {.hits = 1, .died = true}},
+        RoundCase{"the dead stay as they are", with_states({.hits = 7, .bleeding = {{3, 0, 0}}, .stun = 2},
+                                                           {State::dead}),
+                  3, with_states({.hits = 7, .bleeding = {{3, 0, 0}}, .stun = 2}, {State::dead}), {}},
+        RoundCase{"states stay", with_states({.stun = 1}, {State::down, State::disarmed}), 1,
+                  with_states({}, {State::down, State::disarmed}), {.stun_over = true}}));
+
+// ---------------------------------------------------------------------------
+// Applying, by hand, removing, undoing
+
+// Two criticals on one combatant add up: hits, bleedings, stun and
+// penalties; the states join; the sooner death stands.
+TEST(Fight, EffectsAddUp)
+{
+    MemoryFolder folder;
+    Session s(folder, "kelto", fixed_clock);
+    ASSERT_TRUE(s.apply({"Thorg", {.hits = 5, .bleeding = {{2, 0, 0}}, .stun = 2, .penalties = {{-20, 6}},
+                                   .dying = 9}}));
+    ASSERT_TRUE(s.apply({" Thorg ", with_states({.hits = 3, .bleeding = {{1, 1, 3}}, .stun = 1,
+                                                  .penalties = {{-10, 0}}, .dying = 4},
+                                                 {State::down})}));
+    ASSERT_TRUE(s.apply({"Zeth", {.hits = 1}}));
+    ASSERT_EQ(s.known().combatants().size(), 2u);
+    const Condition& t = s.known().find("Thorg")->condition;
+    EXPECT_EQ(t.hits, 8);
+    EXPECT_EQ(t.per_round(), 2) << "the delayed bleeding is not running yet";
+    EXPECT_EQ(t.stun, 3);
+    EXPECT_EQ(t.penalty(), -30);
+    EXPECT_TRUE(t.has(State::down));
+    EXPECT_EQ(t.dying, 4);
+    EXPECT_EQ(s.known().combatants()[1].name, "Zeth");
+}
+
+TEST(Fight, RefusesNamesThatAreNone)
+{
+    MemoryFolder folder;
+    Session s(folder, "kelto", fixed_clock);
+    const std::size_t before = s.journal().entries().size();
+    EXPECT_EQ(s.apply({"   ", {.hits = 1}}).failure, Failure::other);
+    EXPECT_EQ(s.apply({"a\nb", {.hits = 1}}).failure, Failure::other);
+    EXPECT_EQ(s.journal().entries().size(), before);
+    EXPECT_TRUE(s.known().combatants().empty());
+}
+
+TEST(Fight, ByHandAndRemoval)
+{
+    MemoryFolder folder;
+    Session s(folder, "pelum", fixed_clock);
+    ASSERT_TRUE(s.apply({"Thorg", {.hits = 5, .stun = 2}}));
+    ASSERT_TRUE(s.apply({"Zeth", {.hits = 1}}));
+    const Condition fixed = with_states({.hits = 12, .penalties = {{-5, 0}}}, {State::eye_lost});
+    ASSERT_TRUE(s.set("Thorg", fixed));
+    EXPECT_EQ(s.known().find("Thorg")->condition, fixed);
+    ASSERT_TRUE(s.remove("Zeth"));
+    EXPECT_EQ(s.known().find("Zeth"), nullptr);
+    const std::size_t entries = s.journal().entries().size();
+    EXPECT_EQ(s.remove("Zeth").failure, Failure::missing);
+    EXPECT_EQ(s.journal().entries().size(), entries) << "nothing is written for a combatant not there";
+}
+
+// Undo goes back one change at a time, rounds and removals included, to
+// the start of the game session and no further; results are no changes.
+TEST(Fight, UndoStepByStepToTheStart)
+{
+    MemoryFolder folder;
+    Session s(folder, "kelto", fixed_clock);
+    std::vector<Fight> seen{s.known()};
+    std::vector<RoundChange> changes;
+    ASSERT_TRUE(s.apply({"Thorg", {.hits = 5, .bleeding = {{2, 0, 0}}, .stun = 1}}));
+    seen.push_back(s.known());
+    ASSERT_TRUE(s.record({"un risultato"}));
+    ASSERT_TRUE(s.next_round(changes));
+    seen.push_back(s.known());
+    ASSERT_TRUE(s.apply({"Zeth", {.hits = 3}}));
+    seen.push_back(s.known());
+    ASSERT_TRUE(s.remove("Thorg"));
+    seen.push_back(s.known());
+    ASSERT_TRUE(s.set("Zeth", {.hits = 1}));
+    seen.push_back(s.known());
+    bool undone = false;
+    for (std::size_t i = seen.size() - 1; i > 0; --i) {
+        ASSERT_TRUE(s.undo(undone));
+        EXPECT_TRUE(undone);
+        EXPECT_EQ(s.known(), seen[i - 1]) << "after undoing change " << i;
+    }
+    const std::size_t entries = s.journal().entries().size();
+    ASSERT_TRUE(s.undo(undone));
+    EXPECT_FALSE(undone);
+    EXPECT_EQ(s.journal().entries().size(), entries);
+    EXPECT_EQ(s.known().round(), 1);
+    EXPECT_TRUE(s.known().combatants().empty());
+}
+
+// Two programs on one journal: each sees the other's changes, and undo
+// takes back the last change whichever program made it.
+TEST(Fight, ProgramsShareTheFight)
+{
+    MemoryFolder folder;
+    Session kelto(folder, "kelto", fixed_clock);
+    Session pelum(folder, "pelum", fixed_clock);
+    ASSERT_TRUE(kelto.apply({"Thorg", {.hits = 5, .stun = 2}}));
+    EXPECT_EQ(pelum.fight().find("Thorg")->condition.hits, 5);
+    ASSERT_TRUE(pelum.apply({"Zeth", {.hits = 9}}));
+    bool undone = false;
+    ASSERT_TRUE(kelto.undo(undone));
+    EXPECT_TRUE(undone);
+    EXPECT_EQ(kelto.known().find("Zeth"), nullptr) << "pelum's change is the last";
+    ASSERT_TRUE(pelum.undo(undone));
+    EXPECT_TRUE(pelum.known().combatants().empty());
+    EXPECT_EQ(kelto.fight(), pelum.known());
+    EXPECT_EQ(pelum.journal().entries().size(), 5u);
+    EXPECT_EQ(pelum.journal().entries().back().program, "pelum");
+}
+
+// The fight read from the journal by a program that starts afterwards is
+// the one built while playing, and the entries are the same.
+TEST(Fight, ReadBackGivesTheFightBuiltWhilePlaying)
+{
+    for (const char* eol : {"\n", "\r\n"}) {
+        MemoryFolder folder;
+        folder.set_line_end(eol);
+        Session s(folder, "kelto", fixed_clock);
+        std::vector<RoundChange> changes;
+        bool undone;
+        ASSERT_TRUE(s.apply({"Thorg \"l'Orco\"", {.hits = 5, .bleeding = {{2, 1, 4}}, .stun = 2,
+                                                 .penalties = {{-25, 3}}, .dying = 6}}));
+        ASSERT_TRUE(s.apply({"Zeth à la Forêt", with_states({.hits = 11, .penalties = {{-10, 0}}},
+                                                            {State::paralysed, State::limb_lost})}));
+        ASSERT_TRUE(s.record({"│ Tiro 57: fascia 51-65 │", "Colpo al fianco."}));
+        ASSERT_TRUE(s.next_round(changes));
+        ASSERT_TRUE(s.next_round(changes));
+        ASSERT_TRUE(s.apply({"Borin", with_states({.hits = 2}, {State::unconscious, State::coma})}));
+        ASSERT_TRUE(s.undo(undone));
+        ASSERT_TRUE(s.set("Zeth à la Forêt", with_states({.hits = 4}, {State::disarmed})));
+        ASSERT_TRUE(s.next_round(changes));
+        ASSERT_TRUE(s.apply({"Borin", {.hits = 1}}));
+        ASSERT_TRUE(s.remove("Borin"));
+
+        Session later(folder, "pelum", fixed_clock);
+        EXPECT_EQ(later.known(), s.known());
+        EXPECT_EQ(later.known().combatants(), s.known().combatants());
+        EXPECT_EQ(later.journal().entries(), s.journal().entries());
+        EXPECT_TRUE(later.take_notes().empty());
+        EXPECT_TRUE(later.journal().take_notices().empty());
+        // The figures themselves, worked out by hand.
+        ASSERT_EQ(s.known().round(), 4);
+        const Condition& t = s.known().find("Thorg \"l'Orco\"")->condition;
+        EXPECT_EQ(t.hits, 5 + 2 + 2);
+        EXPECT_EQ(t.stun, 0);
+        EXPECT_EQ(t.penalty(), 0);
+        EXPECT_EQ(t.dying, 3);
+    }
+}
+
+// A journal whose disk write fails: the change is kept in memory and the
+// fight goes on, with the failure said at every change.
+TEST(Fight, GoesOnFromMemoryWhenTheDiskFails)
+{
+    MemoryFolder folder;
+    Session s(folder, "kelto", fixed_clock);
+    ASSERT_TRUE(s.apply({"Thorg", {.hits = 5}}));
+    folder.set_capacity(folder.bytes(s.journal().name()).size() + 10);
+    const Status full = s.apply({"Thorg", {.hits = 3}});
+    EXPECT_EQ(full.failure, Failure::full);
+    EXPECT_EQ(write_message(full), "Giornale non scritto (disco pieno): i risultati restano in memoria.");
+    EXPECT_EQ(s.known().find("Thorg")->condition.hits, 8);
+    std::vector<RoundChange> changes;
+    EXPECT_EQ(s.next_round(changes).failure, Failure::full);
+    EXPECT_EQ(s.known().round(), 2);
+    bool undone;
+    EXPECT_EQ(s.undo(undone).failure, Failure::full);
+    EXPECT_TRUE(undone);
+    EXPECT_EQ(s.known().round(), 1);
+    // What the disk holds is still whole: the first change alone.
+    Session later(folder, "kelto", fixed_clock);
+    EXPECT_EQ(later.known().find("Thorg")->condition.hits, 5);
+    EXPECT_TRUE(later.journal().take_notices().empty());
+}
+
+// Lines of a change that cannot be read are said, not taken, and the rest
+// of the journal still counts.
+TEST(Fight, UnreadableChangeIsNoted)
+{
+    MemoryFolder folder;
+    {
+        Session s(folder, "kelto", fixed_clock);
+        ASSERT_TRUE(s.apply({"Thorg", {.hits = 5}}));
+        ASSERT_TRUE(s.journal().append(Kind::effects, std::vector<std::string>{"bersaglio: Thorg", "colpi: x"}));
+        ASSERT_TRUE(s.journal().append(Kind::undo, std::vector<std::string>{"annulla: n.1"}));
+        ASSERT_TRUE(s.apply({"Thorg", {.hits = 1}}));
+    }
+    Session s(folder, "kelto", fixed_clock);
+    EXPECT_EQ(s.known().find("Thorg")->condition.hits, 6);
+    EXPECT_EQ(s.take_notes().size(), 2u);
+}
+
+TEST(Fight, ChangeLinesReadBack)
+{
+    const Condition c = with_states({.hits = -3, .bleeding = {{2, 0, 0}, {4, 2, 5}}, .stun = 7,
+                                     .penalties = {{-30, 0}, {-5, 12}}, .dying = 3},
+                                    {State::down, State::unconscious, State::coma, State::paralysed, State::dead,
+                                     State::limb_lost, State::eye_lost, State::disarmed});
+    const std::vector<std::string> lines = effects_lines("Ærin \\ \"x\"", c);
+    EXPECT_EQ(lines[0], "bersaglio: \"Ærin \\\\ \\\"x\\\"\"");
+    EXPECT_EQ(lines[3], "Pf per round: 4 dopo 2 Rd per 5 Rd");
+    std::string name;
+    Condition back;
+    ASSERT_TRUE(read_condition_lines(lines, name, back));
+    EXPECT_EQ(name, "Ærin \\ \"x\"");
+    EXPECT_EQ(back, c);
+}
+
+}  // namespace
+}  // namespace zedul::fight

@@ -1,0 +1,245 @@
+// The journal on the disk: where it lives, game sessions, torn tails set
+// aside, two writers at once, and the folder that cannot be written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fight/fight.hpp"
+#include "state_folder.hpp"
+
+namespace zedul::fight {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::fixed_clock;
+
+class DiskJournal : public testing::StateFolder {};
+
+std::vector<std::string> file_names(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(DiskJournal, LivesInTheStateFolder)
+{
+    const auto folder = state_folder();
+    EXPECT_EQ(fs::path(folder->where()), journals());
+    Session s(*folder, "kelto", fixed_clock);
+    ASSERT_TRUE(s.journal().status());
+    EXPECT_EQ(file_names(journals()), std::vector<std::string>{"partita-2026-12-22.txt"});
+    const std::string text = read_file(journals() / "partita-2026-12-22.txt");
+#ifdef _WIN32
+    EXPECT_NE(text.find(" ===\r\nPartita iniziata il 22/12/2026 alle 18:40.\r\n"), std::string::npos) << text;
+#else
+    EXPECT_NE(text.find(" ===\nPartita iniziata il 22/12/2026 alle 18:40.\n"), std::string::npos) << text;
+#endif
+}
+
+#ifndef _WIN32
+TEST_F(DiskJournal, WithoutTheVariableUnderHome)
+{
+    ::unsetenv("XDG_STATE_HOME");
+    testing::set_env("HOME", base_.string());
+    EXPECT_EQ(fs::path(state_folder()->where()), base_ / ".local" / "state" / "zedul");
+    testing::set_env("XDG_STATE_HOME", "relative/path");
+    EXPECT_EQ(fs::path(state_folder()->where()), base_ / ".local" / "state" / "zedul");
+}
+#endif
+
+// What one program writes, the next one reads; and a program reads what
+// another writes while both run.
+TEST_F(DiskJournal, ProgramsReadEachOthersEntries)
+{
+    const auto folder = state_folder();
+    Session kelto(*folder, "kelto", fixed_clock);
+    Session pelum(*folder, "pelum", fixed_clock);
+    ASSERT_TRUE(kelto.record({"Critico da taglio 'C'", "Tiro 57: fascia 51-65"}));
+    ASSERT_TRUE(kelto.apply({"Thorg", {.hits = 5, .bleeding = {{2, 0, 0}}}}));
+    EXPECT_EQ(pelum.fight().find("Thorg")->condition.per_round(), 2);
+    ASSERT_TRUE(pelum.apply({"Zeth", {.hits = 9, .stun = 1}}));
+    std::vector<RoundChange> changes;
+    ASSERT_TRUE(kelto.next_round(changes));
+    EXPECT_EQ(changes.size(), 2u) << "kelto's round counts pelum's Zeth too";
+    Session later(*folder, "varno", fixed_clock);
+    EXPECT_EQ(later.known(), kelto.known());
+    EXPECT_EQ(later.journal().entries(), kelto.journal().entries());
+    ASSERT_EQ(later.journal().entries().size(), 5u);
+    EXPECT_EQ(later.journal().entries()[1].lines[1], "Tiro 57: fascia 51-65");
+}
+
+// A new game session: a new journal, the old one kept under its date as
+// it was; two on the same day get their own names; a running program
+// follows the new session.
+TEST_F(DiskJournal, NewSessionsKeepTheOldOnes)
+{
+    const auto folder = state_folder();
+    Session kelto(*folder, "kelto", fixed_clock);
+    ASSERT_TRUE(kelto.apply({"Thorg", {.hits = 5}}));
+    Session pelum(*folder, "pelum", fixed_clock);
+    const std::string first = read_file(journals() / "partita-2026-12-22.txt");
+    ASSERT_TRUE(kelto.start_new());
+    ASSERT_TRUE(kelto.start_new());
+    EXPECT_EQ(kelto.journal().name(), "partita-2026-12-22-3.txt");
+    EXPECT_EQ(file_names(journals()), (std::vector<std::string>{"partita-2026-12-22-2.txt",
+                                                                "partita-2026-12-22-3.txt", "partita-2026-12-22.txt"}));
+    EXPECT_EQ(read_file(journals() / "partita-2026-12-22.txt"), first);
+    EXPECT_TRUE(kelto.known().combatants().empty());
+    EXPECT_TRUE(pelum.fight().combatants().empty());
+    EXPECT_EQ(pelum.journal().name(), "partita-2026-12-22-3.txt");
+    ASSERT_TRUE(pelum.apply({"Zeth", {.hits = 1}}));
+    EXPECT_EQ(kelto.fight().find("Zeth")->condition.hits, 1);
+    // The next day's session sorts after them all.
+    Session next(*folder, "kelto", [] { return std::string("2026-12-23 09:00:00"); });
+    ASSERT_TRUE(next.start_new());
+    EXPECT_EQ(next.journal().name(), "partita-2026-12-23.txt");
+    EXPECT_EQ(kelto.fight().combatants().size(), 0u);
+    EXPECT_EQ(kelto.journal().name(), "partita-2026-12-23.txt");
+}
+
+// A journal cut at every byte of its last entry, as a write stopped there
+// leaves it: the next program keeps every earlier entry, moves the cut
+// bytes to the side file with a message, and writes on after them.
+TEST_F(DiskJournal, CutTailIsSetAsideAtEveryByte)
+{
+    const auto folder = state_folder();
+    std::string whole;
+    std::string before;
+    std::vector<Entry> kept;
+    {
+        Session s(*folder, "kelto", fixed_clock);
+        ASSERT_TRUE(s.apply({"Thorg", {.hits = 5}}));
+        before = read_file(journals() / "partita-2026-12-22.txt");
+        kept = s.journal().entries();
+        ASSERT_TRUE(s.apply({"Zeth à Forêt", {.hits = 9, .stun = 2, .penalties = {{-20, 3}}}}));
+        whole = read_file(journals() / "partita-2026-12-22.txt");
+    }
+    const fs::path file = journals() / "partita-2026-12-22.txt";
+    const fs::path aside = journals() / "resti-partita-2026-12-22.txt";
+    int set_aside = 0;
+    for (std::size_t cut = before.size() + 1; cut < whole.size(); ++cut) {
+        SCOPED_TRACE("cut at " + std::to_string(cut));
+        write_file(file, whole.substr(0, cut));
+        fs::remove(aside);
+        Session s(*folder, "pelum", fixed_clock);
+        const std::vector<std::string> notices = s.journal().take_notices();
+        const auto& entries = s.journal().entries();
+        ASSERT_GE(entries.size(), kept.size());
+        EXPECT_EQ(std::vector<Entry>(entries.begin(), entries.begin() + static_cast<long>(kept.size())), kept);
+        if (entries.size() == kept.size()) {
+            ++set_aside;
+            ASSERT_EQ(notices.size(), 1u);
+            EXPECT_EQ(notices[0], "Il giornale finiva con una scrittura interrotta: " +
+                                      std::to_string(cut - before.size()) +
+                                      " byte messi da parte in resti-partita-2026-12-22.txt.");
+            EXPECT_NE(read_file(aside).find(whole.substr(before.size(), cut - before.size())), std::string::npos);
+            EXPECT_EQ(read_file(file), before);
+        }
+        ASSERT_TRUE(s.apply({"Borin", {.hits = 1}}));
+        Session again(*folder, "varno", fixed_clock);
+        EXPECT_EQ(again.journal().entries(), s.journal().entries());
+        EXPECT_TRUE(again.journal().take_notices().empty());
+        EXPECT_EQ(again.known().find("Borin")->condition.hits, 1);
+    }
+    EXPECT_GT(set_aside, 0);
+}
+
+// Where the side file cannot be written (here a folder has its name), the
+// cut bytes stay where they are, the message says so, and the next entry
+// is whole after them.
+TEST_F(DiskJournal, CutTailKeptInPlaceWhenItCannotBeMoved)
+{
+    const auto folder = state_folder();
+    {
+        Session s(*folder, "kelto", fixed_clock);
+        ASSERT_TRUE(s.apply({"Thorg", {.hits = 5}}));
+    }
+    const fs::path file = journals() / "partita-2026-12-22.txt";
+    const std::string torn = "=== n.3 · kelto · 2026-12-22 18:40:12 · effetti · 2 righe · 0000";
+    write_file(file, read_file(file) + torn);
+    fs::create_directory(journals() / "resti-partita-2026-12-22.txt");
+    Session s(*folder, "pelum", fixed_clock);
+    const auto notices = s.journal().take_notices();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], "Il giornale finisce con una scrittura interrotta (" + std::to_string(torn.size()) +
+                              " byte): restano in fondo al file, non letti.");
+    ASSERT_TRUE(s.apply({"Zeth", {.hits = 2}}));
+    EXPECT_NE(read_file(file).find(torn), std::string::npos);
+    Session later(*folder, "varno", fixed_clock);
+    EXPECT_EQ(later.known(), s.known());
+    EXPECT_EQ(later.journal().entries().back().number, 3);
+    const auto told = later.journal().take_notices();
+    ASSERT_EQ(told.size(), 1u) << "the piece is said again to each program that reads it";
+}
+
+// A journal that can only be read still says that its tail was cut.
+TEST(ReadOnlyJournal, CutTailIsSaid)
+{
+    MemoryFolder folder;
+    {
+        Session s(folder, "kelto", fixed_clock);
+        ASSERT_TRUE(s.apply({"Thorg", {.hits = 5}}));
+    }
+    const std::string torn = "=== n.3 · kelto";
+    folder.bytes("partita-2026-12-22.txt") += torn;
+    folder.set_read_only(true);
+    Session s(folder, "pelum", fixed_clock);
+    EXPECT_EQ(s.journal().status().failure, Failure::read_only);
+    EXPECT_EQ(s.known().find("Thorg")->condition.hits, 5);
+    EXPECT_EQ(s.journal().take_notices(),
+              std::vector<std::string>{"Il giornale finisce con una scrittura interrotta (" +
+                                       std::to_string(torn.size()) + " byte): restano in fondo al file, non letti."});
+}
+
+// Two programs writing at once, each through its own handle on the file:
+// every entry is whole, none is lost, the numbers follow one another.
+TEST_F(DiskJournal, TwoWritersAtOnce)
+{
+    const auto folder = state_folder();
+    { Session first(*folder, "kelto", fixed_clock); }
+    constexpr int each = 150;
+    auto writer = [&](const char* program) {
+        Journal j(*folder, program, fixed_clock);
+        for (int i = 0; i < each; ++i) {
+            std::vector<std::string> lines;
+            for (int k = 0; k < 20; ++k) {
+                lines.push_back(std::string(program) + " " + std::to_string(i) + " riga " + std::to_string(k) +
+                                std::string(200, static_cast<char>('a' + k)));
+            }
+            ASSERT_TRUE(j.append(Kind::result, lines));
+        }
+    };
+    std::thread a(writer, "kelto");
+    std::thread b(writer, "pelum");
+    a.join();
+    b.join();
+    Journal j(*folder, "varno", fixed_clock);
+    EXPECT_TRUE(j.take_notices().empty());
+    const auto& entries = j.entries();
+    ASSERT_EQ(entries.size(), 1u + 2 * each);
+    int next_of_kelto = 0;
+    int next_of_pelum = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].number, static_cast<int>(i + 1));
+        if (i == 0) {
+            continue;
+        }
+        int& next = entries[i].program == "kelto" ? next_of_kelto : next_of_pelum;
+        ASSERT_EQ(entries[i].lines.size(), 20u);
+        EXPECT_EQ(entries[i].lines[19], entries[i].program + " " + std::to_string(next) + " riga 19" +
+                                            std::string(200, 't'));
+        ++next;
+    }
+    EXPECT_EQ(next_of_kelto, each);
+    EXPECT_EQ(next_of_pelum, each);
+}
+
+}  // namespace
+}  // namespace zedul::fight
