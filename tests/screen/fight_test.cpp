@@ -1,0 +1,170 @@
+// The fight across programs, on the screen: effects applied in one
+// program and seen in another started from the menu, rounds that count
+// them on, undo step by step, and the list of results of every program.
+// The journal sits in the test's own folder (see state_home.cpp).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/screen.hpp"
+
+namespace {
+
+using zedul::screen::bin;
+using zedul::screen::Options;
+using zedul::screen::Terminal;
+
+const std::string key_prompt = "-■[ Tasto: nuova; 'r' rifà; 's' elenco; 'a' applica; 'c' scontro; 'f' fine ]■-";
+const std::string back_prompt = "-■[ Tasto: torna al risultato; 'f' termina. ]■-";
+const std::string menu_prompt = "Immetti la selezione:";
+
+struct Step {
+    std::string prompt;
+    std::string answer;
+};
+
+::testing::AssertionResult answer(Terminal& t, const std::vector<Step>& steps)
+{
+    for (const Step& s : steps) {
+        if (!t.wait_for(s.prompt)) {
+            return ::testing::AssertionFailure() << "no \"" << s.prompt << "\" on\n" << t.text();
+        }
+        t.send(s.answer + "\r");
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The figures of a combatant's row of the fight screen, after the name:
+// hits, per round, stun, penalty, then the words of its states.
+std::vector<std::string> figures(const Terminal& t, const std::string& name)
+{
+    for (int r = 1; r <= t.rows(); ++r) {
+        const std::string row = t.row(r);
+        const std::size_t at = row.find(". " + name + " ");
+        if (at == std::string::npos || at > 4) {
+            continue;
+        }
+        std::istringstream in(row.substr(at + 2 + name.size()));
+        std::vector<std::string> words;
+        for (std::string w; in >> w;) {
+            words.push_back(w);
+        }
+        return words;
+    }
+    return {};
+}
+
+using Figures = std::vector<std::string>;
+
+// The round that the fight screen's heading shows.
+bool shows_round(Terminal& t, int round)
+{
+    return t.wait_for("Scontro · round " + std::to_string(round));
+}
+
+// Thorg takes an impact critical in kelto; after "f", pelum is started from
+// the menu and Zeth takes a spell attack with its slash critical, whose row
+// asks about the leg. pelum's fight screen shows both, two rounds count
+// them on, undo goes back step by step to the start, and pelum's list of
+// results holds kelto's result too.
+TEST(FightAcrossPrograms, AppliedInKeltoSeenInPelum)
+{
+    Terminal t(Options{.argv = {bin("hubra")}, .unset = {"COMSPEC"}});
+    ASSERT_TRUE(t.wait_for("-■[ Premere un tasto per continuare. ]■-"));
+    t.send("\r");
+    ASSERT_TRUE(t.wait_for(menu_prompt));
+    t.send("1\r");
+    // Impact 'C' at 70: +12 Pf, -40 to activity, stunned 2 rounds.
+    ASSERT_TRUE(answer(t, {{"Che cosa consultare:", "1"},
+                           {"Tipo di colpo critico:", "1"},
+                           {"Gravità del critico (t, a-e):", "c"},
+                           {"Tiro (Invio: tira il programma):", "70"}}));
+    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    t.send("a");
+    ASSERT_TRUE(answer(t, {{"Nome (il bersaglio):", "Thorg"}}));
+    ASSERT_TRUE(t.wait_for("Applicato a Thorg: +12 Pf · stordito 2 Rd · -40 all'attività.")) << t.text();
+    t.send(" ");
+    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    t.send("f");
+    ASSERT_TRUE(t.wait_for(menu_prompt)) << t.text();
+
+    t.send("5\r");
+    // Second family, no armour, +0, roll 95: 22 Pf and a 'C' critical; a
+    // slash 'C' at 30 gives +5 Pf, and 2 Pf per round on a bare leg.
+    ASSERT_TRUE(answer(t, {{"Che cosa consultare:", "2"},
+                           {"Inserire il numero della selezione:", "5"},
+                           {"Modificatore dell'attacco:", "0"},
+                           {"Tiro (Invio: tira il programma):", "95"},
+                           {"Risolvere subito il critico?", "2"},
+                           {"Tiro del colpo critico da taglio 'C'", "30"}}));
+    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    t.send("a");
+    // Thorg is in the fight already: the list offers him, then a new name.
+    ASSERT_TRUE(t.wait_for("Un altro, da scrivere")) << t.text();
+    EXPECT_NE(t.find_row(">  1: Thorg"), 0) << t.text();
+    ASSERT_TRUE(answer(t, {{"Il bersaglio:", "2"}, {"Nome:", "Zeth"}, {"Il bersaglio ha la gamba protetta? (s/n)", "n"}}));
+    ASSERT_TRUE(t.wait_for("Applicato a Zeth: +27 Pf · 2 Pf/Rd.")) << t.text();
+    t.send(" ");
+    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+
+    t.send("c");
+    ASSERT_TRUE(shows_round(t, 1)) << t.text();
+    t.settle();
+    EXPECT_EQ(figures(t, "Thorg"), (Figures{"12", "0", "2", "-40"})) << t.text();
+    EXPECT_EQ(figures(t, "Zeth"), (Figures{"27", "2", "0", "0"})) << t.text();
+
+    t.send("n");
+    ASSERT_TRUE(shows_round(t, 2)) << t.text();
+    ASSERT_TRUE(t.wait_for("Zeth: +2 Pf.")) << t.text();
+    EXPECT_EQ(figures(t, "Thorg"), (Figures{"12", "0", "1", "-40"})) << t.text();
+    EXPECT_EQ(figures(t, "Zeth"), (Figures{"29", "2", "0", "0"})) << t.text();
+    t.send("n");
+    ASSERT_TRUE(shows_round(t, 3)) << t.text();
+    ASSERT_TRUE(t.wait_for("Thorg: non è più stordito.")) << t.text();
+    EXPECT_EQ(figures(t, "Thorg"), (Figures{"12", "0", "0", "-40"})) << t.text();
+    EXPECT_EQ(figures(t, "Zeth"), (Figures{"31", "2", "0", "0"})) << t.text();
+
+    // Undo, one step at a time: the two rounds, Zeth's effects, Thorg's.
+    const std::string undone = "Annullata l'ultima modifica.";
+    t.send("u");
+    ASSERT_TRUE(shows_round(t, 2)) << t.text();
+    ASSERT_TRUE(t.wait_for(undone));
+    EXPECT_EQ(figures(t, "Thorg"), (Figures{"12", "0", "1", "-40"})) << t.text();
+    EXPECT_EQ(figures(t, "Zeth"), (Figures{"29", "2", "0", "0"})) << t.text();
+    t.send("u");
+    ASSERT_TRUE(shows_round(t, 1)) << t.text();
+    t.settle();
+    EXPECT_EQ(figures(t, "Zeth"), (Figures{"27", "2", "0", "0"})) << t.text();
+    t.send("u");
+    ASSERT_TRUE(t.wait_until([&] { return figures(t, "Zeth").empty(); })) << t.text();
+    EXPECT_EQ(figures(t, "Thorg"), (Figures{"12", "0", "2", "-40"})) << t.text();
+    t.send("u");
+    ASSERT_TRUE(t.wait_until([&] { return figures(t, "Thorg").empty(); })) << t.text();
+    t.send("u");
+    ASSERT_TRUE(t.wait_for("Nessuna modifica da annullare dall'inizio della partita.")) << t.text();
+
+    // Back at pelum's result, its list: pelum's result, then kelto's.
+    t.send("\r");
+    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    t.send("s");
+    ASSERT_TRUE(t.wait_for("Risultati, dal più recente")) << t.text();
+    t.settle();
+    const int spell = t.find_row("   2. Attacco magico, tabelle IR, contro nessuna armatura");
+    const int critical = t.find_row("   1. Colpo critico da impatto 'C'  Tiro 70 +0 = 70");
+    EXPECT_NE(spell, 0) << t.text();
+    EXPECT_GT(critical, spell) << t.text();
+    t.send("f");
+    ASSERT_TRUE(t.wait_for(menu_prompt)) << t.text();
+    t.send("9\r");
+    ASSERT_TRUE(t.wait_for("Grazie per aver giocato con Ze.D.U.L.!"));
+    t.send("\r");
+    ASSERT_TRUE(t.wait_exit());
+    EXPECT_EQ(t.exit_status(), 0);
+}
+
+}  // namespace
