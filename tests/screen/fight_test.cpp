@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -165,6 +166,125 @@ TEST(FightAcrossPrograms, AppliedInKeltoSeenInPelum)
     t.send("\r");
     ASSERT_TRUE(t.wait_exit());
     EXPECT_EQ(t.exit_status(), 0);
+}
+
+// ---- a journal that cannot be written --------------------------------------
+
+// The folder of the journal: where the test's own state folder points.
+std::filesystem::path journal_folder() { return std::filesystem::path(std::getenv("XDG_STATE_HOME")) / "zedul"; }
+
+struct Unwritable {
+    const char* name;
+    std::vector<std::string> argv;                                 // the program, perhaps as another user
+    std::vector<std::pair<std::string, std::string>> env;
+    std::function<void()> prepare;
+};
+
+void PrintTo(const Unwritable& c, std::ostream* os) { *os << c.name; }
+
+class FightUnwritable : public ::testing::TestWithParam<Unwritable> {};
+
+// A journal that cannot be written: said at start and on the result's
+// screen; the program goes on from memory, its list included.
+TEST_P(FightUnwritable, SaysSoAndWorksFromMemory)
+{
+    const Unwritable& c = GetParam();
+    c.prepare();
+    Options o{.argv = c.argv, .env = c.env};
+    Terminal t(o);
+    ASSERT_TRUE(t.wait_for("Giornale non scritto (")) << t.text();
+    ASSERT_TRUE(t.wait_for("-■[ Tasto: continua; 'f' termina. ]■-")) << t.text();
+    t.send(" ");
+    ASSERT_TRUE(answer(t, {{"Quale tiro:", "1"}}));
+    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    const int message = t.find_row("Giornale non scritto (");
+    EXPECT_NE(message, 0) << t.text();
+    EXPECT_EQ(t.find_row(key_prompt), message + 1) << t.text();
+    t.send("r");
+    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    t.send("s");
+    ASSERT_TRUE(t.wait_for("   2. Tiro semplice")) << t.text();
+    EXPECT_NE(t.find_row("   1. Tiro semplice"), 0) << t.text();
+    t.send("f");
+    ASSERT_TRUE(t.wait_exit());
+    EXPECT_EQ(t.exit_status(), 0);
+    if (std::filesystem::exists(journal_folder())) {
+        EXPECT_TRUE(std::filesystem::is_empty(journal_folder()));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fight, FightUnwritable,
+    ::testing::Values(
+        // No folder can be made under a file.
+        Unwritable{"UnderAFile", {bin("zolti")}, {{"XDG_STATE_HOME", "/dev/null/stato"}}, [] {}},
+        // A folder that only its owner may write, and the program run as
+        // nobody (root writes anywhere).
+        Unwritable{"ReadOnlyFolder",
+                   {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", bin("zolti")},
+                   {},
+                   [] {
+                       namespace fs = std::filesystem;
+                       fs::create_directories(journal_folder());
+                       fs::permissions(journal_folder().parent_path(), fs::perms(0755));
+                       fs::permissions(journal_folder(), fs::perms(0755));
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A journal whose last entry was cut short: the next start says where the
+// cut tail was set aside, and the results before it are all there.
+TEST(FightJournal, CutTailSetAsideWithAMessage)
+{
+    {
+        Terminal t(Options{.argv = {bin("zolti")}});
+        ASSERT_TRUE(answer(t, {{"Quale tiro:", "2"}}));
+        ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+        t.send("f");
+        ASSERT_TRUE(t.wait_exit());
+    }
+    std::filesystem::path journal;
+    for (const auto& e : std::filesystem::directory_iterator(journal_folder())) {
+        journal = e.path();
+    }
+    ASSERT_FALSE(journal.empty());
+    std::ofstream(journal, std::ios::app) << "=== n.3 · zolti · 2026-12-22 19:00:00 · risultato · 4 righe";
+    Terminal t(Options{.argv = {bin("zolti")}});
+    ASSERT_TRUE(t.wait_for("resti-" + journal.filename().string())) << t.text();
+    EXPECT_NE(t.find_row("byte messi da parte in"), 0) << t.text();
+    t.send(" ");
+    ASSERT_TRUE(answer(t, {{"Quale tiro:", "1"}}));
+    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    t.send("s");
+    ASSERT_TRUE(t.wait_for("   2. Tiro semplice")) << t.text();
+    EXPECT_NE(t.find_row("   1. Tiro aperto"), 0) << t.text();
+    t.send("f");
+    ASSERT_TRUE(t.wait_exit());
+}
+
+// sibra and the menu write nothing: their runs leave the state folder empty.
+TEST(FightJournal, SibraAndTheMenuWriteNoFile)
+{
+    {
+        Terminal t(Options{.argv = {bin("sibra")}});
+        ASSERT_TRUE(answer(t, {{"Inserise il livello dell'incantesimo:", "5"},
+                               {"Inserire il livello della vittima:", "3"},
+                               {"Inserire il bonus della vittima:", "10"}}));
+        ASSERT_TRUE(t.wait_for("'f' per terminare")) << t.text();
+        t.send("f");
+        ASSERT_TRUE(t.wait_exit());
+    }
+    {
+        Terminal t(Options{.argv = {bin("hubra")}, .unset = {"COMSPEC"}});
+        ASSERT_TRUE(t.wait_for("-■[ Premere un tasto per continuare. ]■-"));
+        t.send("\r");
+        ASSERT_TRUE(t.wait_for(menu_prompt));
+        t.send("9\r");
+        ASSERT_TRUE(t.wait_for("Grazie per aver giocato con Ze.D.U.L.!"));
+        t.send("\r");
+        ASSERT_TRUE(t.wait_exit());
+    }
+    const std::filesystem::path home(std::getenv("XDG_STATE_HOME"));
+    EXPECT_TRUE(std::filesystem::is_empty(home));
 }
 
 }  // namespace
