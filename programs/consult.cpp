@@ -428,6 +428,12 @@ std::optional<std::size_t> result_numbered(const Results& results, int number)
 // pressed "f" or the input ended.
 bool list_results(const Results& results)
 {
+    if (results.size() == 0) {
+        // A new game session has no result yet.
+        con::clear_screen();
+        con::print(new_line(std::string(22, ' ') + "Nessun risultato in questa partita."));
+        return next_page("-■[ Tasto: torna alla consultazione; 'f' termina. ]■-");
+    }
     const auto pages = pages_of(results);
     for (std::size_t page = 0; page < pages.size(); ++page) {
         for (;;) {

@@ -168,7 +168,7 @@ void draw(Session& session, const std::vector<std::string>& messages)
     const std::string heading = con::format("Scontro · round %d", f.round());
     con::print(new_line(std::string((80 - columns(heading)) / 2, ' ') + heading));
     const fight::Journal& j = session.journal();
-    con::print(new_line(" " + clipped(j.status() ? "Diario: " + j.where() + "/" + j.name()
+    con::print(new_line(" " + clipped(j.status() ? "Giornale: " + j.where() + "/" + j.name()
                                                  : fight::write_message(j.status()),
                                       width)));
     con::print("\n");
@@ -481,7 +481,7 @@ bool fight_screen(Session& session)
             if (*yes) {
                 const std::string old = session.journal().name();
                 const Status s = session.start_new();
-                messages.push_back("Nuova partita: il diario " + old + " resta accanto al nuovo, " +
+                messages.push_back("Nuova partita: il giornale " + old + " resta accanto al nuovo, " +
                                    session.journal().name() + ".");
                 note_status(s, messages);
             }
