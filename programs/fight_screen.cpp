@@ -209,16 +209,29 @@ void draw(Session& session, const std::vector<std::string>& messages)
 }
 
 // What a next round did, one line for each one it changed.
-std::vector<std::string> round_lines(const std::vector<fight::RoundChange>& changes, int round)
+// The stun still left is said too, read from the fight after the round.
+std::vector<std::string> round_lines(const std::vector<fight::RoundChange>& changes, const fight::Fight& after)
 {
     std::vector<std::string> lines;
-    std::string head = con::format("Round %d.", round);
-    if (changes.empty()) {
+    std::string head = con::format("Round %d.", after.round());
+    // In the order of the table.
+    std::vector<fight::RoundChange> all;
+    for (const fight::Combatant& k : after.combatants()) {
+        const auto listed =
+            std::find_if(changes.begin(), changes.end(), [&](const fight::RoundChange& c) { return c.name == k.name; });
+        if (listed != changes.end()) {
+            all.push_back(*listed);
+        } else if (k.condition.stun > 0) {
+            all.push_back({k.name});
+        }
+    }
+    if (all.empty()) {
         lines.push_back(head + " Nessun cambiamento.");
         return lines;
     }
     std::string text = head;
-    for (const fight::RoundChange& c : changes) {
+    for (const fight::RoundChange& c : all) {
+        const fight::Combatant* now = after.find(c.name);
         std::vector<std::string> parts;
         if (c.hits > 0) {
             parts.push_back(con::format("+%d Pf", c.hits));
@@ -228,6 +241,8 @@ std::vector<std::string> round_lines(const std::vector<fight::RoundChange>& chan
         }
         if (c.stun_over) {
             parts.emplace_back("non è più stordito");
+        } else if (now != nullptr && now->condition.stun > 0) {
+            parts.push_back(con::format("stordito ancora %d Rd", now->condition.stun));
         }
         if (c.penalties_over == 1) {
             parts.emplace_back("finisce una penalità");
@@ -435,7 +450,7 @@ bool fight_screen(Session& session)
         case 'n': {
             std::vector<fight::RoundChange> changes;
             const Status s = session.next_round(changes);
-            messages = round_lines(changes, session.known().round());
+            messages = round_lines(changes, session.known());
             note_status(s, messages);
             break;
         }

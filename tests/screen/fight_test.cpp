@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/piped.hpp"
 #include "support/screen.hpp"
 
 namespace {
@@ -121,12 +122,12 @@ TEST(FightAcrossPrograms, AppliedInKeltoSeenInPelum)
 
     t.send("n");
     ASSERT_TRUE(shows_round(t, 2)) << t.text();
-    ASSERT_TRUE(t.wait_for("Zeth: +2 Pf.")) << t.text();
+    ASSERT_TRUE(t.wait_for("Round 2. Thorg: stordito ancora 1 Rd. Zeth: +2 Pf.")) << t.text();
     EXPECT_EQ(figures(t, "Thorg"), (Figures{"12", "0", "1", "-40"})) << t.text();
     EXPECT_EQ(figures(t, "Zeth"), (Figures{"29", "2", "0", "0"})) << t.text();
     t.send("n");
     ASSERT_TRUE(shows_round(t, 3)) << t.text();
-    ASSERT_TRUE(t.wait_for("Thorg: non è più stordito.")) << t.text();
+    ASSERT_TRUE(t.wait_for("Round 3. Thorg: non è più stordito. Zeth: +2 Pf.")) << t.text();
     EXPECT_EQ(figures(t, "Thorg"), (Figures{"12", "0", "0", "-40"})) << t.text();
     EXPECT_EQ(figures(t, "Zeth"), (Figures{"31", "2", "0", "0"})) << t.text();
 
@@ -285,6 +286,32 @@ TEST(FightJournal, SibraAndTheMenuWriteNoFile)
     }
     const std::filesystem::path home(std::getenv("XDG_STATE_HOME"));
     EXPECT_TRUE(std::filesystem::is_empty(home));
+}
+
+// Through a pipe: the journal lands in $XDG_STATE_HOME/zedul with LF line
+// ends, a second program reads the fight from it and its list holds the
+// first one's result.
+TEST(FightJournal, PipedProgramsShareTheJournal)
+{
+    using namespace std::chrono_literals;
+    const auto first = zedul::testing::run_piped({bin("kelto")}, "1\n1\nc\n70\na\nThorg\n\nf\n", 10s);
+    ASSERT_TRUE(first.finished);
+    EXPECT_EQ(first.status, 0);
+    const auto second = zedul::testing::run_piped({bin("zolti")}, "1\nc\nn\n\ns\n\nf\n", 10s);
+    ASSERT_TRUE(second.finished);
+    EXPECT_EQ(second.status, 0);
+    EXPECT_NE(second.output.find("Round 2. Thorg: stordito ancora 1 Rd."), std::string::npos) << second.output;
+    EXPECT_NE(second.output.find("   1. Colpo critico da impatto 'C'  Tiro 70 +0 = 70"), std::string::npos)
+        << second.output;
+    std::vector<std::filesystem::path> journals;
+    for (const auto& e : std::filesystem::directory_iterator(journal_folder())) {
+        journals.push_back(e.path());
+    }
+    ASSERT_EQ(journals.size(), 1u);
+    std::ifstream in(journals[0], std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("bersaglio: \"Thorg\"\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find('\r'), std::string::npos);
 }
 
 }  // namespace
