@@ -64,27 +64,36 @@ std::string typed_name(std::string_view line) { return fight::clean_name(line); 
 
 const std::string name_refusal = con::format("Nome non valido: da 1 a %zu caratteri.", fight::name_length);
 
-// Who a share falls on: one of the fight, by its number, or a new name.
-// The question names the one asked for ("Il bersaglio", "L'attaccante").
-std::optional<std::string> choose_combatant(Session& session, const std::string& who)
+// Who a share falls on: one of the fight, or one already named for this
+// result, by its number, or a new name. The question names the one asked
+// for ("Il bersaglio", "L'attaccante").
+std::optional<std::string> choose_combatant(Session& session, const std::string& who,
+                                            const std::vector<std::string>& named = {})
 {
-    const auto& all = session.fight().combatants();
-    const std::string question = capitalised(who) + ":";
-    if (all.empty()) {
+    std::vector<std::string> names;
+    for (const fight::Combatant& c : session.fight().combatants()) {
+        names.push_back(c.name);
+    }
+    for (const std::string& n : named) {
+        if (std::find(names.begin(), names.end(), n) == names.end()) {
+            names.push_back(n);
+        }
+    }
+    if (names.empty()) {
         con::print("\n");
         return ask_text("Nome (" + who + "):", name_refusal, typed_name);
     }
     std::vector<std::string> items;
-    for (const fight::Combatant& c : all) {
-        items.push_back(clipped(c.name, 40));
+    for (const std::string& n : names) {
+        items.push_back(clipped(n, 40));
     }
     items.emplace_back("Un altro, da scrivere");
-    const auto n = choose(question, items);
+    const auto n = choose(capitalised(who) + ":", items);
     if (!n) {
         return std::nullopt;
     }
-    if (static_cast<std::size_t>(*n) <= all.size()) {
-        return session.fight().combatants()[static_cast<std::size_t>(*n - 1)].name;
+    if (static_cast<std::size_t>(*n) <= names.size()) {
+        return names[static_cast<std::size_t>(*n - 1)];
     }
     return ask_text("Nome:", name_refusal, typed_name);
 }
@@ -92,7 +101,7 @@ std::optional<std::string> choose_combatant(Session& session, const std::string&
 // The answers of a step: its condition, asked, then each chance, rolled
 // by the program or typed by the master. A chance of an effect whose case
 // does not hold is not asked.
-std::optional<fight::Answer> answer_step(const fight::Step& step, bool several)
+std::optional<fight::Answer> answer_step(const fight::Step& step, bool several, std::vector<std::string>& rolled)
 {
     fight::Answer a;
     if (step.effects == nullptr) {
@@ -124,7 +133,8 @@ std::optional<fight::Answer> answer_step(const fight::Step& step, bool several)
         }
         const bool came = roll->value <= e->chance;
         a.chances.push_back(came);
-        con::print("\n" + below_line(con::format("Tiro %d: %s.", roll->value, came ? "avviene" : "non avviene")));
+        rolled.push_back(con::format("Tiro %d per il %d%%, %s: %s.", roll->value, e->chance, effect_alone.c_str(),
+                                     came ? "avviene" : "non avviene"));
     }
     return a;
 }
@@ -379,32 +389,39 @@ bool apply_effects(Session& session, const tables::Resolution& resolution)
         return false;
     }
     std::vector<fight::Answer> answers;
+    std::vector<std::string> rolled;  // what the chances' rolls gave
     for (std::size_t i = 0; i < steps.size(); ++i) {
         if (!fight::step_holds(steps, answers, i)) {
             answers.emplace_back();
             continue;
         }
-        const auto a = answer_step(steps[i], steps.size() > 1);
+        const auto a = answer_step(steps[i], steps.size() > 1, rolled);
         if (!a) {
             return false;
         }
         answers.push_back(*a);
     }
     const auto shares = fight::shares_of(steps, answers);
-    std::vector<std::string> said;
+    // Every name first, then every change: a question left with "f"
+    // applies nothing.
+    std::vector<std::string> names{*target};
+    for (std::size_t i = 1; i < shares.size(); ++i) {
+        if (!shares[i].counts()) {
+            names.emplace_back();
+            continue;
+        }
+        con::print("\n");
+        const auto other = choose_combatant(session, fight::role_words(shares[i].who, shares[i].failure), names);
+        if (!other) {
+            return false;
+        }
+        names.push_back(*other);
+    }
+    std::vector<std::string> said = rolled;
     bool applied = false;
     for (std::size_t i = 0; i < shares.size(); ++i) {
         const fight::Share& s = shares[i];
-        const std::string who = fight::role_words(s.who, s.failure);
-        std::string name = *target;
-        if (i > 0 && s.counts()) {
-            con::print("\n");
-            const auto other = choose_combatant(session, who);
-            if (!other) {
-                return false;
-            }
-            name = *other;
-        }
+        const std::string& name = names[i];
         if (s.counts()) {
             const Status st = session.apply({name, s.adds});
             applied = true;
@@ -414,7 +431,8 @@ bool apply_effects(Session& session, const tables::Resolution& resolution)
             }
         }
         if (!s.untracked.empty()) {
-            std::string line = "Da tenere a mente (" + (s.counts() ? name : who) + "):";
+            const std::string who = name.empty() ? fight::role_words(s.who, s.failure) : name;
+            std::string line = "Da tenere a mente (" + who + "):";
             for (std::size_t k = 0; k < s.untracked.size(); ++k) {
                 line += (k == 0 ? " " : " · ") + s.untracked[k];
             }
@@ -422,7 +440,8 @@ bool apply_effects(Session& session, const tables::Resolution& resolution)
         }
     }
     if (!applied) {
-        said.insert(said.begin(), "Nessun effetto da applicare: nulla è cambiato.");
+        said.insert(said.begin() + static_cast<std::ptrdiff_t>(rolled.size()),
+                    "Nessun effetto da applicare: nulla è cambiato.");
     }
     title("Applicare gli effetti");
     for (const std::string& l : said) {
