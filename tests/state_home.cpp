@@ -1,4 +1,4 @@
-// Every test runs the programs with a folder of its own for the game
+// Every test runs (and runs the programs) with a folder of its own for the game
 // session's journal: XDG_STATE_HOME (LOCALAPPDATA on Windows) points at a
 // fresh folder from the start of each test to its end, when it is removed.
 // So tests that run side by side, or one after another in one process,
