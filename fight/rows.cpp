@@ -205,9 +205,19 @@ bool add_effect(const tables::Effect& e, Condition& c)
     switch (e.kind) {
     case Kind::hits: c.hits += e.amount; return true;
     case Kind::per_round:
-        c.bleeding.push_back({e.amount, e.starts == tables::Start::next_round ? 1 : 0, fight_rounds(e.lasts)});
+        // Bleeding counts from the next round on, whenever it starts.
+        c.bleeding.push_back({e.amount, 0, fight_rounds(e.lasts)});
         return true;
-    case Kind::penalty: c.penalties.push_back({e.amount, fight_rounds(e.lasts)}); return true;
+    case Kind::penalty: {
+        // One that starts in the next round is there from now on, and one
+        // round longer, so that it holds through the rounds it is meant for.
+        int lasts = fight_rounds(e.lasts);
+        if (lasts > 0 && e.starts == tables::Start::next_round) {
+            ++lasts;
+        }
+        c.penalties.push_back({e.amount, lasts});
+        return true;
+    }
     case Kind::stun:
         if (!in_rounds(e.lasts)) {
             return false;

@@ -87,9 +87,10 @@ std::vector<Case> cases()
                  with_states({}, {State::down}), Who::subject, {}, {"-20 alle manovre per 2 Rd"}});
     c.push_back({"ManoeuvreStandsByChance", failure_at(tables::manoeuvre_failure, 2), {{false, {false}}}, {},
                  Who::subject, {}, {"-20 alle manovre per 2 Rd"}});
-    // A missile fumble: the penalty begins in the next round, for one.
-    c.push_back({"MissilePenaltyForOneRound", failure_at(tables::missile_failure, 2), {},
-                 Condition{.penalties = {{-50, 1}}}, Who::subject, {}, {"perde il Rd"}});
+    // A missile fumble: the penalty begins in the next round, for one; it
+    // stands from now to the end of that round.
+    c.push_back({"MissilePenaltyFromTheNextRound", failure_at(tables::missile_failure, 2), {},
+                 Condition{.penalties = {{-50, 2}}}, Who::subject, {}, {"perde il Rd"}});
     return c;
 }
 
