@@ -274,6 +274,27 @@ std::vector<std::string> round_lines(const std::vector<fight::RoundChange>& chan
     return lines;
 }
 
+// The states typed by number ("1 3"), 0 for none, nothing typed for those
+// kept; nothing for an answer that is not such numbers.
+std::optional<std::uint16_t> states_typed(std::string_view line, std::uint16_t kept)
+{
+    std::uint16_t bits = 0;
+    bool any = false;
+    for (const char ch : line) {
+        if (ch == ' ' || ch == ',' || ch == '\t' || ch == '\r') {
+            continue;
+        }
+        if (ch < '0' || ch > '0' + fight::state_count) {
+            return std::nullopt;
+        }
+        any = true;
+        if (ch != '0') {
+            bits = static_cast<std::uint16_t>(bits | fight::Condition::bit(static_cast<State>(ch - '1')));
+        }
+    }
+    return any ? bits : kept;
+}
+
 // The figures of a combatant typed by hand, each kept with Enter.
 std::optional<Condition> by_hand(const fight::Combatant& who)
 {
@@ -311,26 +332,13 @@ std::optional<Condition> by_hand(const fight::Combatant& who)
         con::print(new_line("   " + l));
     }
     con::print("\n");
+    std::uint16_t chosen = was.states;
     const auto states = ask_text("Stati, per numero (0 nessuno, Invio: invariati):",
                                  "Numeri da 1 a 8 separati da spazi, 0 per nessuno.",
                                  [&](std::string_view line) -> std::string {
-                                     std::uint16_t bits = 0;
-                                     bool any = false;
-                                     std::size_t at = 0;
-                                     while (at < line.size()) {
-                                         const char ch = line[at++];
-                                         if (ch == ' ' || ch == ',') {
-                                             continue;
-                                         }
-                                         if (ch < '0' || ch > '8') {
-                                             return {};
-                                         }
-                                         any = true;
-                                         if (ch != '0') {
-                                             bits = static_cast<std::uint16_t>(bits | (1u << (ch - '1')));
-                                         }
-                                     }
-                                     return any ? std::to_string(bits) : std::to_string(was.states) ;
+                                     const auto bits = states_typed(line, was.states);
+                                     chosen = bits.value_or(was.states);
+                                     return bits ? "sì" : "";
                                  });
     if (!states) {
         return std::nullopt;
@@ -350,7 +358,7 @@ std::optional<Condition> by_hand(const fight::Combatant& who)
         }
     }
     c.dying = *dying;
-    c.states = static_cast<std::uint16_t>(std::stoi(*states));
+    c.states = chosen;
     return c;
 }
 

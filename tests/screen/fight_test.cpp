@@ -4,6 +4,7 @@
 // The journal sits in the test's own folder (see state_home.cpp).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <filesystem>
@@ -312,6 +313,64 @@ TEST(FightJournal, PipedProgramsShareTheJournal)
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("bersaglio: \"Thorg\"\n"), std::string::npos) << text;
     EXPECT_EQ(text.find('\r'), std::string::npos);
+}
+
+// The fight screen's own keys: figures by hand (Enter keeps one), a
+// combatant taken out, and a new game session that keeps the old journal
+// beside the new one.
+TEST(FightScreen, ByHandRemoveAndNewSession)
+{
+    Terminal t(Options{.argv = {bin("kelto")}});
+    ASSERT_TRUE(answer(t, {{"Che cosa consultare:", "1"},
+                           {"Tipo di colpo critico:", "1"},
+                           {"Gravità del critico (t, a-e):", "c"},
+                           {"Tiro (Invio: tira il programma):", "70"}}));
+    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    t.send("a");
+    ASSERT_TRUE(answer(t, {{"Nome (il bersaglio):", "Thorg"}}));
+    ASSERT_TRUE(t.wait_for(back_prompt)) << t.text();
+    t.send(" ");
+    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    t.send("c");
+    ASSERT_TRUE(shows_round(t, 1)) << t.text();
+    t.send("m");
+    ASSERT_TRUE(answer(t, {{"Numero del combattente:", "1"},
+                           {"Pf subiti (Invio: 12):", "20"},
+                           {"Pf per round (Invio: 0):", "3"},
+                           {"Round di stordimento (Invio: 2):", ""},
+                           {"Penalità (Invio: -40):", "-10"},
+                           {"Muore tra Rd, 0 no (Invio: 0):", ""},
+                           {"Stati, per numero", "9"}}));
+    ASSERT_TRUE(t.wait_for("Numeri da 1 a 8 separati da spazi, 0 per nessuno.")) << t.text();
+    t.send("1 8\r");
+    ASSERT_TRUE(t.wait_for("Thorg: figure cambiate a mano.")) << t.text();
+    EXPECT_EQ(figures(t, "Thorg"), (Figures{"20", "3", "2", "-10", "a", "terra,", "disarmato"})) << t.text();
+    t.send("t");
+    ASSERT_TRUE(answer(t, {{"Numero del combattente:", "1"}}));
+    ASSERT_TRUE(t.wait_for("Thorg: tolto dallo scontro.")) << t.text();
+    EXPECT_TRUE(figures(t, "Thorg").empty()) << t.text();
+    t.send("p");
+    ASSERT_TRUE(answer(t, {{"Nuova partita? (s/n)", "s"}}));
+    ASSERT_TRUE(t.wait_for("resta accanto al nuovo")) << t.text();
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(journal_folder())) {
+        names.push_back(e.path().filename().string());
+    }
+    // The first of the day, and the second beside it ('-' sorts before '.').
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_TRUE(names[1].starts_with("partita-") && names[1].ends_with(".txt")) << names[1];
+    EXPECT_EQ(names[0], names[1].substr(0, names[1].size() - 4) + "-2.txt");
+    // The new game session: no change to undo, no result in its list.
+    t.send("u");
+    ASSERT_TRUE(t.wait_for("Nessuna modifica da annullare dall'inizio della partita.")) << t.text();
+    t.send("\r");
+    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    t.send("s");
+    ASSERT_TRUE(t.wait_for("Nessun risultato in questa partita.")) << t.text();
+    t.send("f");
+    ASSERT_TRUE(t.wait_exit());
+    EXPECT_EQ(t.exit_status(), 0);
 }
 
 }  // namespace
