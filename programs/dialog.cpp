@@ -278,6 +278,34 @@ std::string clipped(std::string_view text, std::size_t width)
     return out + std::string(cut);
 }
 
+// A text broken at its blanks into lines of at most width columns (a word
+// longer than that stands alone): nothing of it is ever cut.
+std::vector<std::string> wrapped_words(std::string_view text, std::size_t width)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find(' ', at);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        const std::string_view word = text.substr(at, end - at);
+        if (!line.empty() && columns(line) + 1 + columns(word) > width) {
+            lines.push_back(line);
+            line.clear();
+        }
+        if (!word.empty()) {
+            line += (line.empty() ? "" : " ") + std::string(word);
+        }
+        at = end + 1;
+    }
+    if (!line.empty() || lines.empty()) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 std::string below_line(std::string_view text) { return indent + std::string(text); }
 
 Next next_consultation(std::string_view message)

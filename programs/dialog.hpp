@@ -92,6 +92,10 @@ void show_last_box();
 // What the box shown last printed, as show_last_box prints it again.
 const std::string& last_box_text();
 
+// A text broken at its blanks into lines of at most width columns (a word
+// longer than that stands alone): nothing of it is ever cut.
+std::vector<std::string> wrapped_words(std::string_view text, std::size_t width);
+
 // Cuts a text to a number of columns, marking the cut with "...".
 std::string clipped(std::string_view text, std::size_t width);
 

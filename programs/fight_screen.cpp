@@ -29,28 +29,8 @@ std::string capitalised(std::string text)
     return text;
 }
 
-// A text broken at its blanks into lines of at most width columns.
-std::vector<std::string> broken(std::string_view text, std::size_t cols = width)
-{
-    std::vector<std::string> lines;
-    std::string line;
-    std::size_t at = 0;
-    while (at <= text.size()) {
-        std::size_t end = text.find(' ', at);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        const std::string word(text.substr(at, end - at));
-        if (!line.empty() && columns(line) + 1 + columns(word) > cols) {
-            lines.push_back(line);
-            line.clear();
-        }
-        line += (line.empty() ? "" : " ") + word;
-        at = end + 1;
-    }
-    lines.push_back(line);
-    return lines;
-}
+// A text broken into the screen's lines.
+std::vector<std::string> broken(std::string_view text, std::size_t cols = width) { return wrapped_words(text, cols); }
 
 void say(std::string_view text)
 {
