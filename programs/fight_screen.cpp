@@ -355,6 +355,28 @@ std::optional<fight::Combatant> numbered(Session& session, const std::vector<std
     return session.known().combatants()[static_cast<std::size_t>(*n - 1)];
 }
 
+// What an undo took back, read from its entry, the journal's last:
+// "Annullata la modifica n.7 (round, pelum)."
+std::string undone_text(const std::vector<fight::Entry>& entries)
+{
+    const std::string plain = "Annullata l'ultima modifica.";
+    if (entries.empty() || entries.back().kind != fight::Kind::undo || entries.back().lines.size() != 1) {
+        return plain;
+    }
+    const std::string& line = entries.back().lines[0];
+    const std::size_t at = line.find("n.");
+    if (at == std::string::npos) {
+        return plain;
+    }
+    const std::string number = line.substr(at + 2);
+    for (const fight::Entry& e : entries) {
+        if (std::to_string(e.number) == number) {
+            return "Annullata la modifica n." + number + " (" + e.word + ", " + e.program + ").";
+        }
+    }
+    return plain;
+}
+
 void note_status(const Status& s, std::vector<std::string>& messages)
 {
     if (!s) {
@@ -488,8 +510,8 @@ bool fight_screen(Session& session)
         case 'u': {
             bool undone = false;
             const Status s = session.undo(undone);
-            messages.emplace_back(undone ? "Annullata l'ultima modifica."
-                                         : "Nessuna modifica da annullare dall'inizio della partita.");
+            messages.push_back(undone ? undone_text(session.journal().entries())
+                                      : "Nessuna modifica da annullare dall'inizio della partita.");
             note_status(s, messages);
             break;
         }

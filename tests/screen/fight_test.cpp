@@ -133,10 +133,10 @@ TEST(FightAcrossPrograms, AppliedInKeltoSeenInPelum)
     EXPECT_EQ(figures(t, "Zeth"), (Figures{"31", "2", "0", "0"})) << t.text();
 
     // Undo, one step at a time: the two rounds, Zeth's effects, Thorg's.
-    const std::string undone = "Annullata l'ultima modifica.";
     t.send("u");
     ASSERT_TRUE(shows_round(t, 2)) << t.text();
-    ASSERT_TRUE(t.wait_for(undone));
+    ASSERT_TRUE(t.wait_for("Annullata la modifica n.")) << t.text();
+    EXPECT_NE(t.find_row(" (round, pelum)."), 0) << t.text();
     EXPECT_EQ(figures(t, "Thorg"), (Figures{"12", "0", "1", "-40"})) << t.text();
     EXPECT_EQ(figures(t, "Zeth"), (Figures{"29", "2", "0", "0"})) << t.text();
     t.send("u");
@@ -148,6 +148,7 @@ TEST(FightAcrossPrograms, AppliedInKeltoSeenInPelum)
     EXPECT_EQ(figures(t, "Thorg"), (Figures{"12", "0", "2", "-40"})) << t.text();
     t.send("u");
     ASSERT_TRUE(t.wait_until([&] { return figures(t, "Thorg").empty(); })) << t.text();
+    EXPECT_NE(t.find_row(" (effetti, kelto)."), 0) << t.text();
     t.send("u");
     ASSERT_TRUE(t.wait_for("Nessuna modifica da annullare dall'inizio della partita.")) << t.text();
 
