@@ -6,6 +6,9 @@
 
 #include "core/console.hpp"
 #include "core/text.hpp"
+#include "fight/rows.hpp"
+#include "fight/storage.hpp"
+#include "programs/fight_screen.hpp"
 #include "tables/armours.hpp"
 #include "tables/severity.hpp"
 #include "tables/words.hpp"
@@ -114,7 +117,9 @@ std::optional<Record> finished(const tables::Resolution& r, const std::string& n
     }
     const auto sections = words::report(r, name);
     show(sections);
-    return record_of(name, sections);
+    Record record = record_of(name, sections);
+    record.resolution = r;
+    return record;
 }
 
 // The selector choices of a failure table, from its shift list.
@@ -270,34 +275,6 @@ namespace {
 
 constexpr std::size_t list_width = 78;
 
-// A text broken at its blanks into lines of at most width columns (a word
-// longer than that stands alone): nothing of it is ever cut.
-std::vector<std::string> wrapped_words(std::string_view text, std::size_t width)
-{
-    std::vector<std::string> lines;
-    std::string line;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find(' ', at);
-        if (end == std::string_view::npos) {
-            end = text.size();
-        }
-        const std::string_view word = text.substr(at, end - at);
-        if (!line.empty() && columns(line) + 1 + columns(word) > width) {
-            lines.push_back(line);
-            line.clear();
-        }
-        if (!word.empty()) {
-            line += (line.empty() ? "" : " ") + std::string(word);
-        }
-        at = end + 1;
-    }
-    if (!line.empty() || lines.empty()) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 // The same, broken first at the partings of an effects line (" · "),
 // which stays at the end of the line it closes.
 std::vector<std::string> wrapped(std::string_view text, std::size_t width)
@@ -423,6 +400,12 @@ std::optional<std::size_t> result_numbered(const Results& results, int number)
 // pressed "f" or the input ended.
 bool list_results(const Results& results)
 {
+    if (results.size() == 0) {
+        // A new game session has no result yet.
+        con::clear_screen();
+        con::print(new_line(std::string(22, ' ') + "Nessun risultato in questa partita."));
+        return next_page("-■[ Tasto: torna alla consultazione; 'f' termina. ]■-");
+    }
     const auto pages = pages_of(results);
     for (std::size_t page = 0; page < pages.size(); ++page) {
         for (;;) {
@@ -456,13 +439,122 @@ bool list_results(const Results& results)
     return true;
 }
 
-int run(std::string_view program, const Choices& choices)
+namespace {
+
+// The indent of a result's details in its journal entry.
+constexpr std::string_view detail_indent = "  ";
+
+// A box's text without the escape sequences that make a line bright.
+std::string plain(std::string_view text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\x1b' && i + 1 < text.size() && text[i + 1] == '[') {
+            i += 2;
+            while (i < text.size() && !(text[i] >= '@' && text[i] <= '~')) {
+                ++i;
+            }
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+bool box_starts(const std::string& line) { return line.starts_with("┌"); }
+
+}  // namespace
+
+std::vector<std::string> journal_lines(const Record& record)
+{
+    std::vector<std::string> lines{record.name, record.working};
+    for (const std::string& d : record.details) {
+        lines.push_back(std::string(detail_indent) + d);
+    }
+    const std::string box = plain(record.box);
+    std::size_t at = box.find_first_not_of('\n');
+    while (at != std::string::npos && at < box.size()) {
+        std::size_t end = box.find('\n', at);
+        if (end == std::string::npos) {
+            end = box.size();
+        }
+        lines.push_back(box.substr(at, end - at));
+        at = end + 1;
+    }
+    return lines;
+}
+
+Record record_from(const std::vector<std::string>& lines)
+{
+    Record r;
+    std::size_t i = 0;
+    if (i < lines.size() && !box_starts(lines[i])) {
+        r.name = lines[i++];
+    }
+    if (i < lines.size() && !box_starts(lines[i]) && !lines[i].starts_with(detail_indent)) {
+        r.working = lines[i++];
+    }
+    for (; i < lines.size() && !box_starts(lines[i]); ++i) {
+        const std::string& l = lines[i];
+        r.details.push_back(l.starts_with(detail_indent) ? l.substr(detail_indent.size()) : l);
+    }
+    if (i < lines.size()) {
+        r.box = "\n\n";
+        for (; i < lines.size(); ++i) {
+            r.box += new_line(lines[i]);
+        }
+    }
+    return r;
+}
+
+Results results_of(const std::vector<fight::Entry>& entries)
+{
+    Results results;
+    for (const fight::Entry& e : entries) {
+        if (e.kind == fight::Kind::result) {
+            results.add(record_from(e.lines));
+        }
+    }
+    return results;
+}
+
+namespace {
+
+// What the journal set aside at start, and why it cannot be written, on
+// a screen of its own before the first question. False to end.
+bool show_notices(std::string_view program, fight::Session& session)
+{
+    std::vector<std::string> lines = session.journal().take_notices();
+    for (std::string& n : session.take_notes()) {
+        lines.push_back(std::move(n));
+    }
+    if (!session.journal().status()) {
+        lines.push_back(fight::write_message(session.journal().status()));
+    }
+    if (lines.empty()) {
+        return true;
+    }
+    title(program);
+    for (const std::string& l : lines) {
+        con::print("\n");
+        for (const std::string& w : wrapped_words(l, 76)) {
+            con::print(new_line("  " + w));
+        }
+    }
+    con::print("\n");
+    return next_page("-■[ Tasto: continua; 'f' termina. ]■-");
+}
+
+}  // namespace
+
+int run(std::string_view name, std::string_view program, const Choices& choices)
 {
     con::start();
     con::set_text_colour(con::blue);
-    Results results;
+    const std::unique_ptr<fight::Folder> folder = fight::state_folder();
+    fight::Session session(*folder, std::string(name));
     std::optional<Consultation> last;
-    Next next = Next::another;
+    Next next = show_notices(program, session) ? Next::another : Next::end;
     while (next != Next::end) {
         title(program);
         if (next == Next::repeat) {
@@ -484,10 +576,20 @@ int run(std::string_view program, const Choices& choices)
             break;
         }
         record->box = last_box_text();
-        results.add(*record);
-        next = next_consultation();
-        while (next == Next::results) {
-            if (!list_results(results)) {
+        // On the disk before the closing prompt shows.
+        const fight::Status kept = session.record(journal_lines(*record));
+        next = next_consultation(kept ? "" : fight::write_message(kept));
+        while (next == Next::results || next == Next::apply || next == Next::fight) {
+            bool go_on = true;
+            if (next == Next::results) {
+                session.journal().refresh();
+                go_on = list_results(results_of(session.journal().entries()));
+            } else if (next == Next::apply) {
+                go_on = apply_effects(session, record->resolution ? *record->resolution : tables::Resolution{});
+            } else {
+                go_on = fight_screen(session);
+            }
+            if (!go_on) {
                 next = Next::end;
                 break;
             }

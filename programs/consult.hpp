@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fight/journal.hpp"
 #include "programs/dialog.hpp"
 #include "tables/critical/lookup.hpp"
 #include "tables/failure/lookup.hpp"
@@ -27,7 +28,16 @@ struct Record {
     // a spell attack dealt, the total of a manoeuvre.
     std::vector<std::string> details;
     std::string box;      // the box as it was shown, to show it whole again
+    // The steps of the tables, whose effects can be applied; none for dice.
+    std::optional<tables::Resolution> resolution{};
 };
+
+// The lines of a result in the journal: its name, its working, each
+// detail under them indented, then the box as the screen showed it, plain.
+std::vector<std::string> journal_lines(const Record& record);
+
+// A result read back from those lines (a journal's entry).
+Record record_from(const std::vector<std::string>& lines);
 
 // A consultation whose choices are made.
 struct Consultation {
@@ -42,12 +52,15 @@ struct Consultation {
 using Choices = std::function<std::optional<Consultation>()>;
 
 // The program's loop: consultation after consultation until "f" or the
-// end of input. At the closing prompt of each, "r" runs the same
-// consultation again, asking only for the roll, and "s" shows the results
-// of the run so far. Gives the exit status.
-int run(std::string_view program, const Choices& choices);
+// end of input. Each result is written to the game session's journal as
+// it is shown. At the closing prompt of each, "r" runs the same
+// consultation again, asking only for the roll, "s" shows the results of
+// the game session (every program's), "a" applies the result's effects to
+// a combatant and "c" shows the fight. name is the program's own, as the
+// journal names it ("kelto"); program its title. Gives the exit status.
+int run(std::string_view name, std::string_view program, const Choices& choices);
 
-// The results of a run, newest first; the oldest go past the limit.
+// The results of a game session, newest first; the oldest go past the limit.
 class Results {
 public:
     static constexpr std::size_t kept = 500;
@@ -56,7 +69,7 @@ public:
     std::size_t size() const { return records_.size(); }
     // Newest first: 0 is the latest result.
     const Record& at(std::size_t i) const { return records_[records_.size() - 1 - i]; }
-    // The number of a result in the run, counting every one made (1 is the first).
+    // The number of a result in the game session, counting every one made (1 is the first).
     std::size_t number(std::size_t i) const { return made_ - i; }
 
 private:
@@ -69,6 +82,9 @@ private:
 // one the list ends; "v" asks for a result's number and shows its box
 // whole. False when the master pressed "f" or the input ended.
 bool list_results(const Results& results);
+
+// The results that a journal holds, in its order.
+Results results_of(const std::vector<fight::Entry>& entries);
 
 // The rows a page of the list has for its results.
 inline constexpr std::size_t list_rows = 20;

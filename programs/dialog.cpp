@@ -279,17 +279,63 @@ std::string clipped(std::string_view text, std::size_t width)
     return out + std::string(cut);
 }
 
+// A text broken at its blanks into lines of at most width columns (a word
+// longer than that stands alone): nothing of it is ever cut.
+std::vector<std::string> wrapped_words(std::string_view text, std::size_t width)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find(' ', at);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        const std::string_view word = text.substr(at, end - at);
+        if (!line.empty() && columns(line) + 1 + columns(word) > width) {
+            lines.push_back(line);
+            line.clear();
+        }
+        if (!word.empty()) {
+            line += (line.empty() ? "" : " ") + std::string(word);
+        }
+        at = end + 1;
+    }
+    if (!line.empty() || lines.empty()) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
 std::string below_line(std::string_view text) { return indent + std::string(text); }
 
-Next next_consultation()
+Next next_consultation(std::string_view message)
 {
     con::print("\n");
-    con::print("\n  -■[ Tasto: nuova consultazione; 'r' ripete; 's' risultati; 'f' termina. ]■- ");
+    if (!message.empty()) {
+        // The box and its lines take the rows above: the message stands on
+        // the row above the prompt when one is free, else in its place.
+        const std::string& shown = last_box_text();
+        const auto rows = static_cast<std::size_t>(std::count(shown.begin(), shown.end(), '\n')) + 2;
+        if (rows + 2 <= 25) {
+            con::print(new_line(clipped(message, 79)));
+        } else {
+            con::print(new_line(clipped(std::string(message) + " (un tasto)", 79)));
+            if (const int key = con::read_key(); key == con::key_end) {
+                return Next::end;
+            }
+            show_last_box();
+            con::print("\n");
+        }
+    }
+    con::print(new_line(std::string(closing_prompt) + " "));
     switch (con::read_key()) {
     case 'f':
     case con::key_end: return Next::end;
     case 'r': return Next::repeat;
     case 's': return Next::results;
+    case 'a': return Next::apply;
+    case 'c': return Next::fight;
     default: return Next::another;
     }
 }
@@ -312,6 +358,43 @@ std::optional<int> ask_number(std::string_view question, int lo, int hi)
 {
     const std::string message = con::format("Numero non valido: da %d a %d.", lo, hi);
     return ask_question<int>(question, message, [lo, hi](std::string_view line) { return number_within(line, lo, hi); });
+}
+
+std::optional<int> ask_number_or(std::string_view question, int kept, int lo, int hi)
+{
+    const std::string message = con::format("Numero non valido: da %d a %d, o Invio per %d.", lo, hi, kept);
+    return ask_question<int>(question, message, [=](std::string_view line) -> std::optional<int> {
+        if (trimmed(line).empty()) {
+            return kept;
+        }
+        return number_within(line, lo, hi);
+    });
+}
+
+std::optional<bool> ask_yes_no(std::string_view question)
+{
+    return ask_question<bool>(question, "Rispondere s (sì) o n (no).", [](std::string_view line) -> std::optional<bool> {
+        const std::string_view a = trimmed(line);
+        if (a == "s" || a == "S" || a == "si" || a == "sì" || a == "Sì" || a == "Si") {
+            return true;
+        }
+        if (a == "n" || a == "N" || a == "no" || a == "No") {
+            return false;
+        }
+        return std::nullopt;
+    });
+}
+
+std::optional<std::string> ask_text(std::string_view question, std::string_view message,
+                                    const std::function<std::string(std::string_view)>& take)
+{
+    return ask_question<std::string>(question, message, [&](std::string_view line) -> std::optional<std::string> {
+        std::string kept = take(line);
+        if (kept.empty()) {
+            return std::nullopt;
+        }
+        return kept;
+    });
 }
 
 }  // namespace zedul::ui

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <span>
@@ -91,16 +92,27 @@ void show_last_box();
 // What the box shown last printed, as show_last_box prints it again.
 const std::string& last_box_text();
 
+// A text broken at its blanks into lines of at most width columns (a word
+// longer than that stands alone): nothing of it is ever cut.
+std::vector<std::string> wrapped_words(std::string_view text, std::size_t width);
+
 // Cuts a text to a number of columns, marking the cut with "...".
 std::string clipped(std::string_view text, std::size_t width);
 
 // What the master can do at the closing prompt of a consultation.
-enum class Next { another, repeat, results, end };
+enum class Next { another, repeat, results, apply, fight, end };
+
+// The closing prompt of a consultation, on one line.
+inline constexpr std::string_view closing_prompt =
+    "-■[ Tasto: nuova; 'r' rifà; 's' elenco; 'a' applica; 'c' scontro; 'f' fine ]■-";
 
 // The closing prompt of a consultation: one key. "f" and the end of input
 // end the program, "r" repeats the consultation, "s" shows the results,
-// any other key starts a new consultation.
-Next next_consultation();
+// "a" applies its effects to a combatant, "c" shows the fight, any other
+// key starts a new consultation. A message, when given, stands on the row
+// above the prompt, or, on a screen with no free row, in the prompt's
+// place until a key.
+Next next_consultation(std::string_view message = {});
 
 // Shows the prompt of a page of a list and waits for one key: false for
 // "f" and at the end of input, which end the program.
@@ -110,5 +122,16 @@ int page_key(std::string_view prompt);
 
 // Asks for a whole number within lo..hi.
 std::optional<int> ask_number(std::string_view question, int lo, int hi);
+
+// The same, where Enter alone keeps the value given.
+std::optional<int> ask_number_or(std::string_view question, int kept, int lo, int hi);
+
+// Asks a question answered "s" (sì) or "n" (no).
+std::optional<bool> ask_yes_no(std::string_view question);
+
+// Asks for a line of text that take accepts, refusing the others with the
+// message given; take gives the text as it is kept.
+std::optional<std::string> ask_text(std::string_view question, std::string_view message,
+                                    const std::function<std::string(std::string_view)>& take);
 
 }  // namespace zedul::ui

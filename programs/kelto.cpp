@@ -6,7 +6,7 @@
 int main()
 {
     using namespace zedul;
-    return ui::run("Attacco con armi", []() -> std::optional<ui::Consultation> {
+    return ui::run("kelto", "Attacco con armi", []() -> std::optional<ui::Consultation> {
         const auto what = ui::choose("Che cosa consultare:", {"Colpo critico", tables::melee_failure.name,
                                                               tables::missile_failure.name});
         if (!what) {

@@ -8,7 +8,7 @@ int main()
 {
     using namespace zedul;
     static constexpr std::string_view program = "Incantesimo / T.r.";
-    return ui::run(program, []() -> std::optional<ui::Consultation> {
+    return ui::run("pelum", program, []() -> std::optional<ui::Consultation> {
         const auto what = ui::choose("Che cosa consultare:", {words::family_choice(tables::first_family),
                                                               words::family_choice(tables::second_family),
                                                               std::string(tables::spell_failure.name)});

@@ -34,7 +34,7 @@ std::optional<ui::Record> resolve(std::int16_t modifier)
 
 int main()
 {
-    return ui::run("Manovre statiche", []() -> std::optional<ui::Consultation> {
+    return ui::run("tasko", "Manovre statiche", []() -> std::optional<ui::Consultation> {
         const auto modifier = ui::ask_modifier("Modificatore della manovra:");
         if (!modifier) {
             return std::nullopt;

@@ -5,5 +5,5 @@
 int main()
 {
     using namespace zedul;
-    return ui::run("Manovre movimento", [] { return ui::failure(tables::manoeuvre_failure); });
+    return ui::run("wendo", "Manovre movimento", [] { return ui::failure(tables::manoeuvre_failure); });
 }

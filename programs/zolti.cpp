@@ -7,7 +7,7 @@
 int main()
 {
     using namespace zedul;
-    return ui::run("Tira dadi", []() -> std::optional<ui::Consultation> {
+    return ui::run("zolti", "Tira dadi", []() -> std::optional<ui::Consultation> {
         const auto what = ui::choose("Quale tiro:", {"Tiro semplice (da 1 a 100)", "Tiro aperto"});
         if (!what) {
             return std::nullopt;

@@ -33,7 +33,7 @@ using zedul::tables::Critical;
 namespace tables = zedul::tables;
 
 const std::string pad(21, ' ');
-const std::string key_prompt = "-■[ Tasto: nuova consultazione; 'r' ripete; 's' risultati; 'f' termina. ]■-";
+const std::string key_prompt = "-■[ Tasto: nuova; 'r' rifà; 's' elenco; 'a' applica; 'c' scontro; 'f' fine ]■-";
 const std::string roll_prompt = "Tiro (Invio: tira il programma):";
 const std::string what_prompt = "Che cosa consultare:";
 const std::string kind_prompt = "Tipo di colpo critico:";

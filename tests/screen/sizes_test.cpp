@@ -96,12 +96,12 @@ const std::vector<Screen> screens = {
     {"hubra_menu", "hubra", {"\r", "7"}, menu_title},
     {"sibra_answers", "sibra", {"5\r", "3\r"}, "Inserire il bonus della vittima:"},
     {"sibra_refusal", "sibra", {"16\r"}, "Livello non valido"},
-    {"kelto", "kelto", {"2\r", "50\r"}, "'f' termina"},
-    {"varno", "varno", {"1\r", "a\r", "50\r"}, "'f' termina"},
+    {"kelto", "kelto", {"2\r", "50\r"}, "'f' fine ]"},
+    {"varno", "varno", {"1\r", "a\r", "50\r"}, "'f' fine ]"},
     {"drumo", "drumo", {"4\r"}, "Gravità del critico"},
-    {"pelum", "pelum", {"3\r", "3\r", "50\r"}, "'f' termina"},
+    {"pelum", "pelum", {"3\r", "3\r", "50\r"}, "'f' fine ]"},
     {"tasko", "tasko", {"0\r"}, "Tiro (Invio: tira il programma):"},
-    {"wendo", "wendo", {"5\r", "50\r"}, "'f' termina"},
+    {"wendo", "wendo", {"5\r", "50\r"}, "'f' fine ]"},
     {"zolti", "zolti", {}, "Quale tiro:"},
 };
 

@@ -460,4 +460,29 @@ TEST_P(ProgramFromMenu, StartsThroughCmdAndTheMenuComesBack)
 INSTANTIATE_TEST_SUITE_P(Program, ProgramFromMenu, program_cases,
                          [](const auto& info) { return std::string(info.param.program); });
 
+// The journal of the game session lands in %LOCALAPPDATA%\zedul, with
+// CRLF line ends, and the fight read from it counts the applied effects on
+// at the next round.
+TEST(ProgramPiped, JournalUnderLocalAppData)
+{
+    const char* local = std::getenv("LOCALAPPDATA");
+    ASSERT_NE(local, nullptr);
+    // Impact 'C' at 70 applied to Thorg, the fight, a round, back, the end.
+    const auto run = run_piped({bin("kelto")}, crlf("1\n1\nc\n70\na\nThorg\n\nc\nn\n\nf\n"), 10s);
+    ASSERT_TRUE(run.finished) << run.output.substr(0, 500);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.output.find("Applicato a Thorg: +12 Pf"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Scontro · round 2"), std::string::npos) << run.output;
+    std::vector<fs::path> journals;
+    for (const auto& e : fs::directory_iterator(fs::path(local) / "zedul")) {
+        journals.push_back(e.path());
+    }
+    ASSERT_EQ(journals.size(), 1u);
+    std::ifstream in(journals[0], std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("bersaglio: \"Thorg\"\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Colpo critico da impatto 'C'\r\n"), std::string::npos) << text;
+    EXPECT_EQ(count(text, "\n"), count(text, "\r\n"));
+}
+
 }  // namespace

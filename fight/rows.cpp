@@ -1,0 +1,324 @@
+#include "fight/rows.hpp"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "tables/words.hpp"
+
+namespace zedul::fight {
+
+using tables::Case;
+using tables::Duration;
+using tables::Who;
+
+namespace {
+
+// The rounds of a duration as the fight counts them: a count of rounds,
+// or 0 for one that lasts the fight out (longer units, the rest of the
+// fight, for good, unstated).
+int fight_rounds(const Duration& d)
+{
+    return d.kind == Duration::timed && d.unit == tables::Unit::rounds ? d.count : 0;
+}
+
+bool in_rounds(const Duration& d)
+{
+    return d.kind == Duration::timed && d.unit == tables::Unit::rounds && d.count > 0;
+}
+
+// The step that a critical follows, and on whom that critical falls.
+Step critical_step(const tables::CriticalStep& c, const Step& caller, const tables::Effects* caller_effects)
+{
+    Step s;
+    s.title = words::critical_label(c.strike.table->kind, c.strike.code);
+    s.effects = &c.strike.row->effects;
+    if (caller_effects == nullptr) {
+        s.role = caller.role;
+        s.failure = caller.failure;
+        return s;
+    }
+    const Who follow = caller_effects->follow_on;
+    s.role = follow == Who::subject ? caller.role : follow;
+    s.failure = follow == Who::subject && caller.failure;
+    s.when = caller_effects->follow_when;
+    return s;
+}
+
+// Whether an effect holds with the answer given for its row.
+bool effect_holds(const tables::Effect& e, const Answer& a, std::size_t& chance)
+{
+    bool holds = true;
+    if (e.when == Case::with) {
+        holds = a.condition;
+    } else if (e.when == Case::without) {
+        holds = !a.condition;
+    }
+    if (e.chance > 0) {
+        // Every chance has its answer, even of an effect whose case fails.
+        const bool came = chance < a.chances.size() && a.chances[chance];
+        ++chance;
+        holds = holds && came;
+    }
+    return holds;
+}
+
+Share& share_of(std::vector<Share>& shares, Who who, bool failure)
+{
+    for (Share& s : shares) {
+        if (s.who == who) {
+            return s;
+        }
+    }
+    shares.push_back({who, failure && who == Who::subject, {}, {}});
+    return shares.back();
+}
+
+// The effects of a row that fall on someone other than the step's subject
+// fall on the one the row names; the others on the step's own.
+Who who_of(const tables::Effect& e, const Step& step)
+{
+    return e.who == Who::subject ? step.role : e.who;
+}
+
+}  // namespace
+
+std::vector<Step> steps_of(const tables::Resolution& r)
+{
+    std::vector<Step> steps;
+    const tables::Effects* caller = nullptr;
+    if (r.failure) {
+        Step s;
+        s.title = words::failure_name(*r.failure->failure.table, r.failure->failure.selector);
+        s.failure = true;
+        if (r.failure->failure.row != nullptr) {
+            s.effects = &r.failure->failure.row->effects;
+            caller = s.effects;
+        }
+        steps.push_back(s);
+    } else if (r.spell) {
+        Step s;
+        s.title = words::spell_name(*r.spell->attack.family, static_cast<int>(r.spell->attack.table - r.spell->attack.family->tables.data()) + 1);
+        s.hits = r.spell->attack.hits;
+        steps.push_back(s);
+    }
+    for (const tables::CriticalStep& c : r.criticals) {
+        const Step head{};
+        steps.push_back(critical_step(c, steps.empty() ? head : steps.back(), steps.empty() ? nullptr : caller));
+        caller = steps.back().effects;
+    }
+    return steps;
+}
+
+std::vector<const tables::Effect*> chances_of(const Step& step)
+{
+    std::vector<const tables::Effect*> out;
+    if (step.effects != nullptr) {
+        for (const tables::Effect& e : *step.effects) {
+            if (e.chance > 0) {
+                out.push_back(&e);
+            }
+        }
+    }
+    return out;
+}
+
+bool step_holds(const std::vector<Step>& steps, const std::vector<Answer>& answers, std::size_t i)
+{
+    if (i >= steps.size() || steps[i].role == Who::nearest_object) {
+        return false;
+    }
+    if (i == 0) {
+        return true;
+    }
+    if (!step_holds(steps, answers, i - 1) && steps[i - 1].role != Who::nearest_object) {
+        return false;
+    }
+    const bool before = i - 1 < answers.size() && answers[i - 1].condition;
+    switch (steps[i].when) {
+    case Case::with: return before;
+    case Case::without: return !before;
+    case Case::always: return true;
+    }
+    return true;
+}
+
+namespace {
+
+// The conditions of the rows, as a question about the one they concern
+// reads them; the rest are asked as they stand.
+struct Wording {
+    std::string_view holds;
+    std::string_view question;
+};
+constexpr std::array<Wording, 11> wordings{{
+    {"con l'elmo", "porta l'elmo"},
+    {"con lo scudo", "porta lo scudo"},
+    {"gamba protetta", "ha la gamba protetta"},
+    {"collo protetto", "ha il collo protetto"},
+    {"braccio protetto", "ha il braccio protetto"},
+    {"torace protetto", "ha il torace protetto"},
+    {"a cavallo", "è a cavallo"},
+    {"con un arco", "tira con un arco"},
+    {"arma a una mano", "usa un'arma a una mano"},
+    {"arma a una mano non magica", "usa un'arma a una mano non magica"},
+    {"con un'arma in asta", "usa un'arma in asta"},
+}};
+
+std::string capitalised(std::string text)
+{
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') {
+        text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string role_words(Who who, bool failure)
+{
+    switch (who) {
+    case Who::subject: return failure ? "chi ha fallito" : "il bersaglio";
+    case Who::opponent: return "l'avversario";
+    case Who::friend_nearby: return "l'alleato più vicino";
+    case Who::attacker: return "l'attaccante";
+    case Who::nearest_object: return "l'oggetto più vicino";
+    case Who::nearest_combatant: return "il combattente più vicino";
+    }
+    return "il bersaglio";
+}
+
+std::string condition_question(const tables::Condition& condition, bool failure)
+{
+    const std::string who = capitalised(role_words(Who::subject, failure));
+    for (const Wording& w : wordings) {
+        if (w.holds == condition.holds) {
+            return who + " " + std::string(w.question) + "?";
+        }
+    }
+    return who + ": " + std::string(condition.holds) + "?";
+}
+
+bool add_effect(const tables::Effect& e, Condition& c)
+{
+    using tables::Kind;
+    switch (e.kind) {
+    case Kind::hits: c.hits += e.amount; return true;
+    case Kind::per_round:
+        // Bleeding counts from the next round on, whenever it starts.
+        c.bleeding.push_back({e.amount, 0, fight_rounds(e.lasts)});
+        return true;
+    case Kind::penalty: {
+        // One that starts in the next round is there from now on, and one
+        // round longer, so that it holds through the rounds it is meant for.
+        int lasts = fight_rounds(e.lasts);
+        if (lasts > 0 && e.starts == tables::Start::next_round) {
+            ++lasts;
+        }
+        c.penalties.push_back({e.amount, lasts});
+        return true;
+    }
+    case Kind::stun:
+        if (!in_rounds(e.lasts)) {
+            return false;
+        }
+        c.stun += e.lasts.count;
+        return true;
+    case Kind::down: c.set(State::down); return true;
+    case Kind::unconscious: c.set(State::unconscious); return true;
+    case Kind::coma: c.set(State::coma); return true;
+    case Kind::paralysed: c.set(State::paralysed); return true;
+    case Kind::eye_lost: c.set(State::eye_lost); return true;
+    case Kind::limb_lost: c.set(State::limb_lost); return true;
+    case Kind::disarmed:
+    case Kind::weapon_dropped: c.set(State::disarmed); return true;
+    case Kind::dies:
+        if (e.lasts.kind == Duration::unstated) {
+            c.set(State::dead);
+            return true;
+        }
+        if (!in_rounds(e.lasts)) {
+            return false;
+        }
+        c.dying = c.dying == 0 ? e.lasts.count : std::min<int>(c.dying, e.lasts.count);
+        return true;
+    default: return false;
+    }
+}
+
+std::vector<Share> shares_of(const std::vector<Step>& steps, const std::vector<Answer>& answers)
+{
+    std::vector<Share> shares;
+    if (!steps.empty()) {
+        share_of(shares, steps[0].role, steps[0].failure);
+    }
+    const Answer none;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (!step_holds(steps, answers, i)) {
+            continue;
+        }
+        const Step& step = steps[i];
+        const Answer& a = i < answers.size() ? answers[i] : none;
+        if (step.hits > 0) {
+            share_of(shares, step.role, step.failure).adds.hits += step.hits;
+        }
+        if (step.effects == nullptr) {
+            continue;
+        }
+        std::size_t chance = 0;
+        for (const tables::Effect& e : *step.effects) {
+            if (!effect_holds(e, a, chance)) {
+                continue;
+            }
+            const Who who = who_of(e, step);
+            if (who == Who::nearest_object) {
+                continue;
+            }
+            Share& s = share_of(shares, who, step.failure);
+            if (!add_effect(e, s.adds)) {
+                s.untracked.push_back(words::effect_text(e));
+            }
+        }
+    }
+    return shares;
+}
+
+std::string condition_text(const Condition& c)
+{
+    std::vector<std::string> parts;
+    if (c.hits != 0) {
+        parts.push_back(words::signed_text(c.hits) + " Pf");
+    }
+    for (const Bleeding& b : c.bleeding) {
+        std::string p = std::to_string(b.per_round) + " Pf/Rd";
+        if (b.delay > 0) {
+            p += " tra " + std::to_string(b.delay) + " Rd";
+        }
+        if (b.rounds > 0) {
+            p += " per " + std::to_string(b.rounds) + " Rd";
+        }
+        parts.push_back(p);
+    }
+    if (c.stun > 0) {
+        parts.push_back("stordito " + std::to_string(c.stun) + " Rd");
+    }
+    for (const Penalty& p : c.penalties) {
+        parts.push_back(std::to_string(p.amount) + " all'attività" +
+                        (p.rounds > 0 ? " per " + std::to_string(p.rounds) + " Rd" : ""));
+    }
+    for (int s = 0; s < state_count; ++s) {
+        if (c.has(static_cast<State>(s))) {
+            parts.emplace_back(state_word(static_cast<State>(s)));
+        }
+    }
+    if (c.dying > 0) {
+        parts.push_back("muore tra " + std::to_string(c.dying) + " Rd");
+    }
+    std::string text;
+    for (const std::string& p : parts) {
+        text += (text.empty() ? "" : " · ") + p;
+    }
+    return text.empty() ? "nessun effetto" : text;
+}
+
+}  // namespace zedul::fight

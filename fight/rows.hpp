@@ -1,0 +1,84 @@
+// From a consultation's rows to the fight: the effects that the tables
+// state as data, turned into what a combatant takes. A row may state a
+// condition (with a helmet, without one) and chances; the master answers
+// the condition and the chances are rolled by the program's dialog, then
+// this gives, for each one the effects fall on, the figures to add and the
+// effects that the fight does not count (to be kept in mind). No console,
+// no dice: the answers come from the caller.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "fight/fight.hpp"
+#include "tables/effects.hpp"
+#include "tables/resolve.hpp"
+
+namespace zedul::fight {
+
+// One step of a consultation whose effects can be applied: the hits of a
+// spell attack, a failure's row, a critical strike's row.
+struct Step {
+    std::string title;                        // the step as the box names it
+    const tables::Effects* effects = nullptr;  // none for a spell attack's hits
+    int hits = 0;                             // a spell attack's hits
+    tables::Who role = tables::Who::subject;  // on whom the step's subject is, in the whole consultation
+    tables::Case when = tables::Case::always; // holds only with or without the condition of the step before
+    bool failure = false;                     // a failure's row: its subject is the one who failed
+};
+
+// The steps of a consultation, in its order: a failure or a spell attack
+// first, then each critical, whose subject is the one its caller's row
+// names (a critical after a spell falls on the spell's target).
+std::vector<Step> steps_of(const tables::Resolution& resolution);
+
+// The master's answers for one step: whether the row's condition holds
+// (only asked where the row states one), and for each effect with a
+// chance, in the row's order, whether it came.
+struct Answer {
+    bool condition = false;
+    std::vector<bool> chances{};
+};
+
+// The effects of a step that hang on a chance, in the row's order.
+std::vector<const tables::Effect*> chances_of(const Step& step);
+
+// Whether a step counts, given the answers to the steps before it: a
+// critical called only with (or without) its caller's condition, and any
+// step on an object rather than a combatant, do not.
+bool step_holds(const std::vector<Step>& steps, const std::vector<Answer>& answers, std::size_t i);
+
+// The question of a row's condition, for the one it is asked about:
+// "Il bersaglio porta l'elmo?", "Chi ha fallito tira con un arco?".
+std::string condition_question(const tables::Condition& condition, bool failure);
+
+// Who the effects fall on, in words: "il bersaglio", "chi ha fallito",
+// "l'attaccante"...
+std::string role_words(tables::Who who, bool failure);
+
+// What falls on one of those the consultation names.
+struct Share {
+    tables::Who who = tables::Who::subject;
+    bool failure = false;                // its words: the one who failed rather than the target
+    Condition adds{};
+    std::vector<std::string> untracked{};  // effects that the fight does not count, in short words
+
+    bool counts() const { return !(adds == Condition{}); }
+};
+
+// The shares of a consultation, given an answer for each step (missing
+// answers count as a condition that fails and chances that do not come).
+// The subject's share comes first; one share for each other one named.
+std::vector<Share> shares_of(const std::vector<Step>& steps, const std::vector<Answer>& answers);
+
+// Adds one effect to a condition; false, and nothing added, for an effect
+// that the fight does not count (a manoeuvre penalty, a broken weapon, a
+// stun measured in hours).
+bool add_effect(const tables::Effect& effect, Condition& condition);
+
+// A condition in short words, as the screen says what was applied:
+// "+12 Pf · 2 Pf/Rd · stordito 3 Rd · -20 (2 Rd) · a terra · muore tra 6 Rd".
+std::string condition_text(const Condition& condition);
+
+}  // namespace zedul::fight

@@ -1,0 +1,186 @@
+// The effects of a consultation's rows as the fight takes them, in a test
+// that links nothing but the fight, the words and the tables: no console.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fight/rows.hpp"
+#include "tables/critical/lookup.hpp"
+#include "tables/failure/lookup.hpp"
+#include "tables/spell/lookup.hpp"
+
+namespace zedul {
+namespace {
+
+using fight::Answer;
+using fight::Condition;
+using fight::State;
+using tables::Who;
+
+// A failure at one of its rows, with the criticals its row calls, each at
+// the given die.
+tables::Resolution failure_at(const tables::FailureTable& table, std::size_t row, std::vector<int> dice = {})
+{
+    tables::Resolution r;
+    tables::Failure f{&table, 0, 0, nullptr, 0, std::nullopt, &table.rows[row]};
+    r.failure = tables::FailureStep{{}, f};
+    if (const tables::FollowOn follow = table.rows[row].follow) {
+        EXPECT_TRUE(tables::add_critical(r, follow.table, follow.code, tables::fixed_dice(std::move(dice))));
+    }
+    return r;
+}
+
+Condition with_states(Condition c, std::initializer_list<State> states)
+{
+    for (State s : states) {
+        c.set(s);
+    }
+    return c;
+}
+
+struct Case {
+    const char* name;
+    tables::Resolution resolution;
+    std::vector<Answer> answers;
+    // What the subject takes, then what the second one named takes (if any).
+    Condition subject;
+    Who other = Who::subject;
+    Condition other_adds{};
+    std::vector<std::string> untracked{};  // the subject's and the other's, in order
+};
+
+std::vector<Case> cases()
+{
+    std::vector<Case> c;
+    // Grapple 'E' at 95 (band 17): stunned, down, a broken weapon; without
+    // a covered chest an impact 'D' at 70 follows (band 7 of impact).
+    {
+        const auto r = tables::resolve_critical(tables::Critical::grapple, 5, tables::fixed_dice({95, 70}));
+        Condition covered{.stun = 2};
+        covered.set(State::down);
+        c.push_back({"GrappleWithChestCovered", r, {{true, {}}, {false, {}}}, covered, Who::subject, {},
+                     {"arma spezzata"}});
+        Condition bare = with_states(Condition{.hits = 30, .stun = 26}, {State::down, State::eye_lost, State::coma});
+        c.push_back({"GrappleBareChestThenImpactWithoutHelmet", r, {{false, {}}, {false, {}}}, bare, Who::subject, {},
+                     {"arma spezzata"}});
+        Condition helmet = with_states(Condition{.hits = 30, .stun = 26}, {State::down, State::eye_lost});
+        c.push_back({"GrappleBareChestThenImpactWithHelmet", r, {{false, {}}, {true, {}}}, helmet, Who::subject, {},
+                     {"arma spezzata"}});
+    }
+    // Slash band 10: dead; a 25% chance that the attacker's weapon sticks.
+    {
+        tables::Resolution r;
+        tables::CriticalStrike s{&tables::slash_table, 3, 0, 0, 0, {}, &tables::slash_table.rows[9]};
+        r.criticals.push_back({{}, s});
+        const Condition dead = with_states({}, {State::dead});
+        c.push_back({"SlashKillsAndTheWeaponSticks", r, {{false, {true}}}, dead, Who::attacker, {},
+                     {"arma conficcata 2 Rd"}});
+        c.push_back({"SlashKillsAndTheWeaponComesFree", r, {{false, {false}}}, dead});
+    }
+    // A melee fumble that stuns the opponent and weighs on the one who failed.
+    c.push_back({"MeleeFumbleStunsTheOpponent", failure_at(tables::melee_failure, 12), {},
+                 Condition{.penalties = {{-60, 0}}}, Who::opponent, Condition{.stun = 3}});
+    // A manoeuvre failed: a 30% chance of falling; the manoeuvre penalty is
+    // not the fight's.
+    c.push_back({"ManoeuvreFallsByChance", failure_at(tables::manoeuvre_failure, 2), {{false, {true}}},
+                 with_states({}, {State::down}), Who::subject, {}, {"-20 alle manovre per 2 Rd"}});
+    c.push_back({"ManoeuvreStandsByChance", failure_at(tables::manoeuvre_failure, 2), {{false, {false}}}, {},
+                 Who::subject, {}, {"-20 alle manovre per 2 Rd"}});
+    // A missile fumble: the penalty begins in the next round, for one; it
+    // stands from now to the end of that round.
+    c.push_back({"MissilePenaltyFromTheNextRound", failure_at(tables::missile_failure, 2), {},
+                 Condition{.penalties = {{-50, 2}}}, Who::subject, {}, {"perde il Rd"}});
+    return c;
+}
+
+class Shares : public testing::TestWithParam<Case> {};
+
+TEST_P(Shares, FallOnWhomTheRowsName)
+{
+    const Case& k = GetParam();
+    const auto steps = fight::steps_of(k.resolution);
+    const auto shares = fight::shares_of(steps, k.answers);
+    ASSERT_FALSE(shares.empty());
+    EXPECT_EQ(shares[0].who, Who::subject);
+    EXPECT_EQ(shares[0].adds, k.subject) << fight::condition_text(shares[0].adds);
+    std::vector<std::string> untracked = shares[0].untracked;
+    if (k.other != Who::subject) {
+        ASSERT_EQ(shares.size(), 2u);
+        EXPECT_EQ(shares[1].who, k.other);
+        EXPECT_EQ(shares[1].adds, k.other_adds) << fight::condition_text(shares[1].adds);
+        untracked.insert(untracked.end(), shares[1].untracked.begin(), shares[1].untracked.end());
+    } else {
+        EXPECT_EQ(shares.size(), 1u);
+    }
+    EXPECT_EQ(untracked, k.untracked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, Shares, testing::ValuesIn(cases()),
+                         [](const testing::TestParamInfo<Case>& i) { return std::string(i.param.name); });
+
+// A fumble whose critical falls on a friend nearby: the one who failed takes
+// nothing of it, the friend takes the critical whole.
+TEST(Steps, FollowOnFallsOnTheOneTheRowNames)
+{
+    const auto r = failure_at(tables::melee_failure, 10, {90});
+    const auto steps = fight::steps_of(r);
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_TRUE(steps[0].failure);
+    EXPECT_EQ(steps[1].role, Who::friend_nearby);
+    EXPECT_FALSE(steps[1].failure);
+    const auto shares = fight::shares_of(steps, {});
+    ASSERT_EQ(shares.size(), 2u);
+    EXPECT_FALSE(shares[0].counts());
+    EXPECT_EQ(shares[1].who, Who::friend_nearby);
+    EXPECT_TRUE(shares[1].counts());
+    EXPECT_EQ(fight::role_words(shares[1].who, false), "l'alleato più vicino");
+}
+
+// A spell attack: its hits, then its critical's effects, on the same target.
+TEST(Steps, SpellHitsThenItsCritical)
+{
+    auto r = tables::resolve_spell(tables::first_family, 5, 50, 0, tables::fixed_dice({90}));
+    ASSERT_FALSE(r.stopped);
+    const int hits = r.spell->attack.hits;
+    ASSERT_GT(hits, 0);
+    ASSERT_GT(r.spell->attack.code, 0);
+    ASSERT_TRUE(tables::add_critical(r, tables::Critical::impact, r.spell->attack.code, tables::fixed_dice({40})));
+    const auto steps = fight::steps_of(r);
+    ASSERT_EQ(steps.size(), 2u);
+    EXPECT_EQ(steps[0].hits, hits);
+    const auto shares = fight::shares_of(steps, {});
+    ASSERT_EQ(shares.size(), 1u);
+    Condition critical;
+    for (const tables::Effect& e : r.criticals[0].strike.row->effects) {
+        fight::add_effect(e, critical);
+    }
+    EXPECT_EQ(shares[0].adds.hits, hits + critical.hits);
+    EXPECT_EQ(shares[0].adds.stun, critical.stun);
+    EXPECT_EQ(shares[0].adds.penalties, critical.penalties);
+}
+
+// The question of a condition names the one it is asked about; a condition
+// without a wording of its own is asked as the row states it.
+TEST(Questions, NameWhomTheyAreAbout)
+{
+    EXPECT_EQ(fight::condition_question(tables::helmet, false), "Il bersaglio porta l'elmo?");
+    EXPECT_EQ(fight::condition_question({"con un arco", "senza arco"}, true), "Chi ha fallito tira con un arco?");
+    EXPECT_EQ(fight::condition_question({"al buio", "alla luce"}, false), "Il bersaglio: al buio?");
+}
+
+// Durations the fight cannot count in rounds are not taken as figures.
+TEST(Effects, OnlyRoundsAreCounted)
+{
+    Condition c;
+    EXPECT_FALSE(fight::add_effect(tables::stunned(tables::hours(1)), c));
+    EXPECT_TRUE(fight::add_effect(tables::stunned_rounds(3), c));
+    EXPECT_TRUE(fight::add_effect(tables::dies_in(tables::rounds(6)), c));
+    EXPECT_TRUE(fight::add_effect(tables::dies_in(tables::rounds(4)), c));
+    EXPECT_TRUE(fight::add_effect(tables::penalty(-20).lasting(tables::days(2)), c));
+    EXPECT_EQ(c, (Condition{.stun = 3, .penalties = {{-20, 0}}, .dying = 4}));
+    EXPECT_EQ(fight::condition_text(c), "stordito 3 Rd · -20 all'attività · muore tra 4 Rd");
+}
+
+}  // namespace
+}  // namespace zedul
