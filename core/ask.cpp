@@ -1,6 +1,8 @@
 // The console's dialog policy: an answer outside its range is refused with
 // a message, and the question is asked again.
 
+#include "core/ask.hpp"
+
 #include "core/console.hpp"
 
 namespace zedul::con {

@@ -13,8 +13,6 @@
 
 namespace zedul::con {
 
-static_assert(key_end == term::key_end && key_special == term::key_special);
-
 namespace {
 
 struct State {

@@ -2,7 +2,7 @@
 // (clear screen, set text colour, print, read an integer, read a key), on a
 // terminal or on plain pipes. They are built on the terminal layer
 // (core/terminal.hpp); the refusal and re-asking of answers sits on them
-// (core/ask.cpp).
+// (core/ask.hpp).
 //
 // Text is UTF-8; the programs were drawn for code page 437, whose box
 // characters all exist in Unicode. Output is gathered and written at once
@@ -14,18 +14,18 @@
 #include <string>
 #include <string_view>
 
+#include "core/keys.hpp"
+#include "core/terminal.hpp"
+
 namespace zedul::con {
 
 // Colours of the PC text palette (the numbering the tables use, not ANSI's).
 inline constexpr int blue = 1;
 inline constexpr int red = 4;
 
-// What read_key returns when the input has ended (Ctrl-D, an exhausted pipe,
-// a hung-up terminal).
-inline constexpr int key_end = -1;
-// What read_key returns for a key that sends an escape sequence (arrows,
-// function keys, Alt combinations).
-inline constexpr int key_special = 0x110000;
+// What read_key returns besides a character (core/keys.hpp).
+using zedul::key_end;
+using zedul::key_special;
 
 // Takes charge of the terminal: saves its modes, switches to a screen of
 // the program's own and arranges that everything is given back at exit or
@@ -54,14 +54,6 @@ std::string bright(std::string_view text);
 // (nullopt) and the rest of its line is dropped; so is the end of input
 // (see input_ended).
 std::optional<std::int16_t> read_int();
-
-// Reads numbers until one lies within lo..hi, for a prompt already shown.
-// A refusal shows its message on the next line, then the prompt again
-// (both given with their indent). Nothing at the end of input.
-std::optional<std::int16_t> ask_int(std::string_view prompt, int lo, int hi, std::string_view refusal);
-
-// Shows a refusal on the line after the answer, and the prompt again.
-void refuse(std::string_view prompt, std::string_view refusal);
 
 // Reads a whole line, for prompts where an empty answer means something
 // (Enter alone). Returns nullopt at end of input; the line break is dropped.
@@ -94,9 +86,8 @@ void hand_over();
 void reclaim();
 
 // Name of the environment variable that tells a program started from the
-// menu that the screen belongs to the menu: it neither switches to a screen
-// of its own nor gives the shell's screen back when it ends.
-inline constexpr const char* screen_held_variable = "ZEDUL_SCREEN_HELD";
+// menu that the screen belongs to the menu (core/terminal.hpp).
+using term::screen_held_variable;
 
 // Test seam: while a Capture lives, printed text is collected here instead
 // of reaching the standard output, and clear_screen/set_text_colour write

@@ -1,6 +1,9 @@
-// The terminal layer under the console: a few primitives that one file per
-// platform implements (terminal_posix.cpp). The console's operations and
-// its dialogs are built on these alone and know no platform. The job
+// The terminal layer under the console. The screen (gathering, redraw,
+// centring) is written once, in core/screen.cpp, and so is the byte given
+// back (core/terminal.cpp); under them one file per platform
+// (terminal_posix.cpp, terminal_windows.cpp) holds the platform layer of
+// core/screen_model.hpp and the session below. The console's operations
+// and its dialogs are built on these alone and know no platform. The job
 // control that the menu needs on POSIX is in core/job_posix.hpp.
 //
 // Input is bytes of UTF-8 text; output is UTF-8 text in which "\n" starts
@@ -9,7 +12,14 @@
 
 #include <string_view>
 
+#include "core/keys.hpp"
+
 namespace zedul::term {
+
+// Name of the environment variable that tells a program started from the
+// menu that the screen belongs to the menu: it neither switches to a screen
+// of its own nor gives the shell's screen back when it ends.
+inline constexpr const char* screen_held_variable = "ZEDUL_SCREEN_HELD";
 
 // ---- session ----------------------------------------------------------------
 
@@ -62,8 +72,8 @@ void unread_byte(int byte);
 // Waits for one key on the keyboard, without echo: its code point, or one
 // of the two values below. Only when keyboard() holds.
 int read_key();
-inline constexpr int key_end = -1;
-inline constexpr int key_special = 0x110000;
+using zedul::key_end;
+using zedul::key_special;
 // Whether the input has ended; every later read returns -1 at once.
 bool ended();
 

@@ -1,34 +1,23 @@
-// The terminal layer on a POSIX terminal (Linux), or on plain pipes and files.
+// The platform layer on a POSIX terminal (Linux), or on plain pipes, files
+// and sockets (core/screen_model.hpp): taking the terminal and giving it
+// back as it was found, line and key modes, reading and writing bytes,
+// waiting for input, a signal or a resize, the window's size. The screen
+// model above it (core/screen.cpp) is the same on every platform, and so
+// are the escape sequences (core/screen_layout.hpp). None is written when
+// standard output is not a terminal or TERM is "dumb"; no colour when
+// NO_COLOR is set and not empty. The programs' own screen (the alternate
+// one) is used only when the answers are typed on the terminal and the
+// terminal was not on its alternate screen already: with input from a pipe
+// or a file the result stays on the normal screen.
 //
-// Escape sequences written, all of them:
-//   ESC [ ? 1049 h / l   alternate screen on / off (the shell's screen is kept)
-//   ESC [ 3x m, 9x m     foreground colour, bright (x: ANSI colour number)
-//   ESC [ 39 m           default foreground colour
-//   ESC [ 0 m            every attribute as the terminal's default
-//   ESC [ ? 25 h         cursor shown
-//   ESC [ t ; b r        scrolling within rows t to b (ESC [ r: every row)
-//   ESC [ H ESC [ 2 J    cursor home, clear the screen
-//   ESC [ r ; c H        cursor to row r, column c
-//   ESC [ c G            cursor to column c of its row
-// None is written when standard output is not a terminal or TERM is
-// "dumb"; no colour when NO_COLOR is set and not empty. The programs'
-// own screen (the alternate one) is used only when the answers are typed
-// on the terminal: with input from a pipe or a file the result stays on the
-// normal screen.
-//
-// The programs draw an 80 by 25 screen. On a larger terminal it stands in
-// the middle (the columns and rows left over split evenly, the odd one
-// after it); on a smaller one a message asks for a larger terminal, and the
-// program goes on once it is. A resize redraws from the text written since
-// the last clear, as does the resume after Ctrl-Z.
-//
-// A line typed on the terminal is read whole, as the terminal hands it
-// over. A file is read in blocks, and what was read beyond the answers goes
-// back to it before anyone else reads it. A pipe is looked into a block at
-// a time (tee) and only what is consumed is taken out of it; keys, and a
-// pipe that cannot be looked into, are read one byte at a time. So nothing
-// is ever taken ahead of what is consumed: a program started from the menu
-// finds every byte that the menu did not take.
+// The terminal is read one byte at a time, in line mode as in key mode. A
+// file is read in blocks, and what was read beyond the answers goes back
+// to it before anyone else reads it. A pipe (through tee) and a socket
+// (MSG_PEEK) are looked into a block at a time and only what is consumed
+// is taken out of them; a pipe that cannot be looked into is read one byte
+// at a time. So nothing is ever taken ahead of what is consumed: a program
+// started from the menu finds every byte that the menu did not take, lines
+// typed ahead at a key prompt included.
 //
 // Signal handlers only record the signal and write a byte to a pipe that
 // the reads wait on; act_on_signals does the work.
@@ -38,6 +27,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -47,18 +37,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 
-#include "core/console.hpp"
 #include "core/job_posix.hpp"
 #include "core/process_posix.hpp"
-#include "core/screen_layout.hpp"
+#include "core/screen_model.hpp"
 #include "core/text.hpp"
 
 namespace zedul::term {
-
-static_assert(key_special == special_key);
 
 namespace {
 
@@ -68,14 +56,12 @@ using namespace vt;
 constexpr int end_of_file_key = 0x04;
 // How long the rest of an escape sequence may take to arrive after ESC.
 constexpr int escape_wait_ms = 50;
-// Output gathered beyond this is written at once.
-constexpr std::size_t flush_threshold = 1 << 16;
-// What is kept of the current screen to redraw it.
-constexpr std::size_t screen_memory_limit = 1 << 16;
-// The most a terminal hands over in one typed line.
-constexpr std::size_t typed_line_limit = 4096;
 // What is read of a file at once.
 constexpr std::size_t file_block = 1 << 16;
+// How long the terminal may take to say how it stands.
+constexpr int answer_wait_ms = 250;
+// The most of a line being typed that a redraw takes over.
+constexpr std::size_t line_part_limit = 4096;
 
 struct State {
     bool started = false;
@@ -83,6 +69,8 @@ struct State {
     bool colours = false;       // and colours are wanted
     bool held = false;          // the screen belongs to the menu that started us
     bool own_screen = false;    // we draw on the alternate screen
+    bool found_hidden = false;  // the cursor was hidden when we started
+    bool found_alternate = false; // and the terminal on its alternate screen
     bool terminal_in = false;   // stdin is a terminal
     int in_fd = 0;
     bool saved_valid = false;
@@ -93,23 +81,13 @@ struct State {
     bool given_back = false;    // the terminal is as we found it
     bool handed_over = false;   // a started program has the terminal
 
-    std::string out;            // printed, not yet written
-    bool clear_pending = false; // and a clear before it
-    int clear_colour = -1;      // the colour of the last clear
-    std::string screen;         // written since the last clear, for a redraw
-    bool at_line_start = false; // the echo of Enter left the cursor in column 1
-    Size size;                  // the terminal's, as last measured
-    Size drawn;                 // the size the screen was drawn for
-    bool region_set = false;    // scrolling is limited to the screen's rows
-    bool message_shown = false; // the terminal is too small and says so
-
     std::string buffered;       // read and not yet consumed: a typed line, a block of a file
     std::size_t buffered_pos = 0;
     bool seekable = false;      // input is a file: what is read beyond is given back
     bool peekable = false;      // input is a pipe, whose bytes can be looked at before they are taken
     bool peeked = false;        // buffered holds bytes looked at, taken only as far as consumed
+    bool peek_socket = false;   // input is a socket, looked into with MSG_PEEK
     int peek[2] = {-1, -1};     // the pipe that looking at them goes through
-    int pending = -1;           // a byte given back
     int available = 0;          // bytes that the input holds, read without waiting
     bool ended = false;
     int wake[2] = {-1, -1};     // the signal handlers' pipe
@@ -214,11 +192,20 @@ bool is_file(int fd)
     return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// Whether the input is a pipe that tee() can look into (Linux).
+// Whether the input is a pipe that tee() can look into (Linux), or a
+// socket, looked into with MSG_PEEK.
 bool can_peek(int fd)
 {
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISFIFO(st.st_mode)) {
+    s.peek_socket = false;
+    if (::fstat(fd, &st) != 0) {
+        return false;
+    }
+    if (S_ISSOCK(st.st_mode)) {
+        s.peek_socket = true;
+        return true;
+    }
+    if (!S_ISFIFO(st.st_mode)) {
         return false;
     }
     return s.peek[0] >= 0 || ::pipe2(s.peek, O_CLOEXEC | O_NONBLOCK) == 0;
@@ -231,7 +218,7 @@ void take_peeked()
     if (!s.peeked) {
         return;
     }
-    std::size_t count = s.buffered_pos - (s.pending >= 0 ? 1 : 0);
+    std::size_t count = s.buffered_pos - (input::byte_given_back() ? 1 : 0);
     char junk[4096];
     while (count > 0) {
         const ssize_t n = ::read(s.in_fd, junk, std::min(count, sizeof junk));
@@ -243,7 +230,7 @@ void take_peeked()
     }
     s.buffered.clear();
     s.buffered_pos = 0;
-    s.pending = -1;
+    input::drop_byte_given_back();
     s.peeked = false;
 }
 
@@ -253,6 +240,21 @@ void take_peeked()
 ssize_t peek_input()
 {
     take_peeked();
+    if (s.peek_socket) {
+        s.buffered.resize(file_block);
+        const ssize_t n = ::recv(s.in_fd, s.buffered.data(), file_block, MSG_PEEK | MSG_DONTWAIT);
+        if (n <= 0) {
+            s.buffered.clear();
+            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+                s.peekable = false;  // read byte by byte instead
+            }
+            return n;
+        }
+        s.buffered.resize(static_cast<std::size_t>(n));
+        s.buffered_pos = 0;
+        s.peeked = true;
+        return n;
+    }
     const ssize_t n = ::tee(s.in_fd, s.peek[1], file_block, SPLICE_F_NONBLOCK);
     if (n <= 0) {
         if (n < 0 && errno != EAGAIN && errno != EINTR) {
@@ -285,107 +287,46 @@ void release_input()
 {
     take_peeked();
     if (s.seekable) {
-        const std::size_t unread = s.buffered.size() - s.buffered_pos + (s.pending >= 0 ? 1 : 0);
+        const std::size_t unread = s.buffered.size() - s.buffered_pos + (input::byte_given_back() ? 1 : 0);
         if (unread > 0) {
             ::lseek(s.in_fd, -static_cast<off_t>(unread), SEEK_CUR);
         }
         s.buffered.clear();
         s.buffered_pos = 0;
-        s.pending = -1;
+        input::drop_byte_given_back();
         s.available = 0;
     }
 }
 
-void measure()
-{
-    winsize w{};
-    if (::ioctl(1, TIOCGWINSZ, &w) == 0 && w.ws_row > 0 && w.ws_col > 0) {
-        s.size = {w.ws_row, w.ws_col};
-    } else {
-        s.size = {};
-    }
-}
 
-// A cleared screen in the colour, the cursor at the corner of the programs'
-// screen, scrolling kept within its rows.
-std::string clear_sequence(int colour)
+// The part of a line typed and not yet sent with Enter: in line mode the
+// terminal holds it, out of our sight, so a redraw would wipe its echo
+// while it stays pending. Taken out of the terminal (which hands it over
+// in key mode) into what is read next, and into the screen, whose redraw
+// then shows it; the line is finished in line mode as before.
+std::string take_typed_part()
 {
-    std::string seq;
-    if (s.colours) {
-        seq += vt::colour(colour);
+    if (!s.saved_valid || s.key_mode || s.handed_over || input::byte_given_back() || s.buffered_pos < s.buffered.size()) {
+        return {};
     }
-    const int top = s.size.top();
-    const int left = s.size.left();
-    if (s.size.rows != screen_rows) {
-        seq += "\x1b[" + std::to_string(top + 1) + ";" + std::to_string(top + screen_rows) + "r";
-        s.region_set = true;
-    } else if (s.region_set) {
-        seq += every_row_scrolls;
-        s.region_set = false;
-    }
-    seq += home_and_clear;
-    if (top > 0 || left > 0) {
-        seq += cursor_to(top + 1, left + 1);
-    }
-    s.drawn = s.size;
-    s.message_shown = false;
-    return seq;
-}
-
-// The programs' text placed on the screen: every line starts in the
-// screen's left column.
-std::string placed(std::string_view text)
-{
-    const int left = s.size.left();
-    if (left == 0) {
-        s.at_line_start = false;
-        return std::string(text);
-    }
-    const std::string to_column = "\x1b[" + std::to_string(left + 1) + "G";
-    std::string bytes;
-    bytes.reserve(text.size() + 64);
-    if (s.at_line_start) {
-        bytes += to_column;
-        s.at_line_start = false;
-    }
-    for (char c : text) {
-        bytes.push_back(c);
+    termios raw = s.line;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    set_modes(raw);
+    std::string part;
+    char c = 0;
+    while (part.size() < line_part_limit && ::read(s.in_fd, &c, 1) == 1) {
+        part.push_back(c);
         if (c == '\n') {
-            bytes += to_column;
+            break;
         }
     }
-    return bytes;
-}
-
-void show_too_small()
-{
-    std::string seq;
-    if (s.region_set) {
-        seq += every_row_scrolls;
-        s.region_set = false;
-    }
-    seq += home_and_clear;
-    seq += too_small_message(s.size);
-    write_all(seq);
-    s.message_shown = true;
-    s.drawn = s.size;
-}
-
-// The whole screen again, for the terminal's present size.
-void redraw()
-{
-    if (!s.escapes || s.handed_over) {
-        return;
-    }
-    measure();
-    s.out.clear();
-    s.clear_pending = false;
-    if (s.size.too_small()) {
-        show_too_small();
-        return;
-    }
-    s.at_line_start = false;
-    write_all(clear_sequence(s.clear_colour) + placed(s.screen));
+    set_modes(s.line);
+    s.buffered = part;
+    s.buffered_pos = 0;
+    s.available = 0;
+    return part;
 }
 
 // Gives the terminal back: modes as found, every attribute plain, cursor
@@ -399,16 +340,28 @@ void give_back(bool for_stop)
     s.given_back = true;
     set_modes(s.saved);
     if (s.escapes) {
-        std::string seq(plain_attributes);
-        seq += cursor_shown;
-        if (s.region_set) {
-            seq += every_row_scrolls;
-            s.region_set = false;
-        }
+        // Drawn on the screen as found (with the input from a pipe, or on
+        // an alternate screen already shown), the result stays: the shell
+        // goes on below it, from the first column.
+        std::string seq = !s.own_screen && !s.held && !for_stop ? "\r\n" : "";
+        seq += plain_attributes;
+        seq += s.found_hidden ? cursor_hidden : cursor_shown;
+        // Rows limited to the screen's scroll again; the cursor stays
+        // below what was drawn.
+        seq += model::release_rows();
         if (s.own_screen || (for_stop && s.held)) {
             seq += alt_screen_off;
         }
         write_all(seq);
+    }
+}
+
+// The cursor shown for a typed line, hidden while a key is awaited; only
+// on a terminal that is ours at the moment.
+void show_cursor(bool shown)
+{
+    if (s.escapes && s.terminal_in && !s.given_back && !s.handed_over) {
+        write_all(shown ? cursor_shown : cursor_hidden);
     }
 }
 
@@ -420,18 +373,68 @@ void take_back()
     if (s.escapes && (s.own_screen || s.held)) {
         write_all(alt_screen_on);
     }
+    show_cursor(!s.key_mode);
 }
 
-void stop_here()
+// Stops by the signal (default action), the whole job when asked: a menu
+// whose started program stopped stops with every process of its own job
+// (hubra | cat), so that the shell sees the job stopped.
+void stop_by(int sig, bool whole_job)
 {
-    std::signal(SIGTSTP, SIG_DFL);
+    struct sigaction old {};
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    ::sigaction(sig, &dfl, &old);
     sigset_t stop;
     sigemptyset(&stop);
-    sigaddset(&stop, SIGTSTP);
+    sigaddset(&stop, sig);
     ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-    ::raise(SIGTSTP);
-    // Here again after fg.
-    install(SIGTSTP);
+    if (whole_job) {
+        ::killpg(0, sig);
+    } else {
+        ::raise(sig);
+    }
+    // Here again once continued.
+    ::sigaction(sig, &old, nullptr);
+}
+
+void stop_here(bool whole_job = false) { stop_by(SIGTSTP, whole_job); }
+
+// The terminal that we touch: the input when it is one, else the output
+// when it takes escape sequences; -1 when there is none.
+int terminal_fd()
+{
+    if (s.terminal_in) {
+        return s.in_fd;
+    }
+    return s.escapes ? 1 : -1;
+}
+
+// Whether our job holds the terminal's foreground (or there is no terminal
+// to hold).
+bool in_foreground()
+{
+    const int fd = terminal_fd();
+    if (fd < 0) {
+        return true;
+    }
+    const pid_t group = ::tcgetpgrp(fd);
+    return group < 0 || group == ::getpgrp();
+}
+
+// A job in the background touches the terminal only once in the foreground:
+// it stops as one that reads the terminal there does, until a shell brings
+// it to the foreground. Returns early on a request to end, or where no
+// shell can continue us.
+void wait_for_foreground()
+{
+    while (!in_foreground() && got_end == 0 && can_stop()) {
+        stop_by(SIGTTIN, false);
+        if (!in_foreground() && got_end == 0) {
+            wait_for_signal(100);
+        }
+    }
 }
 
 [[noreturn]] void end_by(int sig)
@@ -454,29 +457,88 @@ void drain_wake_pipe()
     }
 }
 
-void at_exit() { close(); }
-
-// What the terminal echoed of a typed line belongs to the screen too, for
-// a redraw; control characters are left out.
-void remember_echo(unsigned char c)
-{
-    if (!s.escapes || s.key_mode) {
-        return;
-    }
-    if ((c >= 0x20 || c == '\n') && c != 0x7f && s.screen.size() < screen_memory_limit) {
-        s.screen.push_back(static_cast<char>(c));
-    }
-    s.at_line_start = c == '\n';
-}
-
 // Whether another byte arrives within the time an escape sequence takes.
 bool more_arrives()
 {
-    if (s.pending >= 0 || s.buffered_pos < s.buffered.size()) {
+    if (input::byte_given_back() || s.buffered_pos < s.buffered.size()) {
         return true;
     }
     pollfd p{s.in_fd, POLLIN, 0};
     return ::poll(&p, 1, escape_wait_ms) > 0;
+}
+
+// What the terminal answers to a report of one of its modes (DECRQM):
+// whether the mode is set, from "ESC [ ? mode ; state $ y" (1 or 3: set).
+bool reported_set(const std::string& answers, std::string_view mode)
+{
+    const std::string head = std::string(answer_start) + std::string(mode) + ";";
+    const auto at = answers.find(head);
+    if (at == std::string::npos || at + head.size() + 2 > answers.size()) {
+        return false;
+    }
+    const char state = answers[at + head.size()];
+    return answers.compare(at + head.size() + 1, 2, "$y") == 0 && (state == '1' || state == '3');
+}
+
+// Asks the terminal how it stands, so that it is given back so: whether
+// the cursor is hidden and whether it shows its alternate screen (modes
+// 25, 1049 and 1047). The device attributes asked last are answered by
+// nearly every terminal, after the rest; a terminal that answers nothing
+// is waited for a quarter of a second, then taken as in its default state.
+// Keys typed meanwhile are kept for the first read.
+void ask_terminal()
+{
+    termios quiet = s.keys;
+    quiet.c_cc[VMIN] = 0;
+    quiet.c_cc[VTIME] = 0;
+    set_modes(quiet);
+    write_all(ask_cursor_shown);
+    write_all(ask_alternate_screen);
+    write_all(ask_attributes);
+    using clock = std::chrono::steady_clock;
+    const auto deadline = clock::now() + std::chrono::milliseconds(answer_wait_ms);
+    std::string got;
+    std::size_t attributes_end = std::string::npos;
+    while (attributes_end == std::string::npos && got.size() < 4096) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
+        if (left <= 0) {
+            break;
+        }
+        pollfd p{s.in_fd, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(left)) <= 0) {
+            continue;
+        }
+        char bytes[256];
+        const ssize_t n = ::read(s.in_fd, bytes, sizeof bytes);
+        if (n <= 0) {
+            break;
+        }
+        got.append(bytes, static_cast<std::size_t>(n));
+        // "ESC [ ? ... c": the device attributes, the last answer.
+        for (auto at = got.find(answer_start); at != std::string::npos; at = got.find(answer_start, at + 1)) {
+            auto end = got.find_first_not_of("0123456789;", at + 3);
+            if (end != std::string::npos && got[end] == 'c') {
+                attributes_end = end + 1;
+                break;
+            }
+        }
+    }
+    s.found_hidden = got.find(std::string(answer_start) + "25;") != std::string::npos && !reported_set(got, "25");
+    s.found_alternate = reported_set(got, "1049") || reported_set(got, "1047");
+    // What is not an answer was typed: it is read first.
+    std::string typed;
+    for (std::size_t i = 0; i < got.size();) {
+        if (got.compare(i, answer_start.size(), answer_start) == 0) {
+            const auto end = got.find_first_not_of("0123456789;$", i + 3);
+            if (end != std::string::npos && (got[end] == 'y' || got[end] == 'c')) {
+                i = end + 1;
+                continue;
+            }
+        }
+        typed.push_back(got[i++]);
+    }
+    s.buffered = typed;
+    s.buffered_pos = 0;
 }
 
 }  // namespace
@@ -489,11 +551,23 @@ void open()
         return;
     }
     s.started = true;
+    // A standard descriptor closed at start is opened on /dev/null, so that
+    // no descriptor of our own (the signal pipe) ever takes its place: a
+    // closed input is the end of input.
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) < 0 && errno == EBADF) {
+            const int null = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+            if (null >= 0 && null != fd) {
+                ::dup2(null, fd);
+                ::close(null);
+            }
+        }
+    }
     const char* term = std::getenv("TERM");
     const char* no_colour = std::getenv("NO_COLOR");
     s.escapes = ::isatty(1) && term && *term && std::strcmp(term, "dumb") != 0;
     s.colours = s.escapes && !(no_colour && *no_colour);
-    s.held = std::getenv(con::screen_held_variable) != nullptr;
+    s.held = std::getenv(screen_held_variable) != nullptr;
     s.terminal_in = ::isatty(s.in_fd);
     s.seekable = !s.terminal_in && is_file(s.in_fd);
     s.peekable = !s.terminal_in && can_peek(s.in_fd);
@@ -501,22 +575,39 @@ void open()
     if (::pipe2(s.wake, O_NONBLOCK | O_CLOEXEC) != 0) {
         s.wake[0] = s.wake[1] = -1;
     }
+    session::close_at_exit();
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH}) {
+        install(sig);
+    }
+    // Started in the background: nothing of the terminal is touched before
+    // the shell gives us its foreground (a request to end meanwhile ends us
+    // with nothing written).
+    s.given_back = true;
+    wait_for_foreground();
+    if (got_end != 0) {
+        end_by(got_end);
+    }
+    s.given_back = false;
+    got_continue = 0;
     if (s.terminal_in && ::tcgetattr(s.in_fd, &s.saved) == 0) {
         s.saved_valid = true;
         s.line = s.saved;
-        s.line.c_lflag |= ICANON | ECHO | ISIG;
+        // Line mode whatever the terminal was left in (a raw mode too):
+        // typed lines edited and echoed, Enter a line end, "\n" a new line.
+        s.line.c_lflag |= ICANON | ECHO | ECHOE | ISIG;
         s.line.c_iflag |= ICRNL;
+        s.line.c_iflag &= ~static_cast<tcflag_t>(INLCR | IGNCR);
+        s.line.c_oflag |= OPOST | ONLCR;
         s.keys = s.line;
         s.keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
         s.keys.c_cc[VMIN] = 1;
         s.keys.c_cc[VTIME] = 0;
+        if (s.escapes && !s.held) {
+            ask_terminal();
+        }
         set_modes(s.line);
     }
-    std::atexit(at_exit);
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH}) {
-        install(sig);
-    }
-    measure();
+    s.own_screen = s.own_screen && !s.found_alternate;
     if (s.own_screen) {
         write_all(alt_screen_on);
     }
@@ -526,10 +617,6 @@ void close()
 {
     if (!s.started) {
         return;
-    }
-    if (s.escapes && !s.own_screen && !s.held && !s.given_back) {
-        // The result stays on the normal screen: the shell's prompt goes below it.
-        write("\n");
     }
     flush();
     release_input();
@@ -554,32 +641,31 @@ void reclaim()
     got_stop = 0;
     got_continue = 0;
     got_resize = 0;
+    model::forget();
+    if (!in_foreground()) {
+        // The shell has the terminal (the job was continued in the
+        // background): it is ours again only once we are in the foreground.
+        s.given_back = true;
+        return;
+    }
     s.given_back = false;
     set_modes(s.line);
     if (s.escapes) {
-        // Whatever the program left: attributes, hidden cursor, scrolling, screen.
+        // Whatever the program left: attributes, modes, hidden cursor,
+        // scrolling, screen.
         std::string seq(plain_attributes);
+        seq += modes_reset;
         seq += cursor_shown;
         seq += every_row_scrolls;
-        s.region_set = false;
         if (s.own_screen) {
             seq += alt_screen_on;
         }
         write_all(seq);
     }
-    s.screen.clear();
-    s.drawn = {};
-    s.message_shown = false;
-    s.at_line_start = false;
 }
 
 // ---- what the two ends are ------------------------------------------------------
 
-bool styled()
-{
-    open();
-    return s.escapes;
-}
 
 bool coloured()
 {
@@ -593,85 +679,11 @@ bool keyboard()
     return s.terminal_in && s.saved_valid;
 }
 
-// ---- screen and output buffer ---------------------------------------------------
-
-void write(std::string_view bytes)
-{
-    open();
-    s.out.append(bytes);
-    if (s.escapes) {
-        const std::size_t room = screen_memory_limit - std::min(screen_memory_limit, s.screen.size());
-        s.screen.append(bytes.substr(0, room));
-    }
-    if (s.out.size() >= flush_threshold) {
-        flush();
-    }
-}
-
-void flush()
-{
-    // The program is about to wait for the user: what it has consumed of a
-    // pipe leaves the pipe now, so that even a crash leaves none of it behind.
-    take_peeked();
-    if (!s.escapes) {
-        if (!s.out.empty()) {
-            write_all(s.out);
-            s.out.clear();
-        }
-        return;
-    }
-    if (s.handed_over) {
-        return;
-    }
-    measure();
-    if (s.size.too_small()) {
-        s.out.clear();
-        s.clear_pending = false;
-        if (!s.message_shown || !(s.drawn == s.size)) {
-            show_too_small();
-        }
-        return;
-    }
-    if (s.message_shown || !(s.drawn == s.size)) {
-        if (s.clear_pending || s.message_shown || !s.screen.empty()) {
-            redraw();
-            return;
-        }
-        s.drawn = s.size;
-    }
-    if (s.out.empty() && !s.clear_pending) {
-        return;
-    }
-    std::string bytes = s.clear_pending ? clear_sequence(s.clear_colour) : std::string();
-    bytes += placed(s.out);
-    s.out.clear();
-    s.clear_pending = false;
-    write_all(bytes);
-}
-
-void clear(int colour)
-{
-    open();
-    if (!s.escapes) {
-        return;
-    }
-    s.screen.clear();
-    s.out.clear();
-    s.clear_colour = colour;
-    s.clear_pending = true;
-    s.at_line_start = false;
-}
-
 // ---- input ------------------------------------------------------------------------
 
-int read_byte()
+int platform::next_byte()
 {
     open();
-    if (s.pending >= 0) {
-        const int c = s.pending;
-        s.pending = -1;
-        return c;
-    }
     if (s.buffered_pos < s.buffered.size()) {
         return static_cast<unsigned char>(s.buffered[s.buffered_pos++]);
     }
@@ -680,12 +692,12 @@ int read_byte()
     }
     for (;;) {
         act_on_signals();
-        if (s.escapes && !s.handed_over && s.size.too_small()) {
-            flush();
-            if (s.size.too_small()) {
-                wait_for_signal(-1);
-                continue;
-            }
+        if (s.buffered_pos < s.buffered.size()) {
+            return static_cast<unsigned char>(s.buffered[s.buffered_pos++]);  // typed before a redraw
+        }
+        if (model::follow_size()) {
+            wait_for_signal(-1);  // until a resize (or another signal)
+            continue;
         }
         if (s.available <= 0) {
             // Wait for input or a signal, whichever comes first.
@@ -714,19 +726,19 @@ int read_byte()
             }
             continue;  // nothing yet: wait again (or read byte by byte from now on)
         }
-        // A typed line whole, a block of a file, of a pipe one byte.
-        const bool whole_line = keyboard() && !s.key_mode;
-        const std::size_t size = whole_line ? typed_line_limit : s.seekable ? file_block : 1;
+        // A block of a file; of the terminal (and of a pipe that cannot be
+        // looked into) one byte, so that what is typed ahead, even lines
+        // typed at a key prompt that reach line mode as one piece, stays
+        // in the terminal for whoever reads next.
+        const std::size_t size = s.seekable ? file_block : 1;
         s.buffered.resize(size);
         const ssize_t n = ::read(s.in_fd, s.buffered.data(), size);
         s.available = n > 0 ? s.available - static_cast<int>(n) : 0;
         if (n > 0) {
             s.buffered.resize(static_cast<std::size_t>(n));
             s.buffered_pos = 1;
-            if (keyboard()) {
-                for (char c : s.buffered) {
-                    remember_echo(static_cast<unsigned char>(c));
-                }
+            if (keyboard() && !s.key_mode) {
+                model::echo(s.buffered);  // the terminal's echo, on the screen
             }
             return static_cast<unsigned char>(s.buffered[0]);
         }
@@ -740,7 +752,6 @@ int read_byte()
     }
 }
 
-void unread_byte(int byte) { s.pending = byte; }
 
 int read_key()
 {
@@ -748,6 +759,8 @@ int read_key()
     flush();
     s.key_mode = true;
     set_modes(s.keys);
+    // A key is read without echo: no cursor blinks on the screen meanwhile.
+    show_cursor(false);
     const int first = read_byte();
     Decoded key{key_end};
     if (first >= 0) {
@@ -763,10 +776,11 @@ int read_key()
     }
     s.key_mode = false;
     set_modes(s.line);
+    show_cursor(true);
     return key.code;
 }
 
-bool ended() { return s.ended; }
+bool platform::input_over() { return s.ended; }
 
 void use_input(int fd)
 {
@@ -775,7 +789,7 @@ void use_input(int fd)
     release_input();
     s.buffered.clear();
     s.buffered_pos = 0;
-    s.pending = -1;
+    input::drop_byte_given_back();
     s.available = 0;
     s.in_fd = fd < 0 ? 0 : fd;
     s.seekable = is_file(s.in_fd);
@@ -808,7 +822,19 @@ void act_on_signals()
     }
     if (got_continue != 0) {
         got_continue = 0;
-        take_back();
+        if (!in_foreground()) {
+            // Continued in the background (bg, kill %1): the shell has the
+            // terminal, with its own modes; we wait for the foreground.
+            s.given_back = true;
+            wait_for_foreground();
+            if (got_end != 0) {
+                end_by(got_end);
+            }
+            got_continue = 0;
+        }
+        if (s.given_back) {
+            take_back();
+        }
         again = true;
     }
     if (got_resize != 0) {
@@ -816,9 +842,38 @@ void act_on_signals()
         again = true;
     }
     if (again) {
-        redraw();
+        model::redraw();
     }
 }
+
+// ---- for the screen model (core/screen_model.hpp) ------------------------------
+
+namespace platform {
+
+bool escapes() { return s.escapes; }
+
+bool colours() { return s.colours; }
+
+bool drawing() { return !s.handed_over && !s.given_back; }
+
+Size size()
+{
+    winsize w{};
+    if (::ioctl(1, TIOCGWINSZ, &w) == 0 && w.ws_row > 0 && w.ws_col > 0) {
+        return {w.ws_row, w.ws_col};
+    }
+    return {};
+}
+
+void write_bytes(std::string_view bytes) { write_all(bytes); }
+
+std::string typed_part() { return take_typed_part(); }
+
+// The program is about to wait for the user: what it has consumed of a
+// pipe leaves the pipe now, so that even a crash leaves none of it behind.
+void waiting() { take_peeked(); }
+
+}  // namespace platform
 
 // ---- job control (core/job_posix.hpp) -----------------------------------------
 
@@ -865,11 +920,17 @@ bool suspend()
         return false;
     }
     give_back(true);
-    stop_here();
-    s.given_back = false;
-    set_modes(s.line);
+    stop_here(true);
     got_stop = 0;
     got_continue = 0;
+    // Continued in the background, the job waits for the foreground; asked
+    // to end meanwhile, it leaves the terminal to the shell.
+    wait_for_foreground();
+    got_continue = 0;
+    if (in_foreground()) {
+        s.given_back = false;
+        set_modes(s.line);
+    }
     return true;
 }
 

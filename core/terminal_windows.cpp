@@ -1,24 +1,15 @@
 // The terminal layer on the Windows console (Windows Terminal or the classic
 // console window), or on plain pipes and files.
 //
-// Screen: text goes out as UTF-16 through WriteConsoleW, so box characters
-// and accents are right whatever the console's code page; the code pages are
-// set to UTF-8 all the same, for whatever else writes bytes to the console
-// while we run. Clearing and colours use the console's virtual-terminal
-// processing, with the same sequences as on a POSIX terminal:
-//   ESC [ ? 1049 h / l   alternate screen on / off (the shell's screen is kept)
-//   ESC [ 3x m, ESC [ 9x m, ESC [ 39 m   foreground colour, bright, default
-//   ESC [ H ESC [ 2 J    cursor home, clear the screen
-//   ESC [ 0 m, ESC [ ? 25 h   every attribute plain, cursor shown
-// A console without it (before Windows 10) is cleared and coloured through
-// the console functions instead, on its one screen.
-//
-// The programs draw an 80 by 25 screen. In a larger window it stands in the
-// middle (the columns and rows left over split evenly, the odd one after
-// it); in a smaller one a message asks for a larger window, and the program
-// goes on once it is. A window resized at a key prompt, or before a read,
-// is redrawn from the text written since the last clear; a line being typed
-// is left as it is until Enter.
+// This is the platform layer only (core/screen_model.hpp): the screen
+// model above it is the same as on Linux. Bytes go out as UTF-16 through
+// WriteConsoleW, so box characters and accents are right whatever the
+// console's code page; the code pages are set to UTF-8 all the same, for
+// whatever else writes bytes to the console while we run. The escape
+// sequences of core/screen_layout.hpp need the console's virtual-terminal
+// processing (Windows 10 and later); a console without it gets plain text,
+// as a dumb terminal does. A window resized at a key prompt, or before a
+// read, is redrawn; a line being typed is left as it is until Enter.
 //
 // Keyboard: numbers are read in the console's line mode, with its echo and
 // editing; keys are read as key events, so that arrows and function keys are
@@ -40,31 +31,23 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
-#include "core/console.hpp"
-#include "core/screen_layout.hpp"
+#include "core/screen_model.hpp"
 #include "core/utf16.hpp"
 
 namespace zedul::term {
 
 namespace {
 
-using vt::alt_screen_off;
-using vt::alt_screen_on;
-using vt::cursor_shown;
-using vt::home_and_clear;
-using vt::plain_attributes;
+using namespace vt;
 
-// What is kept of the current screen to redraw it.
-constexpr std::size_t screen_memory_limit = 1 << 16;
 // How often a window too small is measured again, in milliseconds.
 constexpr DWORD too_small_poll_ms = 100;
 
 // Ctrl-Z, the end of input on the Windows console; Ctrl-D, as on Linux.
 constexpr int end_of_file_key = 0x1a;
 constexpr int end_of_transmission_key = 0x04;
-// Output gathered beyond this is written at once.
-constexpr std::size_t flush_threshold = 1 << 16;
 // The most taken from a pipe or a file at once.
 constexpr DWORD chunk = 1 << 16;
 
@@ -94,16 +77,12 @@ struct State {
     WORD saved_attributes = 0;
     DWORD line_mode = 0;        // line input with echo, for numbers
     DWORD key_mode = 0;         // key events without echo
-    std::string gathered;       // printed, not yet written
-    std::string screen;         // written since the last clear, for a redraw
-    int clear_colour = -1;      // the colour of the last clear
-    bool at_line_start = false; // the echo of Enter left the cursor in column 1
-    Size size;                  // the window's, as last measured
-    Size drawn;                 // the size the screen was drawn for
-    bool message_shown = false; // the window is too small and says so
+    bool cursor_valid = false;
+    CONSOLE_CURSOR_INFO saved_cursor{};  // the cursor as found (size, visibility)
+    std::string tail;           // the start of a UTF-8 character the last write cut
     std::string in_buffer;      // read from the source, not yet consumed
     std::size_t in_at = 0;
-    int pending = -1;           // a byte given back
+    int lookahead = -1;         // read after a "\r" that no "\n" followed
     bool ended = false;
 };
 
@@ -133,7 +112,7 @@ void write_console(std::string_view text)
     write_console(wide.data(), wide.size());
 }
 
-void write_bytes(const char* data, std::size_t size)
+void write_file(const char* data, std::size_t size)
 {
     while (size > 0) {
         DWORD written = 0;
@@ -162,14 +141,6 @@ std::size_t unfinished_tail(const std::string& text)
     return 0;
 }
 
-// The foreground part of a console attribute for a PC palette colour: the
-// palette and the console's attribute bits agree (1 blue, 4 red, 8 bright).
-WORD foreground(int colour, WORD attributes)
-{
-    const WORD fg = colour >= 0 && colour < 16 ? static_cast<WORD>(colour) : (s.saved_attributes & 0x0F);
-    return static_cast<WORD>((attributes & ~0x0F) | fg);
-}
-
 // Our modes, code pages and screen, on a console that has them.
 void apply_modes(DWORD input_mode)
 {
@@ -194,15 +165,18 @@ void restore_console()
     if (::InterlockedExchange(&restored, 1) != 0) {
         return;
     }
-    if (s.styled && s.vt) {
+    if (s.styled) {
         write_console(plain_attributes);
-        write_console(cursor_shown);
+        write_console(s.cursor_valid && !s.saved_cursor.bVisible ? cursor_hidden : cursor_shown);
         if (s.alternate) {
             write_console(alt_screen_off);
         }
     }
     if (s.saved_out_valid) {
         ::SetConsoleTextAttribute(s.out, s.saved_attributes);
+        if (s.cursor_valid) {
+            ::SetConsoleCursorInfo(s.out, &s.saved_cursor);
+        }
         ::SetConsoleMode(s.out, s.saved_out_mode);
         ::SetConsoleOutputCP(s.saved_out_cp);
     }
@@ -212,15 +186,102 @@ void restore_console()
     }
 }
 
+// Set once the control handler is ending the program.
+volatile LONG ending = 0;
+// What the main thread is reading from the console: 0 nothing, 1 a line
+// (from its first key to its Enter), 2 a key event.
+volatile LONG reading = 0;
+
+// How long the control handler's Enter is left to be taken.
+constexpr DWORD handler_enter_wait_ms = 100;
+
+// An Enter written by the control handler, told from a typed one by its
+// scan code of 0.
+INPUT_RECORD handler_enter()
+{
+    INPUT_RECORD record{};
+    record.EventType = KEY_EVENT;
+    record.Event.KeyEvent.bKeyDown = TRUE;
+    record.Event.KeyEvent.wRepeatCount = 1;
+    record.Event.KeyEvent.wVirtualKeyCode = VK_RETURN;
+    record.Event.KeyEvent.wVirtualScanCode = 0;
+    record.Event.KeyEvent.uChar.UnicodeChar = L'\r';
+    return record;
+}
+
+bool is_handler_enter(const INPUT_RECORD& r)
+{
+    return r.EventType == KEY_EVENT && r.Event.KeyEvent.bKeyDown && r.Event.KeyEvent.wVirtualKeyCode == VK_RETURN &&
+           r.Event.KeyEvent.wVirtualScanCode == 0;
+}
+
+// Takes the handler's Enter out of the console's input again, if it is
+// still there, leaving every other event as it was.
+void take_back_handler_enter()
+{
+    DWORD count = 0;
+    if (!::GetNumberOfConsoleInputEvents(s.in, &count) || count == 0 || count > 4096) {
+        return;
+    }
+    std::vector<INPUT_RECORD> events(count);
+    DWORD seen = 0;
+    if (!::PeekConsoleInputW(s.in, events.data(), count, &seen) || seen == 0 || !is_handler_enter(events[seen - 1])) {
+        return;
+    }
+    DWORD taken = 0;
+    if (!::ReadConsoleInputW(s.in, events.data(), seen, &taken) || taken == 0) {
+        return;
+    }
+    DWORD written = 0;
+    if (taken > 1) {
+        ::WriteConsoleInputW(s.in, events.data(), taken - 1, &written);
+    }
+}
+
 // Ctrl-C, Ctrl-Break, closing the window, logging off, shutting down: the
 // console back as found, then Windows' own handling ends the program.
+//
+// A line being read is finished first with an Enter, and a key read served
+// with a focus event, which no reader takes for a key, so that the program
+// ends with no read open on the console: Wine's console host would go on
+// holding the read of an ended program, and the menu's next read would
+// never be served. Windows has aborted the line read already: there the
+// Enter stays in the input, and is taken out again (or a read issued again
+// meanwhile takes it, without echo). The main thread uses nothing it read
+// (wait_for_the_end).
 BOOL WINAPI on_control(DWORD)
 {
+    ::InterlockedExchange(&ending, 1);
+    const LONG read = reading;
+    if (s.saved_in_valid && read != 0) {
+        // Whatever takes the Enter echoes nothing.
+        ::SetConsoleMode(s.in, s.line_mode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
+        INPUT_RECORD record = handler_enter();
+        if (read == 2) {
+            record = INPUT_RECORD{};
+            record.EventType = FOCUS_EVENT;
+            record.Event.FocusEvent.bSetFocus = TRUE;
+        }
+        DWORD written = 0;
+        ::WriteConsoleInputW(s.in, &record, 1, &written);
+        // Whoever takes it (the read, or Wine's host) has had the time to.
+        ::Sleep(handler_enter_wait_ms);
+        if (read == 1) {
+            take_back_handler_enter();
+        }
+    }
     restore_console();
     return FALSE;
 }
 
-void at_exit() { close(); }
+// A read cancelled by the control handler is not issued again: the
+// program is ending.
+void wait_for_the_end()
+{
+    for (;;) {
+        ::Sleep(INFINITE);
+    }
+}
 
 Source source_of(HANDLE h)
 {
@@ -244,141 +305,12 @@ bool variable_set(const char* name)
     return value && *value;
 }
 
-// ---- the screen in the window ---------------------------------------------------
-
-void measure()
-{
-    CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (s.console_out && ::GetConsoleScreenBufferInfo(s.out, &info)) {
-        s.size = {info.srWindow.Bottom - info.srWindow.Top + 1, info.srWindow.Right - info.srWindow.Left + 1};
-    } else {
-        s.size = {};
-    }
-}
-
-// Moves the cursor within the window (0-based), through the console's
-// own function, which every console follows.
-void cursor_to(int row, int column)
-{
-    CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (::GetConsoleScreenBufferInfo(s.out, &info)) {
-        ::SetConsoleCursorPosition(
-            s.out, COORD{static_cast<SHORT>(info.srWindow.Left + column), static_cast<SHORT>(info.srWindow.Top + row)});
-    }
-}
-
-// Moves the cursor to a column of its row (0-based).
-void cursor_to_column(int column)
-{
-    CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (::GetConsoleScreenBufferInfo(s.out, &info)) {
-        ::SetConsoleCursorPosition(
-            s.out, COORD{static_cast<SHORT>(info.srWindow.Left + column), info.dwCursorPosition.Y});
-    }
-}
-
-// Every cell of the window blank in the colour, the cursor at the corner of
-// the programs' screen. With escape sequences the console's own record of
-// the window is cleared as well: that changes nothing on Windows, and keeps
-// a console that hands the sequences on without following them (Wine's, on
-// a terminal) in step with what the terminal shows.
-void clear_window(int colour)
-{
-    if (s.vt) {
-        if (s.colours) {
-            write_console(vt::colour(colour));
-        }
-        write_console(home_and_clear);
-    }
-    CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (!::GetConsoleScreenBufferInfo(s.out, &info)) {
-        return;
-    }
-    const WORD attributes = s.colours ? foreground(colour, s.saved_attributes) : s.saved_attributes;
-    ::SetConsoleTextAttribute(s.out, attributes);
-    const COORD top{info.srWindow.Left, info.srWindow.Top};
-    const DWORD rows = static_cast<DWORD>(info.srWindow.Bottom - info.srWindow.Top + 1);
-    for (DWORD row = 0; row < rows; ++row) {
-        const COORD at{top.X, static_cast<SHORT>(top.Y + row)};
-        const DWORD cells = static_cast<DWORD>(info.srWindow.Right - info.srWindow.Left + 1);
-        DWORD done = 0;
-        ::FillConsoleOutputCharacterW(s.out, L' ', cells, at, &done);
-        ::FillConsoleOutputAttribute(s.out, attributes, cells, at, &done);
-    }
-    cursor_to(s.size.top(), s.size.left());
-    s.drawn = s.size;
-    s.message_shown = false;
-}
-
-// The programs' text on the screen: every line starts in the screen's
-// left column.
-void place(std::string_view text)
-{
-    const int left = s.styled ? s.size.left() : 0;
-    if (left == 0) {
-        const std::wstring wide = widen(text);
-        write_console(wide.data(), wide.size());
-        s.at_line_start = false;
-        return;
-    }
-    if (s.at_line_start && !text.empty()) {
-        cursor_to_column(left);
-    }
-    s.at_line_start = false;
-    while (!text.empty()) {
-        const auto newline = text.find('\n');
-        const std::wstring wide = widen(text.substr(0, newline == std::string_view::npos ? text.size() : newline + 1));
-        write_console(wide.data(), wide.size());
-        if (newline == std::string_view::npos) {
-            break;
-        }
-        cursor_to_column(left);
-        text.remove_prefix(newline + 1);
-    }
-}
-
-void show_too_small()
-{
-    const Size size = s.size;
-    s.size = {};  // the message from the corner, in the window's default colour
-    clear_window(-1);
-    s.size = size;
-    write_console(too_small_message(s.size));
-    s.drawn = s.size;
-    s.message_shown = true;
-}
-
-// The whole screen again, for the window's present size.
-void redraw()
-{
-    measure();
-    s.gathered.clear();
-    if (s.size.too_small()) {
-        show_too_small();
-        return;
-    }
-    clear_window(s.clear_colour);
-    s.at_line_start = false;
-    place(s.screen);
-}
-
 // Before a read: a window too small is waited on until it is large enough,
 // and a window resized since the screen was drawn is drawn again.
 void follow_window()
 {
-    if (!s.styled) {
-        return;
-    }
-    measure();
-    while (s.size.too_small()) {
-        if (!s.message_shown || !(s.drawn == s.size)) {
-            show_too_small();
-        }
+    while (model::follow_size()) {
         ::Sleep(too_small_poll_ms);
-        measure();
-    }
-    if (s.message_shown || !(s.drawn == s.size)) {
-        redraw();
     }
 }
 
@@ -393,7 +325,13 @@ bool fill_from_console_line()
     wchar_t buf[1024];
     for (;;) {
         DWORD n = 0;
-        if (!::ReadConsoleW(s.in, buf, static_cast<DWORD>(sizeof buf / sizeof buf[0]), &n, nullptr)) {
+        ::InterlockedExchange(&reading, 1);
+        const BOOL read = ::ReadConsoleW(s.in, buf, static_cast<DWORD>(sizeof buf / sizeof buf[0]), &n, nullptr);
+        if (ending != 0) {
+            wait_for_the_end();
+        }
+        if (!read) {
+            ::InterlockedExchange(&reading, 0);
             return false;
         }
         if (n == 0) {
@@ -401,6 +339,7 @@ bool fill_from_console_line()
             if (::GetLastError() == ERROR_OPERATION_ABORTED) {
                 continue;
             }
+            ::InterlockedExchange(&reading, 0);
             return false;
         }
         line.append(buf, n);
@@ -408,6 +347,7 @@ bool fill_from_console_line()
             break;
         }
     }
+    ::InterlockedExchange(&reading, 0);
     if (ends_input(line[0])) {
         return false;  // Ctrl-Z (or Ctrl-D) then Enter
     }
@@ -415,12 +355,7 @@ bool fill_from_console_line()
     s.in_at = 0;
     // The console's echo belongs to the screen too, for a redraw; the echo
     // of Enter leaves the cursor in the window's first column.
-    if (s.styled && s.screen.size() < screen_memory_limit) {
-        std::string echo = s.in_buffer;
-        std::erase(echo, '\r');
-        s.screen.append(echo.substr(0, screen_memory_limit - s.screen.size()));
-    }
-    s.at_line_start = true;
+    model::echo(s.in_buffer);
     return true;
 }
 
@@ -539,7 +474,13 @@ int next_key_unit()
     for (;;) {
         INPUT_RECORD record{};
         DWORD n = 0;
-        if (!::ReadConsoleInputW(s.in, &record, 1, &n)) {
+        ::InterlockedExchange(&reading, 2);
+        const BOOL read = ::ReadConsoleInputW(s.in, &record, 1, &n);
+        ::InterlockedExchange(&reading, 0);
+        if (ending != 0) {
+            wait_for_the_end();
+        }
+        if (!read) {
             return key_end;
         }
         if (n == 1 && record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
@@ -595,7 +536,7 @@ void open()
         s.source = source_of(s.in);
     }
     s.out = ::GetStdHandle(STD_OUTPUT_HANDLE);
-    s.held = std::getenv(con::screen_held_variable) != nullptr;
+    s.held = std::getenv(screen_held_variable) != nullptr;
     const char* term = std::getenv("TERM");
     const bool dumb = term && std::strcmp(term, "dumb") == 0;
 
@@ -613,19 +554,19 @@ void open()
         s.saved_out_cp = ::GetConsoleOutputCP();
         s.saved_attributes = info.wAttributes;
         s.vt = ::SetConsoleMode(s.out, s.saved_out_mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
-        s.styled = !dumb;
+        s.styled = s.vt && !dumb;
+        s.cursor_valid = ::GetConsoleCursorInfo(s.out, &s.saved_cursor);
         s.colours = s.styled && !variable_set("NO_COLOR");
     }
     apply_modes(s.line_mode);
     ::SetConsoleCtrlHandler(on_control, TRUE);
-    std::atexit(at_exit);
+    session::close_at_exit();
     // The programs' own screen only when the answers are typed: a script's
     // result stays on the normal screen.
-    if (s.styled && s.vt && !s.held && s.saved_in_valid) {
+    if (s.styled && !s.held && s.saved_in_valid) {
         s.alternate = true;
         write_console(alt_screen_on);
     }
-    measure();
 }
 
 void close()
@@ -651,12 +592,15 @@ void reclaim()
     // The interpreter may have changed modes and code pages on its way out,
     // and the program may have left attributes, a hidden cursor or its screen.
     apply_modes(s.line_mode);
-    if (s.styled && s.vt) {
-        write_console(plain_attributes);
-        write_console(cursor_shown);
+    if (s.styled) {
+        std::string seq(plain_attributes);
+        seq += modes_reset;
+        seq += cursor_shown;
+        seq += every_row_scrolls;
         if (s.alternate) {
-            write_console(alt_screen_on);
+            seq += alt_screen_on;
         }
+        write_console(seq);
     }
     if (s.saved_out_valid) {
         ::SetConsoleTextAttribute(s.out, s.saved_attributes);
@@ -666,19 +610,11 @@ void reclaim()
             ::SetConsoleCursorInfo(s.out, &cursor);
         }
     }
-    s.screen.clear();
-    s.drawn = {};
-    s.message_shown = false;
-    s.at_line_start = false;
+    model::forget();
 }
 
 // ---- what the two ends are ------------------------------------------------------
 
-bool styled()
-{
-    open();
-    return s.styled;
-}
 
 bool coloured()
 {
@@ -692,67 +628,14 @@ bool keyboard()
     return s.saved_in_valid;
 }
 
-// ---- screen and output buffer ---------------------------------------------------
-
-void write(std::string_view text)
-{
-    open();
-    s.gathered.append(text);
-    if (s.styled) {
-        const std::size_t room = screen_memory_limit - std::min(screen_memory_limit, s.screen.size());
-        s.screen.append(text.substr(0, room));
-    }
-    if (s.gathered.size() >= flush_threshold) {
-        flush();
-    }
-}
-
-void flush()
-{
-    if (s.gathered.empty()) {
-        return;
-    }
-    if (!s.console_out) {
-        write_bytes(s.gathered.data(), s.gathered.size());
-        s.gathered.clear();
-        return;
-    }
-    if (s.styled && (s.message_shown || !(s.drawn == s.size))) {
-        redraw();  // the window changed since the screen was drawn
-        return;
-    }
-    const std::size_t tail = unfinished_tail(s.gathered);
-    place(std::string_view(s.gathered).substr(0, s.gathered.size() - tail));
-    s.gathered.erase(0, s.gathered.size() - tail);
-}
-
-void clear(int colour)
-{
-    open();
-    if (!s.styled) {
-        return;
-    }
-    flush();
-    s.screen.clear();
-    s.gathered.clear();
-    s.clear_colour = colour;
-    s.at_line_start = false;
-    measure();
-    if (s.size.too_small()) {
-        show_too_small();
-        return;
-    }
-    clear_window(colour);
-}
-
 // ---- input ------------------------------------------------------------------------
 
-int read_byte()
+int platform::next_byte()
 {
     open();
-    if (s.pending >= 0) {
-        const int c = s.pending;
-        s.pending = -1;
+    if (s.lookahead >= 0) {
+        const int c = s.lookahead;
+        s.lookahead = -1;
         return c;
     }
     if (s.ended) {
@@ -768,12 +651,11 @@ int read_byte()
         return '\n';
     }
     if (next >= 0) {
-        s.pending = next;
+        s.lookahead = next;
     }
     return '\r';
 }
 
-void unread_byte(int byte) { s.pending = byte; }
 
 int read_key()
 {
@@ -789,7 +671,7 @@ int read_key()
     return key;
 }
 
-bool ended() { return s.ended && s.pending < 0; }
+bool platform::input_over() { return s.ended && s.lookahead < 0; }
 
 void use_input(int fd)
 {
@@ -802,7 +684,8 @@ void use_input(int fd)
     s.saved_in_valid = false;
     s.in_buffer.clear();
     s.in_at = 0;
-    s.pending = -1;
+    s.lookahead = -1;
+    input::drop_byte_given_back();
     s.ended = false;
 }
 
@@ -814,15 +697,46 @@ void use_input(int fd)
 // when the handler returns, and the main thread may be waiting on a key
 // that never comes. What is left to act on here is a window resized.
 
-void act_on_signals()
+void act_on_signals() { model::follow_size(); }
+
+// ---- for the screen model (core/screen_model.hpp) ------------------------------
+
+namespace platform {
+
+bool escapes() { return s.styled; }
+
+bool colours() { return s.colours; }
+
+bool drawing() { return restored == 0; }
+
+Size size()
 {
-    if (!s.styled) {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (s.console_out && ::GetConsoleScreenBufferInfo(s.out, &info)) {
+        return {info.srWindow.Bottom - info.srWindow.Top + 1, info.srWindow.Right - info.srWindow.Left + 1};
+    }
+    return {};
+}
+
+// To the console as UTF-16 (a character cut by the end of the bytes waits
+// for the next write), to a pipe or a file as they are.
+void write_bytes(std::string_view bytes)
+{
+    if (!s.console_out) {
+        write_file(bytes.data(), bytes.size());
         return;
     }
-    measure();
-    if (s.message_shown || !(s.drawn == s.size)) {
-        redraw();
-    }
+    s.tail.append(bytes);
+    const std::size_t cut = unfinished_tail(s.tail);
+    write_console(std::string_view(s.tail).substr(0, s.tail.size() - cut));
+    s.tail.erase(0, s.tail.size() - cut);
 }
+
+// The console edits a typed line out of our sight: it stays as it is.
+std::string typed_part() { return {}; }
+
+void waiting() {}
+
+}  // namespace platform
 
 }  // namespace zedul::term

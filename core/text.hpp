@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/keys.hpp"
+
 namespace zedul {
 
 // Screen columns taken by a UTF-8 text: one per character, whatever its
@@ -94,10 +96,6 @@ constexpr Decoded decode_utf8(int first, Next&& next)
     return {code};
 }
 
-// What a key that sends an escape sequence (arrows, function keys, Alt
-// combinations) is read as.
-inline constexpr int special_key = 0x110000;
-
 // One key as a keyboard sends it, from its first byte; next() gives each
 // following byte that arrives in the time a key's bytes take, -1 when none
 // does. ESC alone is the Escape key. ESC "[" starts a control sequence
@@ -120,22 +118,22 @@ constexpr Decoded decode_key(int first, Next&& next)
         for (;;) {
             const int c = next();
             if (c < 0 || (c >= 0x40 && c <= 0x7E)) {
-                return {special_key};
+                return {key_special};
             }
             if (c < 0x20 || c > 0x3F) {
-                return {special_key, c};
+                return {key_special, c};
             }
         }
     }
     if (second == 'O') {
         const int c = next();
         if (c < 0 || (c >= 0x40 && c <= 0x7E)) {
-            return {special_key};
+            return {key_special};
         }
-        return {special_key, c};
+        return {key_special, c};
     }
     // Alt and a key: the key's own bytes belong to the combination.
-    return {special_key, decode_utf8(second, next).rest};
+    return {key_special, decode_utf8(second, next).rest};
 }
 
 // A whole number as typed: an optional sign and decimal digits, with blanks

@@ -80,7 +80,8 @@ std::string folder_entry(int& folder_fd)
     if (folder.find(':') == std::string::npos) {
         return folder;
     }
-    folder_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    // O_PATH: a folder that we may enter but not read (mode 711) is reached too.
+    folder_fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY);
     return folder_fd < 0 ? std::string{} : "/proc/self/fd/" + std::to_string(folder_fd);
 }
 
@@ -123,6 +124,18 @@ void give_foreground(int tty, pid_t group)
 {
     if (tty >= 0) {
         ::tcsetpgrp(tty, group);  // SIGTTOU is blocked meanwhile
+    }
+}
+
+// Whether the terminal's foreground is this group's (true without a terminal).
+bool holds_foreground(int tty, pid_t group) { return tty < 0 || ::tcgetpgrp(tty) == group; }
+
+// The foreground back to the menu, from the started program's group only:
+// one that the shell has meanwhile taken stays the shell's.
+void take_foreground_back(int tty, pid_t program)
+{
+    if (tty >= 0 && ::tcgetpgrp(tty) == program) {
+        ::tcsetpgrp(tty, ::getpgrp());
     }
 }
 
@@ -179,20 +192,26 @@ void wait_for(pid_t pid, int tty)
     for (;;) {
         int status = 0;
         const pid_t r = ::waitpid(pid, &status, WNOHANG | WUNTRACED);
-        if (r == pid && WIFSTOPPED(status)) {
+        if (r == pid && WIFSTOPPED(status) && term::end_request() == 0) {
             // Ctrl-Z in the program: the whole job stops, and goes on together.
             // The terminal is taken back once every process of it has stopped,
             // each having given back the modes and the screen it had.
             for (int tries = 0; tries < 100 && !all_stopped(pid); ++tries) {
                 term::wait_for_signal(10);
             }
-            give_foreground(tty, ::getpgrp());
+            take_foreground_back(tty, pid);
             term::suspend();
-            give_foreground(tty, pid);
+            // Continued: the program has the terminal again only if the
+            // menu holds it, in the foreground; continued in the background
+            // (bg, kill %1) it is asked to end, or the menu waits to be
+            // brought to the foreground.
+            if (holds_foreground(tty, ::getpgrp())) {
+                give_foreground(tty, pid);
+            }
             ::killpg(pid, SIGCONT);
             continue;
         }
-        if (r == pid || (r < 0 && errno != EINTR)) {
+        if ((r == pid && !WIFSTOPPED(status)) || (r < 0 && errno != EINTR)) {
             return;
         }
         const int sig = term::end_request();
@@ -254,7 +273,7 @@ void run_command(const std::string& line)
         ::setpgid(pid, pid);
         give_foreground(tty, pid);
         wait_for(pid, tty);
-        give_foreground(tty, ::getpgrp());
+        take_foreground_back(tty, pid);
     }
     ::sigprocmask(SIG_SETMASK, &old_mask, nullptr);
     if (tty >= 0) {

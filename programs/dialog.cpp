@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "core/armour.hpp"
+#include "core/ask.hpp"
 #include "core/console.hpp"
 #include "core/text.hpp"
 #include "core/tiro.hpp"

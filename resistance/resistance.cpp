@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "core/ask.hpp"
 #include "core/console.hpp"
 #include "core/text.hpp"
 #include "core/tiro.hpp"
@@ -10,9 +11,6 @@
 namespace zedul {
 
 namespace {
-
-// Points by which each level stands above level 1.
-constexpr std::array<std::int16_t, highest_level> step = {0, 5, 10, 15, 20, 23, 26, 29, 32, 35, 37, 39, 41, 43, 45};
 
 const std::string indent(21, ' ');
 const std::string box_edge = repeat("═", 35);
@@ -33,24 +31,6 @@ std::optional<std::int16_t> ask(const char* prompt, int lo, int hi, const char* 
 }
 
 }  // namespace
-
-void tres(ResistanceTable& l)
-{
-    for (int ld = 0; ld < highest_level; ++ld) {
-        for (int la = 0; la < highest_level; ++la) {
-            l[ld][la] = static_cast<std::int16_t>(50 + step[la] - step[ld]);
-        }
-    }
-}
-
-ResistanceResult resistance_result(std::int16_t entry, std::int16_t b, std::int16_t t)
-{
-    const long r = static_cast<long>(entry) - b;
-    if (t < r) {
-        return {false, r - t};
-    }
-    return {true, t - r};
-}
 
 std::string result_line(const ResistanceResult& result)
 {

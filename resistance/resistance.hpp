@@ -1,4 +1,6 @@
-// The resistance roll of a spell's victim: its table and its dialog.
+// The resistance roll of a spell's victim: its table and its dialog. The
+// table, the result and their words know no console (resistance/table.cpp,
+// in the zedul_resistance library); the dialog and its box do.
 #pragma once
 
 #include <array>
@@ -25,6 +27,26 @@ struct ResistanceResult {
     long margin;  // wide: a 16-bit bonus never makes it wrap
 };
 ResistanceResult resistance_result(std::int16_t entry, std::int16_t b, std::int16_t t);
+
+// One resistance roll worked out, for a front end that shows its steps:
+// the levels and the bonus, the table's entry for the two levels, the
+// target (the entry less the bonus), the roll and what it came to.
+struct ResistanceRoll {
+    int spell_level;
+    int victim_level;
+    std::int16_t bonus;
+    std::int16_t entry;
+    long target;
+    std::int16_t roll;
+    ResistanceResult result;
+};
+// la and ld are levels, 1 to 15; t is the roll.
+ResistanceRoll resistance_roll(int la, int ld, std::int16_t b, std::int16_t t);
+
+// Its words: "Incantesimo di livello 3, vittima di livello 2: tabella 55,
+// bonus +5, bersaglio 50", then "Tiro 40 contro 50: tiro resistenza fallito di 10."
+std::string resistance_working(const ResistanceRoll& roll);
+std::string resistance_outcome(const ResistanceRoll& roll);
 
 // The middle line of the result box, bars included.
 std::string result_line(const ResistanceResult& result);

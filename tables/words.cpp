@@ -235,7 +235,7 @@ namespace {
 // The pieces of the effects line: each effect, with the chance and whom
 // it falls on before it; then each case of the condition, its effects
 // gathered after it.
-std::vector<std::string> pieces(const tables::Effects& fx)
+std::vector<std::string> pieces(const tables::Effects& fx, bool calls)
 {
     std::vector<std::string> out;
     const auto piece = [](const tables::Effect& e) {
@@ -271,6 +271,8 @@ std::vector<std::string> pieces(const tables::Effects& fx)
     }
     if (fx.follow_on != tables::Who::subject) {
         out.push_back(called + ": " + std::string(who_text(fx.follow_on)));
+    } else if (calls && fx.follow_when == tables::Case::always) {
+        out.push_back(called);
     }
     return out;
 }
@@ -279,20 +281,20 @@ const std::string parting = " · ";
 
 }  // namespace
 
-std::string effects_line(const tables::Effects& fx)
+std::string effects_line(const tables::Effects& fx, bool calls)
 {
     std::string line;
-    for (const std::string& p : pieces(fx)) {
+    for (const std::string& p : pieces(fx, calls)) {
         line += (line.empty() ? "" : parting) + p;
     }
     return line.empty() ? "nessun effetto" : line;
 }
 
-std::vector<std::string> effects_lines(const tables::Effects& fx, std::size_t width)
+std::vector<std::string> effects_lines(const tables::Effects& fx, std::size_t width, bool calls)
 {
     std::vector<std::string> lines;
     std::string line;
-    for (const std::string& p : pieces(fx)) {
+    for (const std::string& p : pieces(fx, calls)) {
         if (!line.empty() && columns(line) + columns(parting) + columns(p) > width) {
             lines.push_back(line + " ·");
             line.clear();
@@ -342,7 +344,7 @@ std::vector<Section> report(const tables::Resolution& r, std::string_view name)
             for (std::size_t i = 0; i < f.row->count(); ++i) {
                 s.lines.emplace_back(f.row->lines[i]);
             }
-            s.effects = effects_lines(f.row->effects, box_width);
+            s.effects = effects_lines(f.row->effects, box_width, static_cast<bool>(f.row->follow));
         }
         sections.push_back(std::move(s));
     }
@@ -353,7 +355,8 @@ std::vector<Section> report(const tables::Resolution& r, std::string_view name)
     for (const tables::CriticalStep& step : r.criticals) {
         const tables::CriticalStrike& s = step.strike;
         Section section{sections.empty() ? std::string(name) : critical_label(s.table->kind, s.code), false,
-                        critical_working(s), {}, effects_lines(s.row->effects, box_width), critical_brief(s),
+                        critical_working(s), {}, effects_lines(s.row->effects, box_width, static_cast<bool>(s.row->follow)),
+                        critical_brief(s),
                         roll_owner(step.roll)};
         for (std::size_t i = 0; i < s.row->count(); ++i) {
             section.lines.emplace_back(s.row->lines[i]);

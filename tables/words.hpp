@@ -64,12 +64,13 @@ std::string effect_text(const tables::Effect& e);
 
 // Every effect of a row on one line, at a glance, the pieces parted by
 // " · ": first what always holds, then each case of the row's condition
-// ("senza elmo: coma 1 mese"), and whom the critical it calls falls on.
-// "nessun effetto" for a row that states none.
-std::string effects_line(const tables::Effects& fx);
+// ("senza elmo: coma 1 mese"), and, for a row that calls a critical
+// (calls), that it does and on whom. "nessun effetto" for a row that
+// states none.
+std::string effects_line(const tables::Effects& fx, bool calls = false);
 
 // The same line broken at its partings to lines of at most width columns.
-std::vector<std::string> effects_lines(const tables::Effects& fx, std::size_t width);
+std::vector<std::string> effects_lines(const tables::Effects& fx, std::size_t width, bool calls = false);
 
 // Which roll was used: "Tiro del Master" or "Tiro del programma: 96 + 30 = 126".
 std::string roll_owner(const tables::Roll& roll);

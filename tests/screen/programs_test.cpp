@@ -96,7 +96,8 @@ std::vector<std::string> box_lines(const tables::Row& row)
 std::vector<std::string> row_and_effects(const tables::Row& row)
 {
     std::vector<std::string> lines = box_lines(row);
-    for (const std::string& l : zedul::words::effects_lines(row.effects, tables::box_text_width)) {
+    for (const std::string& l :
+         zedul::words::effects_lines(row.effects, tables::box_text_width, static_cast<bool>(row.follow))) {
         lines.push_back(tables::outcome_line(l));
     }
     return lines;
@@ -994,7 +995,7 @@ TEST(ProgramResults, EveryStepWithItsEffects)
     const int r = t.find_row("   1. Colpo maldestro con armi da mischia  Tiro 90 (90)");
     ASSERT_NE(r, 0) << t.text();
     const std::string under(6, ' ');
-    EXPECT_EQ(t.row(r + 1), under + "arma spezzata");
+    EXPECT_EQ(t.row(r + 1), under + "arma spezzata · critico seguente");
     EXPECT_EQ(t.row(r + 2), under + "Colpo critico da taglio 'B', Tiro 85 -10 = 75 (66-79)");
     EXPECT_EQ(t.row(r + 3), under + "+6 Pf · 1 Pf/Rd · -10 all'attività · stordito 2 Rd");
     t.send("f");
@@ -1357,7 +1358,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "Tiro 85, gravità 'B' -10 = 75: fascia 66-79", slash_75,
                      "Colpo critico da taglio 'B': tiro del Master",
                      tables::outcome_line("+6 Pf · 1 Pf/Rd · -10 all'attività · stordito 2 Rd"),
-                     tables::outcome_line("arma spezzata")},
+                     tables::outcome_line("arma spezzata · critico seguente")},
                     {}},
         ExampleCase{"kelto_melee_121", "kelto", "2\n121\nf\n",
                     {"Tiro 121: fuori dalla tabella, che va da -49 a 120."}, {}},

@@ -9,9 +9,13 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <sstream>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -165,7 +169,67 @@ int colour_index(const VTermColor& col, bool is_default)
     return -2;
 }
 
+/* The first line of a file, empty when it cannot be read (a thread or a
+   process that has ended meanwhile). */
+std::string first_line(const std::string& path)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    char buf[512];
+    ssize_t n;
+    do {
+        n = read(fd, buf, sizeof buf - 1);
+    } while (n < 0 && errno == EINTR);
+    close(fd);
+    std::string line(buf, static_cast<size_t>(std::max<ssize_t>(n, 0)));
+    return line.substr(0, line.find('\n'));
+}
+
+/* The numbers in a directory of /proc (the threads of a process). */
+std::vector<std::string> numbered_entries(const std::string& dir)
+{
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            if (e->d_name[0] >= '0' && e->d_name[0] <= '9') names.emplace_back(e->d_name);
+        }
+        closedir(d);
+    }
+    return names;
+}
+
 }  // namespace
+
+/* Every thread of the program and of what it has started: whether they all
+   sleep, and how many times they have been given the CPU in all (a change
+   between two looks: one of them ran in between). */
+Terminal::Look Terminal::look() const
+{
+    Look l;
+    std::vector<pid_t> todo{pid_};
+    while (!todo.empty()) {
+        const std::string proc = "/proc/" + std::to_string(todo.back());
+        todo.pop_back();
+        for (const std::string& tid : numbered_entries(proc + "/task")) {
+            const std::string task = proc + "/task/" + tid;
+            const std::string stat = first_line(task + "/stat");
+            const auto paren = stat.rfind(") ");
+            if (paren == std::string::npos || paren + 2 >= stat.size()) continue;
+            const char state = stat[paren + 2];
+            // Asleep, stopped, or ended but not yet reaped; not running, not
+            // waiting for the CPU (R), not in the middle of a disk read (D).
+            if (state != 'S' && state != 'T' && state != 't' && state != 'Z' && state != 'X' && state != 'I')
+                l.asleep = false;
+            // "time on the CPU, time waiting for it, times given it".
+            const std::string sched = first_line(task + "/schedstat");
+            const auto space = sched.rfind(' ');
+            if (space != std::string::npos) l.slices += std::atoll(sched.c_str() + space + 1);
+            std::istringstream children(first_line(task + "/children"));
+            for (pid_t child; children >> child;) todo.push_back(child);
+        }
+    }
+    return l;
+}
 
 /* Makes the emulator, then the pseudo-terminal and the child on it. */
 Terminal::Terminal(Options o) : rows_(o.rows), cols_(o.cols)
@@ -258,6 +322,7 @@ bool Terminal::read_some()
     for (;;) {
         ssize_t n = read(master_, buf, sizeof buf);
         if (n > 0) {
+            typed_pending_ = false;
             output_.append(buf, static_cast<size_t>(n));
             vterm_input_write(vt_, buf, static_cast<size_t>(n));
             flush_replies();
@@ -305,6 +370,10 @@ bool Terminal::send(std::string_view bytes, milliseconds timeout)
     if (eof_) return false;
     auto deadline = clock::now() + timeout;
     flush_replies();
+    if (!bytes.empty()) {
+        slices_when_typed_ = look().slices;
+        typed_pending_ = true;
+    }
     size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = write(master_, bytes.data() + done, std::min<size_t>(bytes.size() - done, 1024));
@@ -351,17 +420,32 @@ bool Terminal::wait_until(const std::function<bool()>& ready, milliseconds timeo
     }
 }
 
+/* Quiet output is not enough: on a loaded machine the program may be
+   waiting for the CPU with half its screen drawn. The program is settled
+   when, after the quiet gap, all of it sleeps, and it has run or written
+   since the last keys were typed (so they have reached it). */
 bool Terminal::settle(milliseconds quiet, milliseconds limit)
 {
     auto deadline = clock::now() + limit;
     auto last = clock::now();
     while (!eof_) {
         auto now = clock::now();
-        if (now - last >= quiet) return true;
+        if (now - last >= quiet) {
+            reap();
+            const Look l = look();
+            if (typed_pending_ && l.slices != slices_when_typed_) typed_pending_ = false;
+            // What it wrote before it fell asleep (or ended) may still be on
+            // its way.
+            if (reaped_ || (l.asleep && !typed_pending_)) {
+                if (!pump(milliseconds(0))) return true;
+                last = clock::now();
+                continue;
+            }
+        }
         if (now >= deadline) return false;
-        auto wait = std::min(std::chrono::ceil<milliseconds>(quiet - (now - last)),
-                             milliseconds(ms_left(deadline)));
-        if (pump(wait)) last = clock::now();
+        auto wait = now - last >= quiet ? milliseconds(5)
+                                        : std::chrono::ceil<milliseconds>(quiet - (now - last));
+        if (pump(std::min(wait, milliseconds(ms_left(deadline))))) last = clock::now();
     }
     return true;
 }

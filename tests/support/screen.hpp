@@ -69,8 +69,10 @@ public:
     // and at least every 50 ms). False at the timeout.
     bool wait_until(const std::function<bool()>& ready,
                     milliseconds timeout = std::chrono::seconds(5));
-    // Reads output until none arrives for `quiet`, or the output ends. False
-    // when the program was still writing at `limit`.
+    // Reads output until none arrives for `quiet` and then the program (with
+    // whatever it started) is all asleep, not waiting for the CPU, and has
+    // run or written since the last keys were sent; or until the output ends.
+    // False when that had not come at `limit`.
     bool settle(milliseconds quiet = milliseconds(150),
                 milliseconds limit = std::chrono::seconds(5));
     // Reads output until the program has ended and all it wrote is on the
@@ -123,6 +125,11 @@ public:
     void resize(int rows, int cols);
 
 private:
+    struct Look {
+        bool asleep = true;    // every thread of the program's sleeps
+        long long slices = 0;  // times they have been given the CPU, in all
+    };
+    Look look() const;
     bool pump(milliseconds timeout);
     bool read_some();
     void flush_replies();
@@ -142,6 +149,8 @@ private:
     Props props_;
     std::string output_;
     std::string replies_;
+    bool typed_pending_ = false;
+    long long slices_when_typed_ = 0;
 };
 
 #ifdef ZEDUL_BIN_DIR

@@ -81,6 +81,43 @@ INSTANTIATE_TEST_SUITE_P(
         return part("entry", info.param.entry) + part("_bonus", info.param.bonus) + part("_roll", info.param.roll);
     });
 
+// A resistance roll worked out for a front end that shows its steps: the
+// entry is the table's for the two levels, the target that entry less the
+// bonus, and a roll equal to the target resists.
+struct WorkingCase {
+    int spell, victim;
+    std::int16_t bonus, roll;
+    const char* working;
+    const char* outcome;
+};
+
+class ResistanceWorking : public ::testing::TestWithParam<WorkingCase> {};
+
+TEST_P(ResistanceWorking, NamesEntryTargetRollAndMargin)
+{
+    const WorkingCase& c = GetParam();
+    const ResistanceRoll r = resistance_roll(c.spell, c.victim, c.bonus, c.roll);
+    EXPECT_EQ(r.entry, expected_table[c.victim - 1][c.spell - 1]);
+    EXPECT_EQ(resistance_working(r), c.working);
+    EXPECT_EQ(resistance_outcome(r), c.outcome);
+    // The same result as sibra's box.
+    EXPECT_EQ(r.result.resisted, resistance_result(r.entry, c.bonus, c.roll).resisted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Trs, ResistanceWorking,
+    ::testing::Values(
+        WorkingCase{3, 2, 5, 40, "Incantesimo di livello 3, vittima di livello 2: tabella 55, bonus +5, bersaglio 50",
+                    "Tiro 40 contro 50: tiro resistenza fallito di 10."},
+        WorkingCase{3, 2, 5, 50, "Incantesimo di livello 3, vittima di livello 2: tabella 55, bonus +5, bersaglio 50",
+                    "Tiro 50 contro 50: tiro resistenza riuscito di 0."},
+        WorkingCase{1, 15, -20, 126, "Incantesimo di livello 1, vittima di livello 15: tabella 5, bonus -20, bersaglio 25",
+                    "Tiro 126 contro 25: tiro resistenza riuscito di 101."},
+        WorkingCase{15, 1, -32768, -32768,
+                    "Incantesimo di livello 15, vittima di livello 1: tabella 95, bonus -32768, bersaglio 32863",
+                    "Tiro -32768 contro 32863: tiro resistenza fallito di 65631."}),
+    [](const ::testing::TestParamInfo<WorkingCase>& info) { return "case" + std::to_string(info.index); });
+
 // One resistance roll through the dialog, answers from a script.
 std::string run_trs(const std::string& script, std::vector<int> dice, bool* ended = nullptr)
 {

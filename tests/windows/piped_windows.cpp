@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -73,6 +75,58 @@ std::vector<wchar_t> environment(const std::vector<std::pair<std::string, std::s
     return out;
 }
 
+// What a start failure may cost: the first attempt and two more.
+constexpr int start_attempts = 3;
+
+// Says that a start failed before its program ran, on the test's output and
+// in the file that ZEDUL_START_NOTES names (tools/test prints it).
+void note_start_failure(const std::string& program, int attempt)
+{
+    const std::string name = program.substr(program.find_last_of("\\/") + 1);
+    const std::string note = name + ": start failure (CreateProcessW, ERROR_INTERNAL_ERROR); " +
+                             (attempt < start_attempts ? "tried again (attempt " + std::to_string(attempt + 1) +
+                                                             " of " + std::to_string(start_attempts) + ")"
+                                                       : std::to_string(start_attempts) + " attempts, no more");
+    std::fprintf(stderr, "%s\n", note.c_str());
+    if (const char* notes = std::getenv("ZEDUL_START_NOTES"); notes && *notes) {
+        if (std::FILE* f = std::fopen(notes, "a")) {
+            std::fprintf(f, "%s\n", note.c_str());
+            std::fclose(f);
+        }
+    }
+}
+
+// The programs of the job still running, by name, for the message of a run
+// that did not end in time.
+std::string still_running(HANDLE job)
+{
+    struct {
+        JOBOBJECT_BASIC_PROCESS_ID_LIST list;
+        ULONG_PTR more[63];
+    } ids{};
+    ids.list.NumberOfAssignedProcesses = 64;
+    if (!::QueryInformationJobObject(job, JobObjectBasicProcessIdList, &ids, sizeof ids, nullptr)) {
+        return "(unknown: error " + std::to_string(::GetLastError()) + ")";
+    }
+    std::string names;
+    for (DWORD i = 0; i < ids.list.NumberOfProcessIdsInList; ++i) {
+        const auto pid = static_cast<DWORD>(ids.list.ProcessIdList[i]);
+        std::wstring image(MAX_PATH, L'\0');
+        DWORD size = static_cast<DWORD>(image.size());
+        HANDLE p = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+        if (p && ::QueryFullProcessImageNameW(p, 0, image.data(), &size)) {
+            image.resize(size);
+        } else {
+            image = L"?";
+        }
+        if (p) {
+            ::CloseHandle(p);
+        }
+        names += (names.empty() ? "" : ", ") + narrow(image) + " (" + std::to_string(pid) + ")";
+    }
+    return names.empty() ? "none" : names;
+}
+
 }  // namespace
 
 PipedRun run_piped(const std::vector<std::string>& argv, const std::string& input, std::chrono::milliseconds limit,
@@ -115,15 +169,14 @@ PipedRun run_piped(const std::vector<std::string>& argv, const std::string& inpu
     startup.hStdError = out_write;
     PROCESS_INFORMATION process{};
     const auto start = clock::now();
-    // Wine, busy with many programs at once, now and then fails a start with
-    // an internal error before the program runs at all: such a start is
-    // tried again, a few times.
+    // A start failure: the new process ended before its program ran, which
+    // CreateProcessW reports as ERROR_INTERNAL_ERROR (under Wine, a loader
+    // whose heap lay where Windows' addresses must go: see tools/wine-env).
+    // As for the test programs themselves (tests/batch/run_batch), only
+    // such a start is tried again, at most twice, and said.
     BOOL started = FALSE;
     DWORD start_error = 0;
-    for (int attempt = 0; attempt < 4 && !started; ++attempt) {
-        if (attempt > 0) {
-            ::Sleep(50);
-        }
+    for (int attempt = 1; attempt <= start_attempts && !started; ++attempt) {
         started = ::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE,
                                    CREATE_UNICODE_ENVIRONMENT | CREATE_SUSPENDED | CREATE_NO_WINDOW, block.data(),
                                    nullptr, &startup, &process);
@@ -131,6 +184,7 @@ PipedRun run_piped(const std::vector<std::string>& argv, const std::string& inpu
         if (start_error != ERROR_INTERNAL_ERROR) {
             break;
         }
+        note_start_failure(argv.empty() ? std::string() : argv[0], attempt);
     }
     ::CloseHandle(in_read);
     ::CloseHandle(out_write);
@@ -180,6 +234,13 @@ PipedRun run_piped(const std::vector<std::string>& argv, const std::string& inpu
         run.output += "WaitForMultipleObjects failed, error " + std::to_string(::GetLastError());
     }
     if (!run.finished) {
+        // What was still going on, before it ends: the program itself, or
+        // the output held open by something it started.
+        const bool ended = ::WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0;
+        const bool output_open = ::WaitForSingleObject(output_done, 0) != WAIT_OBJECT_0;
+        std::fprintf(stderr, "run_piped: not ended within %lld ms: the program %s, its output %s; running in its job: %s\n",
+                     static_cast<long long>(limit.count()), ended ? "ended" : "still running",
+                     output_open ? "still open" : "closed", still_running(job).c_str());
         ::TerminateJobObject(job, 1);
     }
     ::WaitForSingleObject(process.hProcess, INFINITE);

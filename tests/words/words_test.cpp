@@ -33,7 +33,9 @@ TEST(EffectsLine, ReadsTheRowsEffectsInShortWords)
     EXPECT_EQ(words::effects_line(tables::manoeuvre_failure.rows[2].effects), "30%: a terra · -20 alle manovre per 2 Rd");
     EXPECT_EQ(words::effects_line(tables::missile_failure.rows[2].effects),
               "perde il Rd · -50 all'attività per 1 Rd dal Rd seguente");
-    EXPECT_EQ(words::effects_line(tables::melee_failure.rows[10].effects), "critico seguente: un compagno vicino");
+    EXPECT_EQ(words::effects_line(tables::melee_failure.rows[10].effects, true), "critico seguente: un compagno vicino");
+    EXPECT_EQ(words::effects_line(tables::melee_failure.rows[9].effects, true), "arma spezzata · critico seguente");
+    EXPECT_EQ(words::effects_line(tables::melee_failure.rows[9].effects), "arma spezzata");
     EXPECT_EQ(words::effects_line(tables::melee_failure.rows[12].effects),
               "-60 all'attività · l'avversario: stordito 3 Rd");
     EXPECT_EQ(words::effects_line(tables::grapple_table.rows[16].effects),
@@ -55,15 +57,16 @@ TEST(EffectsLine, EveryRowFitsTheBoxInTwoLines)
     for (const tables::Table* table : all) {
         for (const tables::Row& row : *table) {
             ++rows;
-            const auto lines = words::effects_lines(row.effects, words::box_width);
+            const bool calls = static_cast<bool>(row.follow);
+            const auto lines = words::effects_lines(row.effects, words::box_width, calls);
             ASSERT_GE(lines.size(), 1u);
-            EXPECT_LE(lines.size(), 2u) << words::effects_line(row.effects);
+            EXPECT_LE(lines.size(), 2u) << words::effects_line(row.effects, calls);
             std::string joined;
             for (const std::string& l : lines) {
                 EXPECT_LE(words::width_of(l), words::box_width) << l;
                 joined += (joined.empty() ? "" : " ") + l;
             }
-            EXPECT_EQ(joined, words::effects_line(row.effects));
+            EXPECT_EQ(joined, words::effects_line(row.effects, calls));
         }
     }
     EXPECT_EQ(rows, 171);
@@ -77,7 +80,7 @@ TEST(EffectsLine, ImpactRowsTakeOneLine)
     for (const tables::Row& row : tables::impact_table.rows) {
         EXPECT_EQ(words::effects_lines(row.effects, words::box_width).size(), 1u) << words::effects_line(row.effects);
     }
-    EXPECT_EQ(words::effects_lines(tables::grapple_table.rows[16].effects, words::box_width).size(), 1u);
+    EXPECT_EQ(words::effects_lines(tables::grapple_table.rows[16].effects, words::box_width, true).size(), 1u);
 }
 
 TEST(Durations, NumberAndUnitEventOrNone)
@@ -135,7 +138,7 @@ TEST(Report, FailureAndItsCriticalEachWithItsEffects)
     ASSERT_EQ(sections.size(), 2u);
     EXPECT_TRUE(sections[0].header_line);
     EXPECT_EQ(sections[0].working, "Tiro 80: fascia 80");
-    EXPECT_EQ(sections[0].effects, (std::vector<std::string>{"nessun effetto"}));
+    EXPECT_EQ(sections[0].effects, (std::vector<std::string>{"critico seguente"}));
     EXPECT_EQ(sections[1].title, "Colpo critico da impatto 'B'");
     EXPECT_EQ(sections[1].working, "Tiro 76, gravità 'B' -10 = 66: fascia 66-79");
     EXPECT_EQ(sections[1].effects, (std::vector<std::string>{"+12 Pf · -40 all'attività · stordito 2 Rd"}));

@@ -1,0 +1,169 @@
+// The terminal given back exactly as it was found, from a terminal that is
+// not in its default state (echo off, a raw mode, a hidden cursor, the
+// alternate screen), on every way out: the end, "f", Ctrl-C, termination,
+// hang-up, the end of input. A shell sets the state, notes `stty -g`, runs
+// the program and says whether the modes came back the same; the cursor
+// and the screen are read from the emulated terminal.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/types.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/screen.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using zedul::screen::bin;
+using zedul::screen::Options;
+using zedul::screen::Terminal;
+
+// A terminal state the program is started from.
+struct Start {
+    const char* name;
+    std::string setup;  // shell commands that leave the terminal so
+    bool hidden_cursor;
+    bool alternate_screen;
+};
+
+const Start starts[] = {
+    {"echo_off", "stty -echo", false, false},
+    {"raw", "stty raw -echo", false, false},
+    {"hidden_cursor", "printf '\\033[?25l'", true, false},
+    {"alternate_screen", "printf '\\033[?1049hSCHERMO ALTERNATIVO\\r\\n'", false, true},
+};
+
+// One step of the way to a way out: wait for a text, then type or signal.
+struct Step {
+    std::string wait;
+    std::string keys;  // typed once the text shows
+    int sig = 0;       // or sent to the program
+};
+
+// A program and one way out of it.
+struct Exit {
+    const char* name;
+    const char* program;
+    std::vector<Step> steps;
+};
+
+const std::string title_prompt = "-■[ Premere un tasto per continuare. ]■-";
+const std::string menu_prompt = "Immetti la selezione:";
+const std::string credits = "Grazie per aver giocato con Ze.D.U.L.!";
+const std::string spell_prompt = "Inserise il livello dell'incantesimo:";
+const std::string sibra_key = "-■[ Premere un tasto per continuare, 'f' per terminare. ]■-";
+const std::string what_prompt = "Che cosa consultare:";
+const std::string roll_prompt = "Tiro (Invio: tira il programma):";
+const std::string program_key = "-■[ Tasto: nuova consultazione; 'r' ripete; 's' risultati; 'f' termina. ]■-";
+
+const std::vector<Step> sibra_to_key = {{spell_prompt, "5\r3\r10\r"}};
+const std::vector<Step> kelto_to_key = {{what_prompt, "2\r"}, {roll_prompt, "50\r"}};
+
+std::vector<Step> then(std::vector<Step> steps, Step last)
+{
+    steps.push_back(std::move(last));
+    return steps;
+}
+
+const Exit exits[] = {
+    {"hubra_end", "hubra", {{title_prompt, "\r"}, {menu_prompt, "9\r"}, {credits, "\r"}}},
+    {"hubra_ctrl_c", "hubra", {{title_prompt, "\r"}, {menu_prompt, "\x03"}}},
+    {"hubra_term_at_the_title", "hubra", {{title_prompt, "", SIGTERM}}},
+    {"hubra_hang_up", "hubra", {{title_prompt, "\r"}, {menu_prompt, "", SIGHUP}}},
+    {"hubra_end_of_input", "hubra", {{title_prompt, "\r"}, {menu_prompt, "\x04"}}},
+    {"sibra_f", "sibra", then(sibra_to_key, {sibra_key, "f"})},
+    {"sibra_ctrl_c_at_the_key", "sibra", then(sibra_to_key, {sibra_key, "\x03"})},
+    {"sibra_ctrl_c", "sibra", {{spell_prompt, "\x03"}}},
+    {"sibra_term_at_the_key", "sibra", then(sibra_to_key, {sibra_key, "", SIGTERM})},
+    {"sibra_hang_up", "sibra", {{spell_prompt, "", SIGHUP}}},
+    {"sibra_end_of_input", "sibra", {{spell_prompt, "\x04"}}},
+    {"kelto_end", "kelto", then(kelto_to_key, {program_key, "f"})},
+    {"kelto_f_at_a_question", "kelto", {{what_prompt, "f\r"}}},
+    {"kelto_ctrl_c", "kelto", {{what_prompt, "\x03"}}},
+    {"kelto_term_at_the_key", "kelto", then(kelto_to_key, {program_key, "", SIGTERM})},
+    {"kelto_hang_up", "kelto", {{what_prompt, "", SIGHUP}}},
+    {"kelto_end_of_input_at_the_key", "kelto", then(kelto_to_key, {program_key, "\x04"})},
+};
+
+// The children of a process, from /proc.
+std::vector<pid_t> children_of(pid_t parent)
+{
+    std::vector<pid_t> children;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        std::ifstream in(entry.path() / "stat");
+        std::string stat;
+        if (!std::getline(in, stat)) {
+            continue;
+        }
+        const auto close = stat.rfind(')');
+        std::istringstream fields(close == std::string::npos ? "" : stat.substr(close + 1));
+        char state = 0;
+        int ppid = 0;
+        if (fields >> state >> ppid && ppid == parent && state != 'Z') {
+            children.push_back(static_cast<pid_t>(std::stoi(name)));
+        }
+    }
+    return children;
+}
+
+void PrintTo(const Start& start, std::ostream* os) { *os << start.name; }
+void PrintTo(const Exit& exit, std::ostream* os) { *os << exit.name; }
+
+using RestoreCase = std::tuple<Start, Exit>;
+
+class Restore : public ::testing::TestWithParam<RestoreCase> {};
+
+TEST_P(Restore, TheTerminalIsGivenBackAsItWasFound)
+{
+    const auto& [start, exit] = GetParam();
+    // Ctrl-C reaches the shell too: a trap (not ignored, which the
+    // program would inherit) keeps it going. The verdict starts at the
+    // line's first column: what the shell says of a program ended by a
+    // signal is written while the modes may be raw, and leaves the cursor
+    // where that line's length (the program's path) puts it.
+    const std::string script = "trap true INT; printf 'SCHERMO DELLA SHELL\\r\\n'; " + start.setup +
+                               "; prima=$(stty -g); \"$0\"; dopo=$(stty -g); stty sane; "
+                               "if [ \"$prima\" = \"$dopo\" ]; then printf '\\rMODI UGUALI\\n'; "
+                               "else printf '\\r'; echo \"MODI DIVERSI $prima $dopo\"; fi; read x";
+    Terminal t(Options{.argv = {"/bin/bash", "--norc", "-c", script, bin(exit.program)}, .unset = {"COMSPEC"}});
+    for (const Step& step : exit.steps) {
+        ASSERT_TRUE(t.wait_for(step.wait)) << step.wait << "\n" << t.text();
+        t.settle();
+        if (step.sig != 0) {
+            const std::vector<pid_t> program = children_of(t.pid());
+            ASSERT_EQ(program.size(), 1u);
+            ASSERT_EQ(::kill(program[0], step.sig), 0);
+        } else {
+            t.send(step.keys);
+        }
+    }
+    ASSERT_TRUE(t.wait_until([&] { return t.find_row("UGUALI") != 0 || t.find_row("DIVERSI") != 0; })) << t.text();
+    t.settle();
+    EXPECT_NE(t.find_row("UGUALI"), 0) << "stty -g before and after differ\n" << t.text();
+    EXPECT_EQ(t.cursor_visible(), !start.hidden_cursor);
+    EXPECT_EQ(t.alternate_screen(), start.alternate_screen);
+    if (!start.alternate_screen) {
+        EXPECT_EQ(t.find_row("SCHERMO DELLA SHELL"), 1) << "the shell's screen as it was\n" << t.text();
+        EXPECT_LE(t.find_row("UGUALI"), 4) << "the shell writes under its own lines\n" << t.text();
+    }
+    t.send("\r");
+    EXPECT_TRUE(t.wait_exit());
+}
+
+INSTANTIATE_TEST_SUITE_P(Restore, Restore, ::testing::Combine(::testing::ValuesIn(starts), ::testing::ValuesIn(exits)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
+}  // namespace

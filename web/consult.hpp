@@ -1,0 +1,36 @@
+// The consultations of the page, made by the same lookups, resolver and
+// words as the console programs. A consultation is a line of words: its
+// choices, then the master's answers so far, in order. It is made again
+// from the start at every answer, so that the page keeps nothing but that
+// line; the reply says what the consultation came to, and what it asks
+// next (a roll, or the critical that follows a spell).
+//
+// The line, word by word (numbers the master typed come as "m" and the
+// text, "m" alone for an empty field):
+//   critico KIND CODE                   a table of critical_tables(), 1 first, and a severity code
+//   maldestro TABLE SELECTOR            one of the four failure tables, 1 first
+//   incantesimo FAMILY CAP ARMOUR mMOD  family 1 or 2, cap selector (0 none), armour 1 to 5
+//   manovra mMOD                        a static manoeuvre
+//   dadi 1|2                            a plain or an open-ended roll
+//   resistenza SPELL VICTIM mBONUS      a resistance roll, levels 1 to 15
+// then the answers:
+//   mTEXT        a roll the master typed
+//   t            a roll the program makes now: the reply gives it back as
+//   pVALUE:D,D   the program's roll with its dice, kept as it came
+//   cN           the Nth answer of a choice
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace zedul::web {
+
+// Every choice the page offers, as JSON: the critical kinds, the
+// severities, the failure tables with their selectors, the spell families
+// with their caps, the armours, the kinds of dice, the levels.
+std::string menu();
+
+// A consultation line and its answers, resolved; its reply as JSON.
+std::string consult(std::string_view line);
+
+}  // namespace zedul::web

@@ -1,0 +1,38 @@
+// The console programs of the plain build, run with piped answers as a
+// master's script would run them, and the last result box they printed,
+// read back into its parts: the title in each rule, the text lines inside,
+// and the lines under the box that say whose each roll was.
+import { execFileSync } from 'node:child_process';
+import path from 'node:path';
+import { binDir } from './browser.js';
+
+// The text of a box line without its edges and the centring blanks.
+const inside = (line) => line.slice(1, -1).trim();
+// A rule with a name in it, "┌──── name ────┐" or "├─── name ───┤": the name.
+const ruleName = (line) => line.replace(/^[┌├][─ ]*/, '').replace(/[─ ]*[┐┤]$/, '');
+
+export function consoleResult(program, answers) {
+  const out = execFileSync(path.join(binDir, program), {
+    input: answers.join('\n') + '\n',
+    encoding: 'utf8',
+    timeout: 10000,
+  });
+  const lines = out.split('\n');
+  const top = lines.findLastIndex((l) => l.startsWith('┌'));
+  const bottom = lines.findIndex((l, i) => i > top && l.startsWith('└'));
+  if (top < 0 || bottom < 0) throw new Error(program + ' non ha mostrato un riquadro:\n' + out);
+  const parts = [];
+  for (const line of lines.slice(top, bottom)) {
+    if (line.startsWith('┌') || line.startsWith('├')) {
+      parts.push({ title: ruleName(line), lines: [] });
+    } else if (inside(line) !== '') {
+      parts.at(-1).lines.push(inside(line));
+    }
+  }
+  const under = [];
+  for (const line of lines.slice(bottom + 1)) {
+    if (line.includes('-■[')) break;
+    if (line.trim() !== '') under.push(line.trim());
+  }
+  return { parts, under };
+}

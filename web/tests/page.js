@@ -1,0 +1,84 @@
+// What a master does on the page, as the tests do it: tap a tab, a key or
+// a button, pick from a list, type a number; and what the page shows of a
+// result, read back from the screen.
+
+// Taps the middle of an element, as a finger would.
+export async function tapOn(page, selector) {
+  await page.waitForSelector(selector, { visible: true });
+  await page.tap(selector);
+}
+
+// Taps the element inside a container whose text is exactly this.
+export async function tapText(page, container, text) {
+  const handle = await page.waitForFunction((c, t) => {
+    const box = document.querySelector(c);
+    if (!box) return null;
+    return [...box.querySelectorAll('button, label')].find((e) => e.textContent.trim() === t && e.offsetParent !== null) || null;
+  }, {}, container, text);
+  await handle.asElement().tap();
+}
+
+export const tab = (page, kind) => tapOn(page, '#scheda-' + kind);
+
+export async function pick(page, selector, value) {
+  await page.select(selector, String(value));
+}
+
+export async function typeInto(page, selector, text) {
+  await page.waitForSelector(selector, { visible: true });
+  await page.$eval(selector, (e) => { e.value = ''; });
+  await page.type(selector, text);
+}
+
+// Marks what the result shows now, so that a later wait can tell when the
+// page has drawn it again (a roll may well come out the same as before).
+const markShown = (page) => page.$eval('#risultato', (out) => {
+  for (const e of out.children) e.dataset.prima = '';
+});
+const drawnAgain = (page) => page.waitForFunction(() => {
+  const first = document.querySelector('#risultato').firstElementChild;
+  return first !== null && first.dataset.prima === undefined;
+});
+
+// A roll of the master's dice: typed into the roll's field, then confirmed.
+export async function typedRoll(page, text) {
+  await typeInto(page, '#tiro', text);
+  await markShown(page);
+  await tapOn(page, '#usa');
+  await drawnAgain(page);
+}
+
+// The program's roll, one tap: on "Tira per me", or on "Tira di nuovo"
+// under a result.
+export async function programRoll(page, button = '#tira') {
+  await markShown(page);
+  await tapOn(page, button);
+  await drawnAgain(page);
+}
+
+// The result on the screen: its name, each part with its title (a later
+// part's own, or the result's name), working, row and effects lines, and
+// the lines under it; the question it asks, if any, and any message.
+export function shown(page) {
+  return page.$eval('#risultato', (out) => {
+    const text = (e) => (e ? e.textContent.trim() : '');
+    const all = (e, s) => [...e.querySelectorAll(s)].map(text);
+    const name = text(out.querySelector('h2'));
+    return {
+      name,
+      parts: [...out.querySelectorAll('.parte')].map((p) => ({
+        title: text(p.querySelector('h3')) || name,
+        working: text(p.querySelector('.conti')),
+        lines: all(p, '.riga'),
+        effects: all(p, '.effetti'),
+      })),
+      under: all(out, '.sotto li'),
+      question: text(out.querySelector('.domanda label, .domanda .etichetta')),
+      error: text(out.querySelector('.errore')),
+    };
+  });
+}
+
+// A part as the console's box reads it: every text line after the rule,
+// one after another.
+export const asBox = (part) => ({ title: part.title, text: [part.working, ...part.lines, ...part.effects].join(' ') });

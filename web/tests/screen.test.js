@@ -1,0 +1,147 @@
+// The page on a phone's and a tablet's screen: every control large enough
+// for a finger and named for a screen reader, text readable without zoom
+// and never wider than the screen, both themes in high contrast. The
+// screenshots go to build/web/shots, to be looked at.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { launch, open, phone, root, tablet } from './browser.js';
+import { pick, tab, tapText, typeInto, typedRoll } from './page.js';
+
+const shots = path.join(root, 'build/web/shots');
+const kinds = ['critico', 'maldestro', 'incantesimo', 'manovra', 'resistenza', 'dadi'];
+
+// Every control on the screen that a finger can reach, with its size and
+// the name a screen reader gives it. A radio button is drawn as its label:
+// the label is what is tapped.
+function controls(page) {
+  return page.evaluate(() => {
+    const visible = (e) => e.offsetParent !== null || e.getClientRects().length > 0;
+    const labelText = (e) => [...(e.labels || [])].map((l) => l.textContent.trim()).join(' ');
+    const out = [];
+    for (const e of document.querySelectorAll('button, select, input, textarea, a[href]')) {
+      const target = e.type === 'radio' ? e.labels[0] : e;
+      if (!target || !visible(target)) continue;
+      const r = target.getBoundingClientRect();
+      let name = e.getAttribute('aria-label') || '';
+      if (e.tagName === 'BUTTON' || e.tagName === 'A') name = name || e.textContent.trim();
+      else name = name || labelText(e);
+      out.push({ what: e.tagName.toLowerCase() + (e.id ? '#' + e.id : '') + (e.value ? '=' + e.value : ''),
+        width: r.width, height: r.height, name });
+    }
+    return out;
+  });
+}
+
+async function assertReachable(page, where) {
+  const list = await controls(page);
+  assert.ok(list.length > 0, where);
+  for (const c of list) {
+    assert.ok(c.width >= 44 && c.height >= 44, `${where}: ${c.what} è ${c.width}x${c.height}`);
+    assert.ok(c.name.length > 0, `${where}: ${c.what} non ha un nome`);
+  }
+}
+
+// The contrast of two CSS colours, as the accessibility guidelines count it.
+function contrast(a, b) {
+  const lum = (css) => {
+    const [r, g, b2] = css.match(/\d+(\.\d+)?/g).slice(0, 3).map(Number).map((v) => {
+      const c = v / 255;
+      return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b2;
+  };
+  const [hi, lo] = [lum(a), lum(b)].sort((x, y) => y - x);
+  return (hi + 0.05) / (lo + 0.05);
+}
+
+// A result with two parts on the screen, with its effects lines.
+async function withResult(page) {
+  await pick(page, '#critico-tipo', 5);
+  await tapText(page, '#critico-gravita', "'E'");
+  await typedRoll(page, '95');
+  await typedRoll(page, '40');
+}
+
+describe('lo schermo', () => {
+  let browser;
+  before(async () => {
+    browser = await launch();
+    fs.mkdirSync(shots, { recursive: true });
+  });
+  after(async () => { await browser.close(); });
+
+  test('a misura di telefono ogni comando è di almeno 44 px e ha un nome', async () => {
+    const page = await open(browser, phone);
+    for (const k of kinds) {
+      await tab(page, k);
+      await assertReachable(page, k);
+    }
+    await tab(page, 'incantesimo');
+    await pick(page, '#incantesimo-limite', 1);
+    await pick(page, '#incantesimo-armatura', 3);
+    await typeInto(page, '#incantesimo-modificatore', '10');
+    await typedRoll(page, '95');
+    await assertReachable(page, 'la scelta del critico che segue');
+    await tapText(page, '#risultato', 'Sì, critico da taglio');
+    await typedRoll(page, '60');
+    await assertReachable(page, 'il risultato');
+    await page.close();
+  });
+
+  for (const [size, viewport] of [['telefono', phone], ['tablet', tablet],
+    ['telefono piccolo', { ...phone, width: 360, height: 640 }],
+    ['tablet in verticale', { ...tablet, width: 768, height: 1024 }],
+    ['telefono in orizzontale', { ...phone, width: 844, height: 390 }]]) {
+    test(`${size} (${viewport.width}x${viewport.height}): niente è più largo dello schermo, il testo si legge senza zoom`, async () => {
+      const page = await open(browser, viewport);
+      for (const k of kinds) {
+        await tab(page, k);
+        const wide = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+        assert.ok(wide <= 0, `${k}: ${wide} px oltre lo schermo`);
+      }
+      await tab(page, 'critico');
+      await withResult(page);
+      const sizes = await page.evaluate(() => [...document.querySelectorAll('#risultato p, #risultato li, label, select, button')]
+        .map((e) => parseFloat(getComputedStyle(e).fontSize)));
+      assert.ok(Math.min(...sizes) >= 15, `testo di ${Math.min(...sizes)} px`);
+      const wide = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+      assert.ok(wide <= 0, `risultato: ${wide} px oltre lo schermo`);
+      if (viewport.width >= 1000) {
+        const [choices, result] = await page.evaluate(() => ['#pannello-critico', '#risultato']
+          .map((s) => document.querySelector(s).getBoundingClientRect().toJSON()));
+        assert.ok(result.left >= choices.right, 'sul tablet il risultato sta accanto alle scelte');
+      }
+      await page.close();
+    });
+  }
+
+  for (const scheme of ['light', 'dark']) {
+    test(`tema ${scheme === 'light' ? 'chiaro' : 'scuro'}: il tema del dispositivo, ad alto contrasto`, async () => {
+      const colours = [];
+      for (const [size, viewport] of [['telefono', phone], ['tablet', tablet]]) {
+        const page = await open(browser, viewport);
+        await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+        await withResult(page);
+        const c = await page.evaluate(() => {
+          const style = (s) => getComputedStyle(document.querySelector(s));
+          return {
+            page: [style('body').color, getComputedStyle(document.documentElement).backgroundColor],
+            part: [style('.parte .riga').color, style('.parte').backgroundColor],
+            effects: [style('.parte .effetti').color, style('.parte').backgroundColor],
+            key: [style('#scheda-critico').color, style('#scheda-critico').backgroundColor],
+          };
+        });
+        for (const [what, [fg, bg]] of Object.entries(c)) {
+          assert.ok(contrast(fg, bg) >= 7, `${size}, ${what}: contrasto ${contrast(fg, bg).toFixed(1)} (${fg} su ${bg})`);
+        }
+        colours.push(c.page[1]);
+        await page.screenshot({ path: path.join(shots, `${size}-${scheme}.png`), fullPage: true });
+        await page.close();
+      }
+      const dark = contrast(colours[0], 'rgb(0, 0, 0)') < contrast(colours[0], 'rgb(255, 255, 255)');
+      assert.equal(dark, scheme === 'dark', `fondo ${colours[0]} per il tema ${scheme}`);
+    });
+  }
+});
