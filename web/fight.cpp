@@ -421,9 +421,9 @@ std::string import_journal(const std::string& text)
 
 // A result of the journal as the list gives it: the name, the working,
 // the details (the lines kept with an indent), and no box.
-void write_result(Json& json, const fight::Entry& e)
+void write_result(Json& json, const fight::Entry& e, std::size_t number)
 {
-    json.open_object().key("number").number(e.number).key("program").string(e.program);
+    json.open_object().key("number").number(static_cast<long>(number)).key("program").string(e.program);
     json.key("name").string(e.lines.empty() ? "" : e.lines[0]);
     json.key("working").string(e.lines.size() > 1 && !e.lines[1].starts_with("  ") ? e.lines[1] : "");
     json.key("details").open_array();
@@ -466,12 +466,14 @@ std::string state(const std::vector<std::string>& messages, const std::string& e
         json.string(fight::state_word(static_cast<State>(i)));
     }
     json.close_array().key("results").open_array();
+    // Numbered from the first of the game session, as the programs' list does.
     const auto& entries = s.journal().entries();
-    std::size_t listed = 0;
-    for (auto e = entries.rbegin(); e != entries.rend() && listed < listed_results; ++e) {
+    std::size_t number = static_cast<std::size_t>(
+        std::count_if(entries.begin(), entries.end(), [](const fight::Entry& e) { return e.kind == fight::Kind::result; }));
+    const std::size_t oldest = number > listed_results ? number - listed_results : 0;
+    for (auto e = entries.rbegin(); e != entries.rend() && number > oldest; ++e) {
         if (e->kind == fight::Kind::result) {
-            write_result(json, *e);
-            ++listed;
+            write_result(json, *e, number--);
         }
     }
     json.close_array();
