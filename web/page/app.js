@@ -142,12 +142,25 @@
     consult();
   }
 
-  // An answer of the master's; a result it finishes goes into the journal.
+  // An answer of the master's. A result it finishes goes into the journal
+  // just after it is drawn, so that the master sees it at once, and is then
+  // said to be kept; any other request of the fight keeps it first.
+  let pending = null;
   function answer(word, byTyping) {
     typedLast = byTyping;
     answers.push(word);
     const reply = consult();
-    if (!reply.ask && !reply.error && reply.parts.length) fightCall('risultato', [line]);
+    if (!reply.ask && !reply.error && reply.parts.length) {
+      const resultLine = line;
+      const note = element('p', { class: 'aiuto tenuto', role: 'status' });
+      $('risultato').append(note);
+      pending = () => {
+        pending = null;
+        fightCall('risultato', [resultLine]);
+        note.textContent = saveError || 'Tenuto nel giornale.';
+      };
+      setTimeout(() => pending && pending(), 0);
+    }
   }
 
   function consult() {
@@ -171,6 +184,7 @@
   // A request to the fight's core; the files it changed are saved in the
   // browser's storage before anything is shown as kept.
   function fightCall(command, args) {
+    if (pending && command !== 'risultato') pending();
     const reply = call('zedul_fight', [now(), command].concat(args || []).join('\n'));
     if (reply.files) {
       saveError = '';
@@ -351,13 +365,18 @@
   }
 
   // The journal's files kept in the browser, back into the core, then the
-  // newest game session opened; and the keys of the fight and the journal.
-  function setUpFight() {
+  // newest game session opened.
+  function openJournal() {
     for (let i = 0; i < localStorage.length; i++) {
       const key = localStorage.key(i);
       if (key.startsWith(kept)) call('zedul_fight', [now(), 'metti', key.slice(kept.length), localStorage.getItem(key)].join('\n'));
     }
     fightCall('apri');
+  }
+
+  // The journal opened, and the keys of the fight and the journal.
+  function setUpFight() {
+    openJournal();
     $('round').addEventListener('click', () => fightCall('round'));
     $('annulla').addEventListener('click', () => fightCall('annulla'));
     $('nuova').addEventListener('click', () => {
@@ -373,6 +392,7 @@
       fightCall('nuova');
     });
     $('esporta').addEventListener('click', () => {
+      if (pending) pending();
       const file = call('zedul_fight', now() + '\nesporta');
       const a = element('a', { href: URL.createObjectURL(new Blob([file.text], { type: 'text/plain;charset=utf-8' })), download: file.name });
       document.body.append(a);

@@ -196,6 +196,11 @@ describe('lo scontro e il giornale', () => {
   test('chiusa la pagina nulla è perso; l\'elenco dei risultati e una partita nuova', async () => {
     let page = await freshPage(browser, phone);
     await critical(page, 1, 'C', '70');
+    // Said kept only once the browser's storage holds it.
+    await page.waitForFunction(() => document.querySelector('#risultato .tenuto')?.textContent === 'Tenuto nel giornale.');
+    const stored = await page.evaluate(() => Object.entries(localStorage).filter(([k]) => k.startsWith('zedul/giornale/')));
+    assert.equal(stored.length, 1);
+    assert.match(stored[0][1], /· pagina · .* · risultato · /);
     await applyTo(page, 'Thorg');
     const before = await combatants(page);
     await page.close();
