@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
-#include <cstdio>
 
 namespace zedul::fight {
 namespace {
@@ -101,8 +100,11 @@ std::string count_words(std::size_t n)
 
 std::string hex8(std::uint32_t v)
 {
-    char text[9];
-    std::snprintf(text, sizeof text, "%08x", v);
+    // By hand rather than by printf, which would weigh on the page.
+    std::string text(8, '0');
+    for (std::size_t i = 8; i-- > 0; v >>= 4) {
+        text[i] = "0123456789abcdef"[v & 0xf];
+    }
     return text;
 }
 

@@ -158,7 +158,6 @@ private:
     std::unique_ptr<File> file_;
     std::string name_;
     std::vector<Entry> entries_;
-    std::uint64_t read_to_ = 0;      // bytes of the file taken in as whole entries or pieces
     std::uint64_t whole_end_ = 0;    // just past the last whole entry
     bool torn_tail_ = false;
     std::uint64_t reported_to_ = 0;  // pieces before this are told already

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "web/consult.hpp"
+#include "web/fight.hpp"
 
 namespace {
 std::string reply;
@@ -22,6 +23,13 @@ const char* zedul_menu()
 const char* zedul_consult(const char* line)
 {
     reply = zedul::web::consult(line ? line : "");
+    return reply.c_str();
+}
+
+// A request of the fight and the journal (see web/fight.hpp).
+const char* zedul_fight(const char* request)
+{
+    reply = zedul::web::fight(request ? request : "");
     return reply.c_str();
 }
 

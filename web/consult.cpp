@@ -229,6 +229,7 @@ struct Part {
     std::vector<std::string> lines;
     std::vector<std::string> effects;
     std::string owner;
+    std::string brief{};  // the working in short, as the list of results gives it
 };
 
 // What a consultation came to.
@@ -237,6 +238,7 @@ struct Reply {
     std::vector<Part> parts;
     std::vector<std::string> under;  // whose each roll was, as under the programs' box
     std::string error;
+    std::optional<tables::Resolution> resolution{};  // a table's consultation, to apply its effects
 };
 
 // A failure table's header line without its rules and corners, for a
@@ -283,7 +285,7 @@ std::vector<std::string> paragraph(const std::vector<std::string>& lines)
 Part part_of(const words::Section& s)
 {
     return Part{s.header_line ? header_words(s.title) : s.title, s.header_line, s.working, paragraph(s.lines),
-                paragraph(s.effects), s.owner};
+                paragraph(s.effects), s.owner, s.brief};
 }
 
 // The parts of a resolution, and under them whose roll each was: the
@@ -297,6 +299,7 @@ void add_resolution(Reply& reply, const tables::Resolution& resolution)
         reply.under.push_back(i == 0 ? sections[i].owner
                                      : sections[i].title + ": " + lowered_first(sections[i].owner));
     }
+    reply.resolution = resolution;
 }
 
 // A modifier or a bonus as typed: empty is 0.
@@ -524,7 +527,11 @@ std::string menu()
     return json.text();
 }
 
-std::string consult(std::string_view line)
+namespace {
+
+// A consultation line resolved into its reply; the answers taken say
+// what was asked and kept.
+Reply resolved(std::string_view line, Answers& answers)
 {
     const std::vector<std::string_view> w = words_of(line);
     struct Kind {
@@ -537,7 +544,6 @@ std::string consult(std::string_view line)
         {"manovra", 2, manoeuvre}, {"dadi", 2, dice}, {"resistenza", 4, resistance},
     };
     Reply reply;
-    Answers answers({});
     bool known = false;
     for (const Kind& k : kinds) {
         if (!w.empty() && w[0] == k.word && w.size() >= k.choices) {
@@ -549,6 +555,15 @@ std::string consult(std::string_view line)
     if (!known) {
         reply.error = "Consultazione sconosciuta.";
     }
+    return reply;
+}
+
+}  // namespace
+
+std::string consult(std::string_view line)
+{
+    Answers answers({});
+    const Reply reply = resolved(line, answers);
     Json json;
     json.open_object().key("name").string(reply.name);
     json.key("error").string(reply.error.empty() ? answers.error() : reply.error);
@@ -568,6 +583,37 @@ std::string consult(std::string_view line)
     write_ask(json, reply.error.empty() ? answers.ask() : std::nullopt);
     json.close_object();
     return json.text();
+}
+
+Finished finished(std::string_view line)
+{
+    Answers answers({});
+    const Reply reply = resolved(line, answers);
+    Finished done;
+    if (!reply.error.empty() || !answers.error().empty() || answers.ask() || reply.parts.empty()) {
+        return done;
+    }
+    done.done = true;
+    done.resolution = reply.resolution;
+    // As the console programs keep a result: its name, the first working
+    // in short, then every part's details under them.
+    done.lines.push_back(reply.name);
+    const Part& first = reply.parts.front();
+    done.lines.push_back(first.brief.empty() ? first.working : first.brief);
+    for (std::size_t i = 0; i < reply.parts.size(); ++i) {
+        const Part& p = reply.parts[i];
+        if (i > 0) {
+            done.lines.push_back("  " + p.title + ", " + (p.brief.empty() ? p.working : p.brief));
+        }
+        const std::vector<std::string>& said = p.effects.empty() ? p.lines : p.effects;
+        if (said.empty() && reply.resolution) {
+            done.lines.push_back("  " + words::no_row_text());
+        }
+        for (const std::string& l : said) {
+            done.lines.push_back("  " + l);
+        }
+    }
+    return done;
 }
 
 }  // namespace zedul::web

@@ -20,8 +20,12 @@
 //   cN           the Nth answer of a choice
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "tables/resolve.hpp"
 
 namespace zedul::web {
 
@@ -32,5 +36,15 @@ std::string menu();
 
 // A consultation line and its answers, resolved; its reply as JSON.
 std::string consult(std::string_view line);
+
+// A consultation that came to its end, for the journal and the fight: the
+// lines the journal keeps of it (as the console programs write them) and,
+// for a table's consultation, its resolution.
+struct Finished {
+    bool done = false;  // false while it still asks, or when the line is bad
+    std::vector<std::string> lines;
+    std::optional<tables::Resolution> resolution;
+};
+Finished finished(std::string_view line);
 
 }  // namespace zedul::web

@@ -1,16 +1,24 @@
 // The page over the compiled core. Every choice it offers and every word
-// of a result come from the core (web/consult.cpp): this script builds the
-// line of a consultation from the controls, keeps the answers the core
-// gave back, and shows the reply.
+// of a result come from the core (web/consult.cpp, web/fight.cpp): this
+// script builds the line of a consultation from the controls, keeps the
+// answers the core gave back, and shows the reply; it keeps the journal's
+// files in the browser's storage, saved after every change.
 'use strict';
 (function () {
   const $ = (id) => document.getElementById(id);
   const kinds = ['critico', 'maldestro', 'incantesimo', 'manovra', 'resistenza', 'dadi'];
+  const views = ['scontro', 'giornale'];
+  // The consultations whose results have effects to apply.
+  const applicable = ['critico', 'maldestro', 'incantesimo'];
+  const kept = 'zedul/giornale/';
   let core = null;
   let menu = null;
   let kind = 'critico';
   let answers = [];
   let typedLast = false;
+  let line = '';
+  let fightState = null;
+  let saveError = '';
 
   // Calls a function of the core with one string, or none, and reads its JSON.
   function call(name, arg) {
@@ -89,7 +97,7 @@
     fill($('resistenza-vittima'), menu.levels.map((l) => [l, String(l)]));
     keys($('dadi-tipo'), 'dadi', menu.dice.map((name, i) => [i + 1, name]), 1);
     dependentChoices();
-    for (const form of document.querySelectorAll('.pannello')) {
+    for (const form of document.querySelectorAll('form.pannello')) {
       // A typed field starts again at every key ('input'): its 'change',
       // when it loses the focus, would only wipe a roll begun below it.
       form.addEventListener('change', (ev) => {
@@ -109,17 +117,20 @@
         restart();
       });
     }
-    for (const k of kinds) {
+    for (const k of kinds.concat(views)) {
       $('scheda-' + k).addEventListener('click', () => show(k));
     }
+    setUpFight();
   }
 
   function show(k) {
-    kind = k;
-    for (const other of kinds) {
+    for (const other of kinds.concat(views)) {
       $('scheda-' + other).setAttribute('aria-selected', String(other === k));
       $('pannello-' + other).hidden = other !== k;
     }
+    $('risultato').hidden = views.includes(k);
+    if (views.includes(k)) return;
+    kind = k;
     restart();
   }
 
@@ -131,16 +142,271 @@
     consult();
   }
 
+  // An answer of the master's. A result it finishes goes into the journal
+  // just after it is drawn, so that the master sees it at once, and is then
+  // said to be kept; any other request of the fight keeps it first.
+  let pending = null;
   function answer(word, byTyping) {
     typedLast = byTyping;
     answers.push(word);
-    consult();
+    const reply = consult();
+    if (!reply.ask && !reply.error && reply.parts.length) {
+      const resultLine = line;
+      const note = element('p', { class: 'aiuto tenuto', role: 'status' });
+      $('risultato').append(note);
+      pending = () => {
+        pending = null;
+        fightCall('risultato', [resultLine]);
+        note.textContent = saveError || 'Tenuto nel giornale.';
+      };
+      setTimeout(() => pending && pending(), 0);
+    }
   }
 
   function consult() {
-    const reply = call('zedul_consult', choices().concat(answers).join(' '));
+    line = choices().concat(answers).join(' ');
+    const reply = call('zedul_consult', line);
     answers = reply.answers;
     draw(reply);
+    return reply;
+  }
+
+  // ---- The fight and the journal ----
+
+  // The time now in local time, as the journal writes it.
+  function now() {
+    const d = new Date();
+    const two = (n) => String(n).padStart(2, '0');
+    return d.getFullYear() + '-' + two(d.getMonth() + 1) + '-' + two(d.getDate()) + ' ' +
+      two(d.getHours()) + ':' + two(d.getMinutes()) + ':' + two(d.getSeconds());
+  }
+
+  // A request to the fight's core; the files it changed are saved in the
+  // browser's storage before anything is shown as kept.
+  function fightCall(command, args) {
+    if (pending && command !== 'risultato') pending();
+    const reply = call('zedul_fight', [now(), command].concat(args || []).join('\n'));
+    if (reply.files) {
+      saveError = '';
+      for (const f of reply.files) {
+        try {
+          localStorage.setItem(kept + f.name, f.text);
+        } catch (e) {
+          saveError = 'Il giornale non è stato salvato nel browser (' + e.name + '): esportarlo per non perderlo.';
+        }
+      }
+      fightState = reply;
+      drawFight();
+    }
+    return reply;
+  }
+
+  function message(box, lines, error) {
+    box.replaceChildren(...lines.map((l) => element('span', { class: 'riga-messaggio' }, l + ' ')));
+    if (error) box.append(element('span', { class: 'errore', role: 'alert' }, error));
+  }
+
+  // One combatant's card: the figures, the states, and its two keys.
+  function card(c, i) {
+    const li = element('li', { class: 'combattente' });
+    li.append(element('h3', {}, (i + 1) + '. ' + c.name));
+    const dl = element('dl', { class: 'cifre' });
+    for (const [t, v] of [['Pf', c.hits], ['Pf/Rd', c.perRound], ['Stord.', c.stun], ['Penalità', c.penalty]]) {
+      const d = element('div');
+      d.append(element('dt', {}, t), element('dd', {}, String(v)));
+      dl.append(d);
+    }
+    li.append(dl);
+    if (c.text) li.append(element('p', { class: 'stati' }, c.text));
+    const keys = element('div', { class: 'azioni' });
+    const change = element('button', { type: 'button', class: 'modifica', 'aria-label': 'Modifica ' + c.name }, 'Modifica');
+    const out = element('button', { type: 'button', class: 'togli', 'aria-label': 'Togli ' + c.name }, 'Togli');
+    change.addEventListener('click', () => byHand(li, c, change));
+    out.addEventListener('click', () => fightCall('togli', [c.name]));
+    keys.append(change, out);
+    li.append(keys);
+    return li;
+  }
+
+  // The figures of a combatant typed by hand: a field left empty keeps its figure.
+  function byHand(li, c, opener) {
+    if (li.querySelector('.mano')) return;
+    const form = element('form', { class: 'mano', 'aria-label': 'Figure di ' + c.name });
+    const n = li.parentNode.children.length + '-' + [...li.parentNode.children].indexOf(li);
+    const fields = [['Pf subiti', c.hits], ['Pf per round', c.perRound], ['Round di stordimento', c.stun],
+      ['Penalità', c.penalty], ['Muore tra Rd (0 no)', c.dying]];
+    const inputs = fields.map(([label, value], k) => {
+      const id = 'mano-' + n + '-' + k;
+      const d = element('div');
+      const input = element('input', { id, type: 'text', inputmode: 'numeric', autocomplete: 'off' });
+      input.value = String(value);
+      d.append(element('label', { for: id }, label), input);
+      form.append(d);
+      return input;
+    });
+    const set = element('fieldset');
+    set.append(element('legend', {}, 'Stati'));
+    const boxes = element('div', { class: 'spunte' });
+    const ticks = fightState.stateWords.map((w, k) => {
+      const id = 'mano-' + n + '-s' + k;
+      const tick = element('input', { id, type: 'checkbox' });
+      tick.checked = (c.states & (1 << k)) !== 0;
+      const l = element('label', { for: id });
+      l.append(tick, w);
+      boxes.append(l);
+      return tick;
+    });
+    set.append(boxes);
+    form.append(set);
+    const keys = element('div', { class: 'azioni' });
+    const save = element('button', { type: 'submit', class: 'primario' }, 'Salva');
+    const leave = element('button', { type: 'button' }, 'Lascia com\'è');
+    keys.append(save, leave);
+    form.append(keys);
+    form.addEventListener('submit', (ev) => {
+      ev.preventDefault();
+      const states = ticks.map((t, k) => (t.checked ? String(k + 1) : '')).join('');
+      fightCall('mano', [c.name].concat(inputs.map((i) => i.value.trim()), [states]));
+    });
+    leave.addEventListener('click', () => {
+      form.remove();
+      opener.focus();
+    });
+    li.append(form);
+    inputs[0].focus();
+  }
+
+  function drawFight() {
+    const s = fightState;
+    $('scontro-titolo').textContent = 'Scontro · round ' + s.round;
+    message($('scontro-messaggi'), s.messages, s.error || saveError);
+    message($('giornale-messaggi'), [], saveError);
+    $('combattenti').replaceChildren(...s.combatants.map(card));
+    if (!s.combatants.length) {
+      $('combattenti').append(element('li', { class: 'aiuto' },
+        'Nessun combattente: «Applica gli effetti» sotto un risultato ne aggiunge uno.'));
+    }
+    $('giornale-stato').textContent = 'Giornale: ' + s.journal + (saveError ? '' : ', salvato nel browser.');
+    $('risultati').replaceChildren(...s.results.map((r) => {
+      const li = element('li');
+      li.append(element('strong', {}, r.number + '. ' + r.name));
+      if (r.working) li.append(element('p', { class: 'conti' }, r.working));
+      for (const d of r.details) li.append(element('p', { class: 'dettaglio' }, d));
+      return li;
+    }));
+    if (!s.results.length) $('risultati').append(element('li', { class: 'aiuto' }, 'Nessun risultato in questa partita.'));
+  }
+
+  // The dialog that applies a result's effects, under the result: each
+  // question the core asks, until it says what it applied.
+  function applying(box, resultLine, given) {
+    const reply = fightCall('applica', [resultLine].concat(given));
+    const a = reply.applying;
+    if (!a) {
+      box.replaceChildren(element('p', { class: 'errore', role: 'alert' }, reply.error || reply.messages.join(' ')));
+      return;
+    }
+    const go = (word) => applying(box, resultLine, a.answers.concat([word]));
+    box.replaceChildren(element('h3', {}, 'Applicare gli effetti'));
+    const q = a.question;
+    if (!q) {
+      for (const l of a.said) box.append(element('p', { class: 'detto' }, l));
+      const view = element('button', { type: 'button', id: 'vai-scontro', class: 'primario' }, 'Vai allo scontro');
+      view.addEventListener('click', () => show('scontro'));
+      box.append(view);
+      return;
+    }
+    const keys = element('div', { class: 'azioni scelta' });
+    if (q.kind === 'tiro') {
+      box.append(element('label', { for: 'tiro-effetto' }, q.label));
+      const input = element('input', { id: 'tiro-effetto', type: 'text', inputmode: 'numeric', autocomplete: 'off', enterkeyhint: 'go' });
+      const use = element('button', { type: 'button', id: 'usa-effetto' }, 'Usa questo tiro');
+      const roll = element('button', { type: 'button', id: 'tira-effetto', class: 'primario' }, 'Tira per me');
+      const typedOrRolled = () => go(input.value.trim() === '' ? 't' : 'm' + input.value.replace(/\s+/g, ''));
+      use.addEventListener('click', typedOrRolled);
+      roll.addEventListener('click', () => go('t'));
+      input.addEventListener('keydown', (ev) => {
+        if (ev.key === 'Enter') {
+          ev.preventDefault();
+          typedOrRolled();
+        }
+      });
+      box.append(input);
+      keys.classList.remove('scelta');
+      keys.append(use, roll);
+    } else {
+      const id = 'domanda-effetto';
+      box.append(element('p', { id, class: 'etichetta' }, q.label + (q.kind === 'nome' ? ':' : '')));
+      keys.setAttribute('role', 'group');
+      keys.setAttribute('aria-labelledby', id);
+      q.items.forEach((item, i) => {
+        const b = element('button', { type: 'button' }, item);
+        b.addEventListener('click', () => go('c' + (i + 1)));
+        keys.append(b);
+      });
+    }
+    box.append(keys);
+    if (q.kind === 'nome') {
+      box.append(element('label', { for: 'nome-nuovo' }, q.items.length ? 'Un altro, da scrivere' : 'Nome'));
+      const input = element('input', { id: 'nome-nuovo', type: 'text', autocomplete: 'off', enterkeyhint: 'go', maxlength: '40' });
+      const use = element('button', { type: 'button', id: 'usa-nome' }, 'Usa questo nome');
+      use.addEventListener('click', () => go('n' + input.value));
+      input.addEventListener('keydown', (ev) => {
+        if (ev.key === 'Enter') {
+          ev.preventDefault();
+          go('n' + input.value);
+        }
+      });
+      box.append(input, use);
+    }
+    if (a.error) box.append(element('p', { class: 'errore', role: 'alert' }, a.error));
+    const first = box.querySelector('input, button');
+    if (first) first.focus();
+  }
+
+  // The journal's files kept in the browser, back into the core, then the
+  // newest game session opened.
+  function openJournal() {
+    for (let i = 0; i < localStorage.length; i++) {
+      const key = localStorage.key(i);
+      if (key.startsWith(kept)) call('zedul_fight', [now(), 'metti', key.slice(kept.length), localStorage.getItem(key)].join('\n'));
+    }
+    fightCall('apri');
+  }
+
+  // The journal opened, and the keys of the fight and the journal.
+  function setUpFight() {
+    openJournal();
+    $('round').addEventListener('click', () => fightCall('round'));
+    $('annulla').addEventListener('click', () => fightCall('annulla'));
+    $('nuova').addEventListener('click', () => {
+      $('nuova-domanda').hidden = false;
+      $('nuova-si').focus();
+    });
+    $('nuova-no').addEventListener('click', () => {
+      $('nuova-domanda').hidden = true;
+      $('nuova').focus();
+    });
+    $('nuova-si').addEventListener('click', () => {
+      $('nuova-domanda').hidden = true;
+      fightCall('nuova');
+    });
+    $('esporta').addEventListener('click', () => {
+      if (pending) pending();
+      const file = call('zedul_fight', now() + '\nesporta');
+      const a = element('a', { href: URL.createObjectURL(new Blob([file.text], { type: 'text/plain;charset=utf-8' })), download: file.name });
+      document.body.append(a);
+      a.click();
+      a.remove();
+      message($('giornale-messaggi'), ['Esportato ' + file.name + '.']);
+    });
+    $('apri-file').addEventListener('change', async (ev) => {
+      const file = ev.target.files[0];
+      if (!file) return;
+      fightCall('importa', [await file.text()]);
+      ev.target.value = '';
+      message($('giornale-messaggi'), fightState.messages, saveError);
+    });
   }
 
   // The question of a roll: the master's number, or the program's roll.
@@ -229,6 +495,14 @@
       });
       actions.append(again, reroll);
       out.append(actions);
+      if (applicable.includes(kind) && reply.parts.length) {
+        const box = element('div', { class: 'applica' });
+        const apply = element('button', { type: 'button', id: 'applica' }, 'Applica gli effetti');
+        const resultLine = line;
+        apply.addEventListener('click', () => applying(box, resultLine, []));
+        box.append(apply);
+        out.append(box);
+      }
     }
   }
 

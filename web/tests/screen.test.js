@@ -7,21 +7,22 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { launch, open, phone, root, tablet } from './browser.js';
-import { pick, tab, tapText, typeInto, typedRoll } from './page.js';
+import { pick, tab, tapOn, tapText, typeInto, typedRoll } from './page.js';
 
 const shots = path.join(root, 'build/web/shots');
 const kinds = ['critico', 'maldestro', 'incantesimo', 'manovra', 'resistenza', 'dadi'];
+const views = ['scontro', 'giornale'];
 
 // Every control on the screen that a finger can reach, with its size and
-// the name a screen reader gives it. A radio button is drawn as its label:
-// the label is what is tapped.
+// the name a screen reader gives it. A radio button, a tick box and the
+// file picker are drawn as their labels: the label is what is tapped.
 function controls(page) {
   return page.evaluate(() => {
     const visible = (e) => e.offsetParent !== null || e.getClientRects().length > 0;
     const labelText = (e) => [...(e.labels || [])].map((l) => l.textContent.trim()).join(' ');
     const out = [];
     for (const e of document.querySelectorAll('button, select, input, textarea, a[href]')) {
-      const target = e.type === 'radio' ? e.labels[0] : e;
+      const target = ['radio', 'checkbox', 'file'].includes(e.type) ? e.labels[0] : e;
       if (!target || !visible(target)) continue;
       const r = target.getBoundingClientRect();
       let name = e.getAttribute('aria-label') || '';
@@ -64,6 +65,18 @@ async function withResult(page) {
   await typedRoll(page, '40');
 }
 
+// A combatant in the fight, by the result's effects applied to a new name.
+async function withCombatant(page) {
+  await tab(page, 'critico');
+  await pick(page, '#critico-tipo', 1);
+  await tapText(page, '#critico-gravita', "'C'");
+  await typedRoll(page, '70');
+  await tapOn(page, '#applica');
+  await typeInto(page, '#nome-nuovo', 'Thorg il Rosso');
+  await tapOn(page, '#usa-nome');
+  await page.waitForSelector('#vai-scontro', { visible: true });
+}
+
 describe('lo schermo', () => {
   let browser;
   before(async () => {
@@ -87,6 +100,18 @@ describe('lo schermo', () => {
     await tapText(page, '#risultato', 'Sì, critico da taglio');
     await typedRoll(page, '60');
     await assertReachable(page, 'il risultato');
+    await tapOn(page, '#applica');
+    await assertReachable(page, 'la domanda del nome');
+    await withCombatant(page);
+    await assertReachable(page, 'gli effetti applicati');
+    await tab(page, 'scontro');
+    await assertReachable(page, 'lo scontro');
+    await tapOn(page, '#combattenti .modifica');
+    await assertReachable(page, 'le figure a mano');
+    await tapOn(page, '#nuova');
+    await assertReachable(page, 'la domanda della partita nuova');
+    await tab(page, 'giornale');
+    await assertReachable(page, 'il giornale');
     await page.close();
   });
 
@@ -96,11 +121,20 @@ describe('lo schermo', () => {
     ['telefono in orizzontale', { ...phone, width: 844, height: 390 }]]) {
     test(`${size} (${viewport.width}x${viewport.height}): niente è più largo dello schermo, il testo si legge senza zoom`, async () => {
       const page = await open(browser, viewport);
-      for (const k of kinds) {
+      // Something wider than the screen widens the page's own width: the
+      // browser then lays it out wider than the phone and shrinks it.
+      assert.equal(await page.evaluate(() => window.innerWidth), viewport.width, 'la pagina è larga quanto lo schermo');
+      await withCombatant(page);
+      for (const k of kinds.concat(views)) {
         await tab(page, k);
-        const wide = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+        const [wide, width] = await page.evaluate(() => [document.documentElement.scrollWidth - window.innerWidth, window.innerWidth]);
         assert.ok(wide <= 0, `${k}: ${wide} px oltre lo schermo`);
+        assert.equal(width, viewport.width, `${k}: la pagina è larga quanto lo schermo`);
       }
+      await tab(page, 'scontro');
+      await tapOn(page, '#combattenti .modifica');
+      const form = await page.evaluate(() => document.documentElement.scrollWidth - window.innerWidth);
+      assert.ok(form <= 0, `figure a mano: ${form} px oltre lo schermo`);
       await tab(page, 'critico');
       await withResult(page);
       const sizes = await page.evaluate(() => [...document.querySelectorAll('#risultato p, #risultato li, label, select, button')]
@@ -138,6 +172,27 @@ describe('lo schermo', () => {
         }
         colours.push(c.page[1]);
         await page.screenshot({ path: path.join(shots, `${size}-${scheme}.png`), fullPage: true });
+        await withCombatant(page);
+        await tab(page, 'scontro');
+        const title = await page.$eval('#scontro-titolo', (e) => e.textContent);
+        await tapOn(page, '#round');
+        await page.waitForFunction((t) => document.querySelector('#scontro-titolo').textContent !== t, {}, title);
+        const f = await page.evaluate(() => {
+          const style = (s) => getComputedStyle(document.querySelector(s));
+          return {
+            figure: [style('.cifre dd').color, style('.combattente').backgroundColor],
+            label: [style('.cifre dt').color, style('.combattente').backgroundColor],
+            message: [style('#scontro-messaggi').color, getComputedStyle(document.documentElement).backgroundColor],
+          };
+        });
+        for (const [what, [fg, bg]] of Object.entries(f)) {
+          assert.ok(contrast(fg, bg) >= 7, `${size}, scontro, ${what}: contrasto ${contrast(fg, bg).toFixed(1)} (${fg} su ${bg})`);
+        }
+        await page.screenshot({ path: path.join(shots, `${size}-${scheme}-scontro.png`), fullPage: true });
+        await tapOn(page, '#combattenti .modifica');
+        await page.screenshot({ path: path.join(shots, `${size}-${scheme}-a-mano.png`), fullPage: true });
+        await tab(page, 'giornale');
+        await page.screenshot({ path: path.join(shots, `${size}-${scheme}-giornale.png`), fullPage: true });
         await page.close();
       }
       const dark = contrast(colours[0], 'rgb(0, 0, 0)') < contrast(colours[0], 'rgb(255, 255, 255)');

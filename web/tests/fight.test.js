@@ -1,0 +1,284 @@
+// The fight and the journal on the page, played as a master would: a
+// result's effects applied to a combatant (the row's condition asked, its
+// chance rolled or typed), the next round, figures by hand, a combatant
+// taken out, undo; the journal kept in the browser's storage, exported as
+// a file that kelto reads as its own, and a file of kelto's opened on the
+// page. What the page says is checked against what kelto says for the
+// same choices and dice.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { binDir, launch, open, phone, tablet } from './browser.js';
+import { pick, tab, tapOn, tapText, typeInto, typedRoll } from './page.js';
+
+// A page with nothing in the browser's storage yet.
+async function freshPage(browser, viewport) {
+  const page = await open(browser, viewport);
+  await page.evaluate(() => localStorage.clear());
+  await page.reload({ waitUntil: 'load' });
+  await page.waitForFunction(() => document.documentElement.dataset.pronto !== undefined);
+  return page;
+}
+
+// A critical strike on a typed roll, as on the critical's tab.
+async function critical(page, kind, letter, roll) {
+  await tab(page, 'critico');
+  await pick(page, '#critico-tipo', kind);
+  await tapText(page, '#critico-gravita', `'${letter}'`);
+  await typedRoll(page, roll);
+}
+
+// Applies the result on show: a new combatant by name, then each question
+// answered in turn (a choice by its words, a roll typed); what the page
+// said it applied.
+async function applyTo(page, name, answers = []) {
+  await tapOn(page, '#applica');
+  await typeInto(page, '#nome-nuovo', name);
+  await tapOn(page, '#usa-nome');
+  for (const a of answers) {
+    if (a.roll !== undefined) {
+      await typeInto(page, '#tiro-effetto', a.roll);
+      await tapOn(page, '#usa-effetto');
+    } else {
+      await tapText(page, '.applica', a.choice);
+    }
+  }
+  await page.waitForSelector('#vai-scontro', { visible: true });
+  return page.$$eval('.applica .detto', (ps) => ps.map((p) => p.textContent));
+}
+
+// The combatants on the fight's tab: name and figures, as the cards show them.
+async function combatants(page) {
+  await tab(page, 'scontro');
+  return page.$$eval('#combattenti .combattente', (cards) => cards.map((c) => {
+    const [hits, perRound, stun, penalty] = [...c.querySelectorAll('.cifre dd')].map((d) => Number(d.textContent));
+    const states = c.querySelector('.stati');
+    return { name: c.querySelector('h3').textContent.replace(/^\d+\. /, ''), hits, perRound, stun, penalty,
+      states: states ? states.textContent : '' };
+  }));
+}
+
+const fightMessage = (page) => page.$eval('#scontro-messaggi', (e) => e.textContent.trim());
+
+// kelto (or another program) with piped answers and a state folder of
+// its own: its output.
+function kelto(stateHome, answers, program = 'kelto') {
+  return execFileSync(path.join(binDir, program), {
+    input: answers.join('\n') + '\n',
+    encoding: 'utf8',
+    timeout: 10000,
+    env: { ...process.env, XDG_STATE_HOME: stateHome },
+  });
+}
+
+// The last table of kelto's fight screen, read back: each combatant's
+// name and figures.
+function keltoTable(out) {
+  const lines = out.split('\n');
+  const top = lines.findLastIndex((l) => l.includes('Scontro · round'));
+  assert.ok(top >= 0, 'kelto non ha mostrato lo scontro:\n' + out);
+  const rows = [];
+  for (const l of lines.slice(top)) {
+    const m = l.match(/^\s+\d+\. (.{24})\s*(-?\d+)\s+(-?\d+)\s+(-?\d+)\s+(-?\d+)\s*(.*)$/);
+    if (m) {
+      rows.push({ name: m[1].trim(), hits: Number(m[2]), perRound: Number(m[3]), stun: Number(m[4]),
+        penalty: Number(m[5]), states: m[6].trim() });
+    }
+    if (l.includes("'n' round seguente")) break;
+  }
+  return rows;
+}
+
+const said = (out, start) => out.split('\n').map((l) => l.trim()).filter((l) => l.startsWith(start));
+
+function stateHome() {
+  return fs.mkdtempSync(path.join(os.tmpdir(), 'zedul-pagina-'));
+}
+
+describe('lo scontro e il giornale', () => {
+  let browser;
+  before(async () => { browser = await launch(); });
+  after(async () => { await browser.close(); });
+
+  // Impact 'C' at 70 in kelto: +12 Pf, stunned 2 rounds, -40 to activity.
+  test('telefono: effetti applicati a un nuovo combattente e round seguente, come in kelto', async () => {
+    const page = await freshPage(browser, phone);
+    await critical(page, 1, 'C', '70');
+    const applied = await applyTo(page, 'Thorg');
+    await tapOn(page, '#vai-scontro');
+    await tapOn(page, '#round');
+    await page.waitForFunction(() => document.querySelector('#scontro-titolo').textContent.endsWith('round 2'));
+    const round = await fightMessage(page);
+    const shown = await combatants(page);
+
+    const home = stateHome();
+    const out = kelto(home, ['1', '1', 'c', '70', 'a', 'Thorg', '', 'c', 'n', '', 'f']);
+    assert.deepEqual(applied, said(out, 'Applicato a'));
+    assert.equal(round, said(out, 'Round 2.')[0]);
+    assert.deepEqual(shown, keltoTable(out));
+    assert.equal(shown[0].stun, 1);
+    await page.close();
+  });
+
+  test('telefono: la condizione della riga chiesta, il tiro della probabilità scritto, come in kelto', async () => {
+    const page = await freshPage(browser, phone);
+    // Slash 'C' at 90: dead, and by 25% the weapon stuck (not counted).
+    await critical(page, 2, 'C', '90');
+    const applied = await applyTo(page, 'Zeth', [{ roll: '10' }]);
+    const home = stateHome();
+    const out = kelto(home, ['1', '2', 'c', '90', 'a', 'Zeth', '10', '', 'c', '', 'f']);
+    assert.deepEqual(applied, said(out, 'Tiro 10').concat(said(out, 'Applicato a'), said(out, 'Da tenere a mente')));
+    assert.deepEqual(await combatants(page), keltoTable(out));
+
+    // Spell attack with its slash critical on a bare leg: the row asks.
+    await tab(page, 'incantesimo');
+    await tapText(page, '#incantesimo-famiglia', (await page.$eval('#incantesimo-famiglia label:last-of-type', (l) => l.textContent)));
+    await pick(page, '#incantesimo-armatura', 5);
+    await typedRoll(page, '95');
+    await tapText(page, '#risultato', 'Sì, critico da taglio');
+    await typedRoll(page, '30');
+    await tapOn(page, '#applica');
+    const question = await page.$eval('.applica .etichetta', (e) => e.textContent);
+    assert.equal(question, 'Il bersaglio:');
+    const offered = await page.$$eval('.applica .scelta button', (bs) => bs.map((b) => b.textContent));
+    assert.deepEqual(offered, ['Zeth']);
+    await typeInto(page, '#nome-nuovo', 'Orm');
+    await tapOn(page, '#usa-nome');
+    await page.waitForFunction(() => document.querySelector('.applica .etichetta')?.textContent.startsWith('Il bersaglio ha la gamba'));
+    await tapText(page, '.applica', 'No');
+    await page.waitForSelector('#vai-scontro', { visible: true });
+    const legs = await page.$$eval('.applica .detto', (ps) => ps.map((p) => p.textContent));
+    const spell = kelto(stateHome(), ['2', '5', '0', '95', '2', '30', 'a', 'Orm', 'n', '', 'f'], 'pelum');
+    assert.deepEqual(legs, said(spell, 'Applicato a'));
+    assert.equal(legs.length, 1);
+    await page.close();
+  });
+
+  test('tablet: a mano, togli e annulla; un nome non valido è rifiutato', async () => {
+    const page = await freshPage(browser, tablet);
+    await critical(page, 1, 'C', '70');
+    await applyTo(page, 'Thorg');
+    await critical(page, 1, 'C', '70');
+    await tapOn(page, '#applica');
+    await page.$eval('#nome-nuovo', (e) => e.removeAttribute('maxlength'));
+    await typeInto(page, '#nome-nuovo', 'x'.repeat(41));
+    await tapOn(page, '#usa-nome');
+    assert.match(await page.$eval('.applica .errore', (e) => e.textContent), /Nome non valido: da 1 a 40 caratteri/);
+    await tapText(page, '.applica', 'Thorg');
+    await page.waitForSelector('#vai-scontro', { visible: true });
+    assert.equal((await combatants(page))[0].hits, 24);
+
+    await tapOn(page, '#combattenti .modifica');
+    await typeInto(page, '#combattenti .mano input[type="text"]', '3');
+    await tapText(page, '#combattenti .mano', 'a terra');
+    await tapText(page, '#combattenti .mano', 'Salva');
+    await page.waitForFunction(() => document.querySelector('#scontro-messaggi').textContent.includes('figure cambiate a mano'));
+    let shown = await combatants(page);
+    assert.equal(shown[0].hits, 3);
+    assert.equal(shown[0].stun, 4);
+    assert.match(shown[0].states, /a terra/);
+
+    await tapOn(page, '#annulla');
+    await page.waitForFunction(() => document.querySelector('#scontro-messaggi').textContent.startsWith('Annullata la modifica'));
+    assert.match(await fightMessage(page), /^Annullata la modifica n\.\d+ \(a mano, pagina\)\.$/);
+    assert.equal((await combatants(page))[0].hits, 24);
+
+    await tapOn(page, '#combattenti .togli');
+    await page.waitForFunction(() => document.querySelector('#scontro-messaggi').textContent.includes('tolto dallo scontro'));
+    shown = await combatants(page);
+    assert.deepEqual(shown, []);
+    await page.close();
+  });
+
+  test('chiusa la pagina nulla è perso; l\'elenco dei risultati e una partita nuova', async () => {
+    let page = await freshPage(browser, phone);
+    await critical(page, 1, 'C', '70');
+    // Said kept only once the browser's storage holds it.
+    await page.waitForFunction(() => document.querySelector('#risultato .tenuto')?.textContent === 'Tenuto nel giornale.');
+    const stored = await page.evaluate(() => Object.entries(localStorage).filter(([k]) => k.startsWith('zedul/giornale/')));
+    assert.equal(stored.length, 1);
+    assert.match(stored[0][1], /· pagina · .* · risultato · /);
+    await applyTo(page, 'Thorg');
+    const before = await combatants(page);
+    await page.close();
+
+    page = await open(browser, phone);
+    assert.deepEqual(await combatants(page), before);
+    await tab(page, 'giornale');
+    const results = await page.$$eval('#risultati li', (ls) => ls.map((l) => l.textContent));
+    assert.equal(results.length, 1);
+    assert.match(results[0], /Colpo critico da impatto 'C'/);
+
+    await tab(page, 'scontro');
+    await tapOn(page, '#nuova');
+    await tapOn(page, '#nuova-si');
+    await page.waitForFunction(() => document.querySelector('#scontro-messaggi').textContent.startsWith('Nuova partita'));
+    assert.deepEqual(await combatants(page), []);
+    const kept = await page.evaluate(() => Object.keys(localStorage).filter((k) => k.startsWith('zedul/giornale/')).length);
+    assert.equal(kept, 2, 'il giornale della partita di prima resta nel browser');
+    await page.close();
+  });
+
+  test('telefono: il giornale esportato è letto da kelto come il suo', async () => {
+    const page = await freshPage(browser, phone);
+    await critical(page, 1, 'C', '70');
+    await applyTo(page, 'Thorg');
+    await critical(page, 2, 'C', '30');
+    await tapOn(page, '#applica');
+    await tapText(page, '.applica', 'Thorg');
+    await tapText(page, '.applica', 'No');
+    await page.waitForSelector('#vai-scontro', { visible: true });
+    await tab(page, 'scontro');
+    await tapOn(page, '#round');
+    await page.waitForFunction(() => document.querySelector('#scontro-titolo').textContent.endsWith('round 2'));
+    const shown = await combatants(page);
+
+    const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'zedul-scaricati-'));
+    const cdp = await page.createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    await tab(page, 'giornale');
+    await tapOn(page, '#esporta');
+    let files = [];
+    for (let i = 0; i < 100 && files.length === 0; i++) {
+      files = fs.readdirSync(downloads).filter((f) => f.endsWith('.txt'));
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    assert.equal(files.length, 1);
+    assert.match(files[0], /^partita-\d{4}-\d\d-\d\d\.txt$/);
+
+    const home = stateHome();
+    fs.mkdirSync(path.join(home, 'zedul'));
+    fs.copyFileSync(path.join(downloads, files[0]), path.join(home, 'zedul', files[0]));
+    // A consultation, then its fight screen: the page's combatants.
+    const out = kelto(home, ['1', '1', 'a', '1', 'c', '', 'f']);
+    assert.deepEqual(keltoTable(out), shown);
+    assert.match(out, /Scontro · round 2/);
+    await page.close();
+  });
+
+  for (const ends of ['LF', 'CRLF']) {
+    test(`tablet: un giornale di kelto aperto sulla pagina (${ends})`, async () => {
+      const home = stateHome();
+      const out = kelto(home, ['1', '1', 'c', '70', 'a', 'Thorg', '', 'c', 'n', '', 'f']);
+      const [name] = fs.readdirSync(path.join(home, 'zedul'));
+      let text = fs.readFileSync(path.join(home, 'zedul', name), 'utf8');
+      if (ends === 'CRLF') text = text.replace(/\n/g, '\r\n');
+      const file = path.join(home, 'dal-portatile.txt');
+      fs.writeFileSync(file, text);
+
+      const page = await freshPage(browser, tablet);
+      await tab(page, 'giornale');
+      const input = await page.$('#apri-file');
+      await input.uploadFile(file);
+      await page.waitForFunction(() => document.querySelector('#giornale-messaggi').textContent.startsWith('Giornale aperto'));
+      assert.deepEqual(await combatants(page), keltoTable(out));
+      assert.match(await page.$eval('#scontro-titolo', (e) => e.textContent), /round 2$/);
+      await tab(page, 'giornale');
+      assert.match(await page.$eval('#risultati', (e) => e.textContent), /Colpo critico da impatto 'C'/);
+      await page.close();
+    });
+  }
+});
