@@ -780,6 +780,28 @@ int read_key()
     return key.code;
 }
 
+// A key that comes within ms, or key_none: the wait for the Enter that
+// a master types after a one-key answer out of habit.
+int read_key_within(int ms)
+{
+    open();
+    flush();
+    if (s.ended || input::byte_given_back() || s.buffered_pos < s.buffered.size()) {
+        return read_key();
+    }
+    s.key_mode = true;
+    set_modes(s.keys);
+    pollfd p{s.in_fd, POLLIN, 0};
+    const int ready = ::poll(&p, 1, ms < 0 ? 0 : ms);
+    s.key_mode = false;
+    set_modes(s.line);
+    if (ready <= 0) {
+        return key_none;
+    }
+    // What came in key mode stays unechoed for the read that follows.
+    return read_key();
+}
+
 bool platform::input_over() { return s.ended; }
 
 void use_input(int fd)

@@ -27,17 +27,19 @@ inline constexpr std::string_view quit_answer = "f";
 // Clears the screen and shows the program's title in a box.
 void title(std::string_view name);
 
-// Shows a numbered list, like the menu's, and asks for a number of it.
-// Returns 1 to the number of items. A bad answer gets a message that names
-// the valid numbers and the question again.
+// Shows a numbered list, like the menu's, and asks for a number of it:
+// one key, without Enter, for at most nine items (the first character of
+// a line from a script), else a number and Enter. Returns 1 to the number
+// of items. A bad answer gets a message that names the valid numbers and
+// the question again.
 std::optional<int> choose(std::string_view question, std::span<const std::string> items);
 std::optional<int> choose(std::string_view question, std::initializer_list<std::string_view> items);
 
 // Asks for a modifier or a bonus, any whole number; Enter alone is 0.
 std::optional<std::int16_t> ask_modifier(std::string_view question);
 
-// Asks for a severity letter ("t", "a" to "e", either case) and gives its
-// severity code.
+// Asks for a severity letter ("t", "a" to "e", either case), one key, and
+// gives its severity code.
 std::optional<std::int16_t> ask_severity();
 
 // The armour panel, then its answer: an armour code, 1 to 5.

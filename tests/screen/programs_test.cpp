@@ -1137,8 +1137,8 @@ TEST_P(ProgramRefusal, MessageThenTheSameQuestionThenAGoodAnswerWorks)
     EXPECT_EQ(t.exit_status(), 0);
 }
 
-const std::string bad_selection = "Selezione non valida: inserire un numero da 1 a ";
-const std::string bad_letter = "Lettera non valida: inserire t, a, b, c, d o e.";
+const std::string bad_selection = "Selezione non valida: premere un numero da 1 a ";
+const std::string bad_letter = "Lettera non valida: premere t, a, b, c, d o e.";
 const std::string bad_critical_roll = "Tiro non valido: da 1 a 100, o Invio per tirare.";
 const std::string bad_roll = "Tiro non valido: da -32768 a 32767, o Invio per tirare.";
 
@@ -1146,11 +1146,11 @@ INSTANTIATE_TEST_SUITE_P(
     Program, ProgramRefusal,
     ::testing::Values(
         RefusalCase{"kelto_choice_out_of_range", "kelto", {}, what_prompt, "4", bad_selection + "3.", "2\r50\r"},
-        RefusalCase{"kelto_choice_not_a_number", "kelto", {}, what_prompt, "abc", bad_selection + "3.", "2\r50\r"},
+        RefusalCase{"kelto_choice_not_a_number", "kelto", {}, what_prompt, "x", bad_selection + "3.", "2\r50\r"},
         RefusalCase{"kelto_missile_selector", "kelto", {{what_prompt, "3"}}, selector_prompt, "0",
                     bad_selection + "4.", "4\r50\r"},
         RefusalCase{"varno_no_severity", "varno", {{kind_prompt, "1"}}, severity_prompt, "x", bad_letter, "a\r\r"},
-        RefusalCase{"drumo_two_letters", "drumo", {{kind_prompt, "2"}}, severity_prompt, "ab", bad_letter,
+        RefusalCase{"drumo_letter_past_e", "drumo", {{kind_prompt, "2"}}, severity_prompt, "g", bad_letter,
                     "t\r50\r"},
         RefusalCase{"drumo_roll_0", "drumo", {{kind_prompt, "1"}, {severity_prompt, "c"}}, roll_prompt, "0",
                     bad_critical_roll, "100\r"},
@@ -1158,13 +1158,13 @@ INSTANTIATE_TEST_SUITE_P(
                     bad_critical_roll, "\r"},
         RefusalCase{"kelto_roll_not_a_number", "kelto", {{what_prompt, "2"}}, roll_prompt, "12x", bad_roll,
                     "12\r"},
-        RefusalCase{"pelum_armour", "pelum", {{what_prompt, "2"}}, armour_prompt, "6", bad_selection + "5.",
+        RefusalCase{"pelum_armour", "pelum", {{what_prompt, "2"}}, armour_prompt, "6", "Selezione non valida: inserire un numero da 1 a 5.",
                     "3\r\r50\r", 19, 56},
         RefusalCase{"pelum_roll_too_big", "pelum", {{what_prompt, "3"}, {selector_prompt, "3"}}, roll_prompt,
                     "40000", bad_roll, "-40\r"},
         RefusalCase{"tasko_modifier", "tasko", {}, "Modificatore della manovra:", "dieci",
                     "Valore non valido: da -32768 a 32767, o Invio per 0.", "10\r\r"},
-        RefusalCase{"wendo_selector", "wendo", {}, selector_prompt, "10", bad_selection + "9.", "9\r50\r"},
+        RefusalCase{"wendo_selector", "wendo", {}, selector_prompt, "0", bad_selection + "9.", "9\r50\r"},
         RefusalCase{"zolti_choice", "zolti", {}, "Quale tiro:", "3", bad_selection + "2.", "2\r"},
         RefusalCase{"pelum_modifier", "pelum", {{what_prompt, "2"}, {armour_prompt, "1"}}, "Modificatore dell'attacco:",
                     "+", "Valore non valido: da -32768 a 32767, o Invio per 0.", "-5\r20\r"},
