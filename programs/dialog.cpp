@@ -67,9 +67,13 @@ template <typename T>
 std::optional<T> ask_question(std::string_view question, std::string_view message,
                               const std::function<std::optional<T>(std::string_view)>& take)
 {
-    const std::string prompt = indent + filled(question);
+    // A question too long for the common column starts further left, so
+    // that its answer still has room on the row.
+    const std::size_t width = columns(question);
+    const std::string at = width + 8 + indent.size() > 80 ? std::string(width + 8 < 80 ? 80 - width - 8 : 0, ' ') : indent;
+    const std::string prompt = at + filled(question);
     con::print("\n" + prompt);
-    return ask<T>(prompt, indent + std::string(message), take);
+    return ask<T>(prompt, at + std::string(message), take);
 }
 
 // The loop of a one-key question: on the keyboard the key is taken at once,
@@ -175,7 +179,7 @@ std::optional<int> choose(std::string_view question, std::initializer_list<std::
 
 std::optional<std::int16_t> ask_modifier(std::string_view question)
 {
-    const std::string message = con::format("Valore non valido: da %d a %d, o Invio per 0.", INT16_MIN,
+    const std::string message = con::format("Modificatore non valido: da %d a %d, o Invio per 0.", INT16_MIN,
                                             INT16_MAX);
     return ask_question<std::int16_t>(question, message, [](std::string_view line) -> std::optional<std::int16_t> {
         if (trimmed(line).empty()) {

@@ -54,8 +54,13 @@ using Roll = tables::Roll;
 // A typed roll must lie within lo..hi.
 std::optional<Roll> ask_roll(std::string_view question, Dice dice, int lo, int hi);
 
-// The question of the first roll of a consultation.
+// What every roll question says of Enter alone, and the question of the
+// first roll of a consultation.
+inline constexpr std::string_view roll_enter = "(Invio: tira il programma):";
 inline constexpr std::string_view roll_question = "Tiro (Invio: tira il programma):";
+
+// The question of a failure table's selector: a choice, not a number.
+inline constexpr std::string_view selector_question = "Quale modifica al tiro:";
 
 // "96 + 30 = 126", "-(3 + 50) = -53", or the roll alone.
 std::string dice_text(const Roll& roll);
@@ -106,7 +111,7 @@ enum class Next { another, repeat, results, apply, fight, end };
 
 // The closing prompt of a consultation, on one line.
 inline constexpr std::string_view closing_prompt =
-    "-■[ Tasto: nuova; 'r' rifà; 's' elenco; 'a' applica; 'c' scontro; 'f' fine ]■-";
+    "-■[ Invio: nuova · r ripeti · s risultati · a applica · c scontro · f esci ]■-";
 
 // The closing prompt of a consultation: one key. "f" and the end of input
 // end the program, "r" repeats the consultation, "s" shows the results,
