@@ -91,6 +91,7 @@ struct State {
     int available = 0;          // bytes that the input holds, read without waiting
     bool ended = false;
     bool typed_ahead = false;   // a line was typed before its prompt showed: its echo is ours to show
+    bool unshown = false;       // buffered holds keys typed while the terminal was asked, never shown
     int wake[2] = {-1, -1};     // the signal handlers' pipe
 };
 
@@ -540,6 +541,7 @@ void ask_terminal()
     }
     s.buffered = typed;
     s.buffered_pos = 0;
+    s.unshown = !typed.empty();
 }
 
 }  // namespace
@@ -686,7 +688,12 @@ int platform::next_byte()
 {
     open();
     if (s.buffered_pos < s.buffered.size()) {
-        return static_cast<unsigned char>(s.buffered[s.buffered_pos++]);
+        const char c = s.buffered[s.buffered_pos++];
+        if (s.unshown && keyboard() && !s.key_mode) {
+            model::show_echo(std::string_view(&c, 1));  // typed before the first prompt showed
+        }
+        s.unshown = s.unshown && s.buffered_pos < s.buffered.size();
+        return static_cast<unsigned char>(c);
     }
     if (s.ended) {
         return -1;
@@ -826,6 +833,7 @@ bool platform::input_over() { return s.ended; }
 void use_input(int fd)
 {
     s.terminal_in = false;
+    s.unshown = false;
     s.saved_valid = false;
     release_input();
     s.buffered.clear();
