@@ -214,7 +214,7 @@ std::string effect_text(const tables::Effect& e)
     case Kind::no_activity: return "nessuna attività";
     case Kind::action_lost: return e.what.empty() ? "perde il Rd" : std::string(e.what);
     case Kind::down: return "a terra";
-    case Kind::thrown: return "sbalzato " + to_string(e.amount) + " m" + (e.what.empty() ? "" : " " + std::string(e.what));
+    case Kind::thrown: return "sbalzato " + to_string(e.amount) + "m" + (e.what.empty() ? "" : " " + std::string(e.what));
     case Kind::held: return "immobilizzato" + when;
     case Kind::unconscious: return "privo di sensi" + when;
     case Kind::coma: return "coma" + when;

@@ -20,7 +20,7 @@ using tables::Critical;
 TEST(EffectsLine, ReadsTheRowsEffectsInShortWords)
 {
     EXPECT_EQ(words::effects_line(tables::grapple_table.rows[7].effects),
-              "-40 all'attività · stordito 3 Rd · disarmato · distorsione ai legamenti · muscoli stirati");
+              "-40 all'attività · stordito 3 Rd · disarmato · distorsione ai legamenti · stiramento muscolare");
     EXPECT_EQ(words::effects_line(tables::impact_table.rows[5].effects), "+12 Pf · -40 all'attività · stordito 2 Rd");
     EXPECT_EQ(words::effects_line(tables::impact_table.rows[6].effects),
               "+30 Pf · stordito 24 Rd · perde un occhio · senza elmo: coma 1 mese");
