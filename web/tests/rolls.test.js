@@ -100,7 +100,7 @@ describe('i tiri', () => {
     await programRoll(page);
     const result = await shown(page);
     await page.close();
-    const [, chain] = /^Dadi: (.*)$/.exec(result.parts[0].working) || [];
+    const [, chain] = /^Tiro: (.*)$/.exec(result.parts[0].working) || [];
     assert.ok(chain, result.parts[0].working);
     const { value } = chainValue(chain);
     assert.deepEqual(result.parts[0].lines.slice(0, 2), ['Modificatore: +15', 'Totale: ' + (value + 15)]);
@@ -141,7 +141,7 @@ describe('i tiri', () => {
     await tab(page, 'manovra');
     await typeInto(page, '#manovra-modificatore', '40000');
     let result = await shown(page);
-    assert.match(result.error, /^Valore non valido/);
+    assert.match(result.error, /^Modificatore non valido/);
     assert.equal(await page.$('#tiro'), null);
     await typeInto(page, '#manovra-modificatore', '4');
     result = await shown(page);
