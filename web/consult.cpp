@@ -413,6 +413,8 @@ void manoeuvre(Reply& reply, const std::vector<std::string_view>& w, Answers& an
               {},
               words::roll_owner(*roll)};
     reply.parts.push_back(std::move(part));
+    // Whose roll it was, as under the program's box.
+    reply.under.push_back(words::roll_owner(*roll));
 }
 
 // The dice alone: the program's roll and its chain of dice.

@@ -49,13 +49,13 @@ describe('i tiri', () => {
     await pick(page, '#critico-tipo', 5);
     await tapText(page, '#critico-gravita', "'E'");
     await typedRoll(page, '95');
-    assert.equal((await shown(page)).question, "Tiro del colpo critico da impatto 'D'");
+    assert.equal((await shown(page)).question, "Tiro del critico da impatto 'D'");
     await programRoll(page);
     const result = await shown(page);
     await page.close();
     assert.equal(result.parts.length, 2);
     assert.equal(result.under[0], 'Tiro del Master');
-    const owner = /^Colpo critico da impatto 'D': tiro del programma: (\d+)$/.exec(result.under[1]);
+    const owner = /^Critico da impatto 'D': tiro del programma: (\d+)$/.exec(result.under[1]);
     assert.ok(owner, result.under[1]);
     assert.match(result.parts[1].working, new RegExp('^Tiro ' + owner[1] + ", gravità 'D' \\+10 = "));
   });
