@@ -80,26 +80,36 @@ std::optional<T> ask_question(std::string_view question, std::string_view messag
 // without Enter, and shown on the prompt's line; from a script the first
 // character of a line. "f" and the end of input end it with nothing; on
 // the keyboard Enter, the space bar and keys that are no character are
-// passed over, any other bad key shows the refusal and the prompt again.
+// passed over, and the first bad key shows the refusal and the prompt
+// again (later ones are passed over); from a script every bad line does.
 template <typename T>
 std::optional<T> ask_key(const std::string& prompt, const std::string& refusal,
                          const std::function<std::optional<T>(int)>& take)
 {
+    bool refused = false;
     for (;;) {
         const int key = con::read_answer_key();
         if (key == con::key_end || key == quit_answer[0]) {
             return std::nullopt;
         }
-        if (con::input_echoed() && (key == '\n' || key == ' ' || con::key_text(key).empty())) {
+        const bool keyboard = con::input_echoed();
+        if (keyboard && (key == '\n' || key == ' ' || con::key_text(key).empty())) {
             continue;
         }
-        if (con::input_echoed()) {
+        auto answer = take(key);
+        // On the keyboard the refusal stands once above the prompt: a
+        // further bad key adds no rows, and the dialog keeps to the screen.
+        if (!answer && keyboard && refused) {
+            continue;
+        }
+        if (keyboard) {
             con::print(con::key_text(key));
         }
-        if (auto answer = take(key)) {
+        if (answer) {
             return answer;
         }
         con::print("\n" + refusal + "\n" + prompt);
+        refused = true;
     }
 }
 
