@@ -144,7 +144,8 @@ TEST(FightAcrossPrograms, AppliedInKeltoSeenInPelum)
     t.settle();
     EXPECT_EQ(figures(t, "Zeth"), (Figures{"27", "2", "0", "0"})) << t.text();
     t.send("u");
-    ASSERT_TRUE(t.wait_until([&] { return figures(t, "Zeth").empty(); })) << t.text();
+    // The list drawn again whole: Zeth gone, Thorg's row back on the screen.
+    ASSERT_TRUE(t.wait_until([&] { return figures(t, "Zeth").empty() && !figures(t, "Thorg").empty(); })) << t.text();
     EXPECT_EQ(figures(t, "Thorg"), (Figures{"12", "0", "2", "-40"})) << t.text();
     t.send("u");
     ASSERT_TRUE(t.wait_until([&] { return figures(t, "Thorg").empty(); })) << t.text();
