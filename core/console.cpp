@@ -4,6 +4,7 @@
 
 #include "core/console.hpp"
 
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 
@@ -22,6 +23,80 @@ struct State {
 };
 
 State s;
+
+// An Enter that follows a one-key answer at once belongs to that answer:
+// a master used to typing the choice and Enter must not see the program
+// roll in place of the dice typed next.
+constexpr std::chrono::milliseconds enter_window{500};
+
+struct AfterKey {
+    bool open = false;                                // a one-key answer was just taken
+    std::chrono::steady_clock::time_point until{};    // up to when its Enter is its own
+    int held = key_none;                              // a key that came instead, for the next read
+};
+
+AfterKey after_key;
+
+// Before a read on the keyboard: waits what is left of the time after a
+// one-key answer; an Enter in it is dropped, and blanks before it, any
+// other key is kept for the read.
+void take_belated_enter()
+{
+    if (!after_key.open) {
+        return;
+    }
+    after_key.open = false;
+    if (!term::keyboard() || term::ended()) {
+        return;
+    }
+    using namespace std::chrono;
+    // Blanks typed after the answer go with it too.
+    for (;;) {
+        const auto left = duration_cast<milliseconds>(after_key.until - steady_clock::now()).count();
+        if (left <= 0) {
+            return;
+        }
+        const int key = term::read_key_within(static_cast<int>(left));
+        if (key == '\n' || key == key_none) {
+            return;
+        }
+        if (key != ' ' && key != '\t') {
+            after_key.held = key;
+            return;
+        }
+    }
+}
+
+// The key kept by take_belated_enter, if any.
+int take_held_key()
+{
+    const int key = after_key.held;
+    after_key.held = key_none;
+    return key;
+}
+
+// A code point in UTF-8.
+std::string utf8(int code)
+{
+    std::string out;
+    const auto c = static_cast<unsigned>(code);
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+    return out;
+}
 
 int next_byte() { return term::read_byte(); }
 
@@ -140,6 +215,12 @@ std::optional<std::int16_t> read_int()
 {
     start();
     flush();
+    take_belated_enter();
+    if (const int held = take_held_key(); held >= 0 && held < 0x80) {
+        print(std::string(1, static_cast<char>(held)));  // not echoed in key mode
+        flush();
+        term::unread_byte(held);
+    }
     int c = next_byte();
     while (c == '\n' || is_blank(c)) {
         consume(c);
@@ -204,11 +285,24 @@ std::optional<std::string> read_line()
 {
     start();
     flush();
+    take_belated_enter();
+    std::string text;
+    if (const int held = take_held_key(); held == key_end) {
+        return std::nullopt;
+    } else if (held >= 0x20 && held != key_special) {
+        // Typed in key mode, so not echoed: shown here, the rest of the
+        // line follows it.
+        text = utf8(held);
+        print(text);
+        flush();
+    }
     int c = next_byte();
     if (c < 0) {
+        if (!text.empty()) {
+            return text;
+        }
         return std::nullopt;
     }
-    std::string text;
     while (c >= 0 && c != '\n') {
         if (text.size() < line_limit) {
             text.push_back(static_cast<char>(c));
@@ -226,11 +320,27 @@ int read_key()
     start();
     flush();
     drop_rest_of_line();
+    take_belated_enter();
+    if (const int held = take_held_key(); held != key_none) {
+        return held;
+    }
     if (term::ended()) {
         return key_end;
     }
     return term::keyboard() ? term::read_key() : read_script_key();
 }
+
+int read_answer_key()
+{
+    const int key = read_key();
+    if (term::keyboard() && key >= 0 && key != '\n') {
+        after_key.open = true;
+        after_key.until = std::chrono::steady_clock::now() + enter_window;
+    }
+    return key;
+}
+
+std::string key_text(int key) { return key >= 0x20 && key != key_special && key != 0x7f ? utf8(key) : ""; }
 
 bool input_echoed() { return term::keyboard(); }
 
@@ -251,6 +361,7 @@ Capture::~Capture()
 void use_input(int fd)
 {
     s.line_open = false;
+    after_key = {};
     term::use_input(fd);
 }
 

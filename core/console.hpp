@@ -68,6 +68,16 @@ std::optional<std::string> read_line();
 // the first character of the next line (an empty line is Enter, "\n").
 int read_key();
 
+// Reads a one-key answer, as read_key. On the keyboard, an Enter that
+// follows it within half a second is taken as part of it by the next read
+// (a master's habit of closing every answer with Enter), and a key typed
+// in that time is kept for that read.
+int read_answer_key();
+
+// A key as text to show on the screen: its character, or nothing for
+// Enter, control keys and special keys.
+std::string key_text(int key);
+
 // True when answers are typed on a terminal, whose echo of Enter ends the
 // answer's line on the screen.
 bool input_echoed();

@@ -10,5 +10,7 @@ inline constexpr int key_end = -1;
 // A key that sends an escape sequence or no character (arrows, function
 // keys, Alt combinations): one past the last Unicode code point.
 inline constexpr int key_special = 0x110000;
+// No key came within the time a read waited for one.
+inline constexpr int key_none = -2;
 
 }  // namespace zedul

@@ -236,6 +236,22 @@ void echo(std::string_view typed)
     m.at_line_start = typed.back() == '\n';
 }
 
+void show_echo(std::string_view typed)
+{
+    if (!platform::escapes() || !platform::drawing() || typed.empty()) {
+        return;
+    }
+    std::string shown;
+    for (char ch : typed) {
+        const auto c = static_cast<unsigned char>(ch);
+        if ((c >= 0x20 || c == '\n') && c != 0x7f) {
+            shown.push_back(ch);
+        }
+    }
+    remember(shown);
+    platform::write_bytes(placed(shown));
+}
+
 void forget()
 {
     m.screen.clear();

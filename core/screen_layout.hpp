@@ -86,7 +86,7 @@ inline std::string too_small_message(const Size& size)
 {
     char text[160];
     std::snprintf(text, sizeof text,
-                  "Terminale troppo piccolo: ora %dx%d, ne serve uno di %dx%d.\r\n"
+                  "Finestra troppo piccola: ora %dx%d, ne serve una di %dx%d.\r\n"
                   "Allargare la finestra per continuare.",
                   size.columns, size.rows, screen_columns, screen_rows);
     return text;

@@ -59,6 +59,9 @@ void redraw();
 bool follow_size();
 // The echo of a typed line, which the terminal wrote: part of the screen.
 void echo(std::string_view typed);
+// The echo of a line typed before its prompt showed, which the terminal
+// did not write there: written now, and part of the screen.
+void show_echo(std::string_view typed);
 // A started program drew on the terminal: nothing of the screen before
 // it stands, and the scrolling region is the whole window again.
 void forget();

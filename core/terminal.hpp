@@ -73,7 +73,10 @@ void unread_byte(int byte);
 // of the two values below. Only when keyboard() holds.
 int read_key();
 using zedul::key_end;
+using zedul::key_none;
 using zedul::key_special;
+// The same, waiting at most ms milliseconds: key_none when no key came.
+int read_key_within(int ms);
 // Whether the input has ended; every later read returns -1 at once.
 bool ended();
 

@@ -90,6 +90,8 @@ struct State {
     int peek[2] = {-1, -1};     // the pipe that looking at them goes through
     int available = 0;          // bytes that the input holds, read without waiting
     bool ended = false;
+    bool typed_ahead = false;   // a line was typed before its prompt showed: its echo is ours to show
+    bool unshown = false;       // buffered holds keys typed while the terminal was asked, never shown
     int wake[2] = {-1, -1};     // the signal handlers' pipe
 };
 
@@ -539,6 +541,7 @@ void ask_terminal()
     }
     s.buffered = typed;
     s.buffered_pos = 0;
+    s.unshown = !typed.empty();
 }
 
 }  // namespace
@@ -685,7 +688,12 @@ int platform::next_byte()
 {
     open();
     if (s.buffered_pos < s.buffered.size()) {
-        return static_cast<unsigned char>(s.buffered[s.buffered_pos++]);
+        const char c = s.buffered[s.buffered_pos++];
+        if (s.unshown && keyboard() && !s.key_mode) {
+            model::show_echo(std::string_view(&c, 1));  // typed before the first prompt showed
+        }
+        s.unshown = s.unshown && s.buffered_pos < s.buffered.size();
+        return static_cast<unsigned char>(c);
     }
     if (s.ended) {
         return -1;
@@ -737,7 +745,10 @@ int platform::next_byte()
         if (n > 0) {
             s.buffered.resize(static_cast<std::size_t>(n));
             s.buffered_pos = 1;
-            if (keyboard() && !s.key_mode) {
+            if (keyboard() && !s.key_mode && s.typed_ahead) {
+                model::show_echo(s.buffered);  // typed ahead: echoed here
+                s.typed_ahead = s.buffered.back() != '\n';
+            } else if (keyboard() && !s.key_mode) {
                 model::echo(s.buffered);  // the terminal's echo, on the screen
             }
             return static_cast<unsigned char>(s.buffered[0]);
@@ -780,11 +791,49 @@ int read_key()
     return key.code;
 }
 
+// A line already waiting when the prompt is written was typed before it
+// showed: the terminal echoed it elsewhere, or not at all (typed while
+// keys were read), so the screen shows it as it is read.
+namespace {
+void note_typed_ahead()
+{
+    if (keyboard() && !s.key_mode && !s.handed_over && s.buffered_pos >= s.buffered.size() &&
+        !input::byte_given_back()) {
+        pollfd p{s.in_fd, POLLIN, 0};
+        s.typed_ahead = ::poll(&p, 1, 0) > 0;
+    }
+}
+}  // namespace
+
+// A key that comes within ms, or key_none: the wait for the Enter that
+// a master types after a one-key answer out of habit.
+int read_key_within(int ms)
+{
+    open();
+    flush();
+    if (s.ended || input::byte_given_back() || s.buffered_pos < s.buffered.size()) {
+        return read_key();
+    }
+    s.key_mode = true;
+    set_modes(s.keys);
+    pollfd p{s.in_fd, POLLIN, 0};
+    const int ready = ::poll(&p, 1, ms < 0 ? 0 : ms);
+    s.key_mode = false;
+    set_modes(s.line);
+    if (ready <= 0) {
+        return key_none;
+    }
+    const int key = read_key();
+    note_typed_ahead();
+    return key;
+}
+
 bool platform::input_over() { return s.ended; }
 
 void use_input(int fd)
 {
     s.terminal_in = false;
+    s.unshown = false;
     s.saved_valid = false;
     release_input();
     s.buffered.clear();
@@ -871,7 +920,11 @@ std::string typed_part() { return take_typed_part(); }
 
 // The program is about to wait for the user: what it has consumed of a
 // pipe leaves the pipe now, so that even a crash leaves none of it behind.
-void waiting() { take_peeked(); }
+void waiting()
+{
+    take_peeked();
+    note_typed_ahead();
+}
 
 }  // namespace platform
 

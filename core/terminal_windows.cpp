@@ -671,6 +671,47 @@ int read_key()
     return key;
 }
 
+// A key that comes within ms, or key_none: the wait for the Enter that
+// a master types after a one-key answer out of habit. Events that are no
+// key pressed are taken as the key read takes them.
+int read_key_within(int ms)
+{
+    open();
+    flush();
+    if (!s.saved_in_valid) {
+        return key_end;
+    }
+    ::SetConsoleMode(s.in, s.key_mode);
+    const ULONGLONG deadline = ::GetTickCount64() + static_cast<ULONGLONG>(ms < 0 ? 0 : ms);
+    int key = key_none;
+    for (;;) {
+        INPUT_RECORD record{};
+        DWORD n = 0;
+        if (!::PeekConsoleInputW(s.in, &record, 1, &n)) {
+            break;
+        }
+        if (n == 1) {
+            const KEY_EVENT_RECORD& k = record.Event.KeyEvent;
+            if (record.EventType == KEY_EVENT && k.bKeyDown && !is_modifier(k.wVirtualKeyCode)) {
+                key = console_key();
+                break;
+            }
+            ::ReadConsoleInputW(s.in, &record, 1, &n);
+            if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+                follow_window();
+            }
+            continue;
+        }
+        const ULONGLONG now = ::GetTickCount64();
+        if (now >= deadline) {
+            break;
+        }
+        ::WaitForSingleObject(s.in, static_cast<DWORD>(deadline - now));
+    }
+    ::SetConsoleMode(s.in, s.line_mode);
+    return key;
+}
+
 bool platform::input_over() { return s.ended && s.lookahead < 0; }
 
 void use_input(int fd)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <vector>
 
 #include "core/console.hpp"
@@ -50,7 +51,7 @@ Box box_of(const std::vector<words::Section>& sections)
 }
 
 // Under the box, whose each roll was: "Tiro del Master", then
-// "Colpo critico da impatto 'D': tiro del programma: 57".
+// "Critico da impatto 'D': tiro del programma: 57".
 std::vector<std::string> owners_of(const std::vector<words::Section>& sections)
 {
     std::vector<std::string> lines;
@@ -72,7 +73,8 @@ Record record_of(std::string name, const std::vector<words::Section>& sections)
         if (i == 0) {
             record.working = s.brief;
         } else {
-            record.details.push_back(s.title + ", " + s.brief);
+            // As a sentence joins them: "Critico da impatto 'B': tiro 50 -10 = 40 (36-50)".
+            record.details.push_back(s.title + ": " + lowered_first(s.brief));
         }
         if (s.effects.empty() && s.lines.empty()) {
             record.details.push_back(words::no_row_text());
@@ -104,7 +106,7 @@ tables::RollSource master_rolls(const std::string& name)
         show(words::report(r.so_far, name));
         con::print("\n");
         const std::string label = words::critical_label(r.kind, r.code);
-        return ask_roll("Tiro del " + lowered_first(label) + " (Invio: tira):", r.dice, r.lo, r.hi);
+        return ask_roll("Tiro del " + lowered_first(label) + " " + std::string(roll_enter), r.dice, r.lo, r.hi);
     };
 }
 
@@ -148,10 +150,14 @@ struct SpellChoices {
     std::int16_t cap;  // selector; 0 caps nothing
     int armour;
     std::int16_t modifier;
+    // The answer given to the critical that follows, once asked: a repeat
+    // of the attack takes it again and asks only for the rolls.
+    std::shared_ptr<std::optional<int>> critical = std::make_shared<std::optional<int>>();
 };
 
 // The attack, then, when a critical follows, the master's choice of its
-// table and its roll, in the same box.
+// table (asked once for the consultation, kept for its repeats) and its
+// roll, in the same box.
 std::optional<Record> resolve_spell(const SpellChoices& c)
 {
     const std::string name = words::spell_name(*c.family, c.armour);
@@ -164,16 +170,20 @@ std::optional<Record> resolve_spell(const SpellChoices& c)
     if (code == 0) {
         return finished(r, name);
     }
-    show(words::report(r, name));
-    con::print("\n");
     std::vector<std::string> items;
     for (const tables::CriticalTable* t : tables::critical_tables()) {
         items.push_back("Sì, " + std::string(t->announcement));
     }
     items.emplace_back("No");
-    const auto choice = choose("Risolvere subito il critico?", items);
+    std::optional<int> choice = *c.critical;
     if (!choice) {
-        return std::nullopt;
+        show(words::report(r, name));
+        con::print("\n");
+        choice = choose("Risolvere subito il critico?", items);
+        if (!choice) {
+            return std::nullopt;
+        }
+        *c.critical = choice;
     }
     if (static_cast<std::size_t>(*choice) <= tables::critical_tables().size()) {
         const tables::CriticalTable* t = tables::critical_tables()[static_cast<std::size_t>(*choice - 1)];
@@ -221,7 +231,7 @@ std::optional<Consultation> failure(const tables::FailureTable& table)
 {
     std::int16_t selector = 0;
     if (!table.shifts.empty()) {
-        const auto choice = choose("Modifica del tiro:", selector_choices(table));
+        const auto choice = choose(selector_question, selector_choices(table));
         if (!choice) {
             return std::nullopt;
         }

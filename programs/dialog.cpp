@@ -67,9 +67,60 @@ template <typename T>
 std::optional<T> ask_question(std::string_view question, std::string_view message,
                               const std::function<std::optional<T>(std::string_view)>& take)
 {
+    // A question too long for the common column starts further left, so
+    // that its answer still has room on the row.
+    const std::size_t width = columns(question);
+    const std::string at = width + 8 + indent.size() > 80 ? std::string(width + 8 < 80 ? 80 - width - 8 : 0, ' ') : indent;
+    const std::string prompt = at + filled(question);
+    con::print("\n" + prompt);
+    return ask<T>(prompt, at + std::string(message), take);
+}
+
+// The loop of a one-key question: on the keyboard the key is taken at once,
+// without Enter, and shown on the prompt's line; from a script the first
+// character of a line. "f" and the end of input end it with nothing; on
+// the keyboard Enter, the space bar and keys that are no character are
+// passed over, and the first bad key shows the refusal and the prompt
+// again (later ones are passed over); from a script every bad line does.
+template <typename T>
+std::optional<T> ask_key(const std::string& prompt, const std::string& refusal,
+                         const std::function<std::optional<T>(int)>& take)
+{
+    bool refused = false;
+    for (;;) {
+        const int key = con::read_answer_key();
+        if (key == con::key_end || key == quit_answer[0]) {
+            return std::nullopt;
+        }
+        const bool keyboard = con::input_echoed();
+        if (keyboard && (key == '\n' || key == ' ' || con::key_text(key).empty())) {
+            continue;
+        }
+        auto answer = take(key);
+        // On the keyboard the refusal stands once above the prompt: a
+        // further bad key adds no rows, and the dialog keeps to the screen.
+        if (!answer && keyboard && refused) {
+            continue;
+        }
+        if (keyboard) {
+            con::print(con::key_text(key));
+        }
+        if (answer) {
+            return answer;
+        }
+        con::print("\n" + refusal + "\n" + prompt);
+        refused = true;
+    }
+}
+
+// A one-key question in the common column, and its loop.
+template <typename T>
+std::optional<T> ask_key_question(std::string_view question, std::string_view message,
+                                  const std::function<std::optional<T>(int)>& take)
+{
     const std::string prompt = indent + filled(question);
     con::print("\n" + prompt);
-    return ask<T>(prompt, indent + std::string(message), take);
+    return ask_key<T>(prompt, indent + std::string(message), take);
 }
 
 std::optional<int> number_within(std::string_view line, int lo, int hi)
@@ -116,8 +167,18 @@ std::optional<int> choose(std::string_view question, std::span<const std::string
                    "<");
     }
     con::print("\n");
-    const std::string message = con::format("Selezione non valida: inserire un numero da 1 a %d.", n);
-    return ask_question<int>(question, message, [n](std::string_view line) { return number_within(line, 1, n); });
+    if (n > 9) {
+        // More than one key can number: the number is typed and Enter.
+        const std::string message = con::format("Selezione non valida: scrivere un numero da 1 a %d.", n);
+        return ask_question<int>(question, message, [n](std::string_view line) { return number_within(line, 1, n); });
+    }
+    const std::string message = con::format("Selezione non valida: premere un numero da 1 a %d.", n);
+    return ask_key_question<int>(question, message, [n](int key) -> std::optional<int> {
+        if (key >= '1' && key < '1' + n) {
+            return key - '0';
+        }
+        return std::nullopt;
+    });
 }
 
 std::optional<int> choose(std::string_view question, std::initializer_list<std::string_view> items)
@@ -128,7 +189,7 @@ std::optional<int> choose(std::string_view question, std::initializer_list<std::
 
 std::optional<std::int16_t> ask_modifier(std::string_view question)
 {
-    const std::string message = con::format("Valore non valido: da %d a %d, o Invio per 0.", INT16_MIN,
+    const std::string message = con::format("Modificatore non valido: da %d a %d, o Invio per 0.", INT16_MIN,
                                             INT16_MAX);
     return ask_question<std::int16_t>(question, message, [](std::string_view line) -> std::optional<std::int16_t> {
         if (trimmed(line).empty()) {
@@ -153,18 +214,17 @@ std::optional<std::int16_t> ask_severity()
     }
     const std::string range = std::string(1, tables::severity_letter(codes[0])) + ", " + tables::severity_letter(codes[1]) + "-" +
             tables::severity_letter(codes.back());
-    return ask_question<std::int16_t>("Gravità del critico (" + range + "):", "Lettera non valida: inserire " + each + ".",
-                                      [](std::string_view line) -> std::optional<std::int16_t> {
-                                          const std::string_view answer = trimmed(line);
-                                          if (answer.size() != 1) {
-                                              return std::nullopt;
-                                          }
-                                          const int code = tables::severity_code_of(answer[0]);
-                                          if (code < 0) {
-                                              return std::nullopt;
-                                          }
-                                          return static_cast<std::int16_t>(code);
-                                      });
+    return ask_key_question<std::int16_t>("Gravità del critico (" + range + "):", "Lettera non valida: premere " + each + ".",
+                                          [](int key) -> std::optional<std::int16_t> {
+                                              if (key < 0x20 || key >= 0x7f) {
+                                                  return std::nullopt;
+                                              }
+                                              const int code = tables::severity_code_of(static_cast<char>(key));
+                                              if (code < 0) {
+                                                  return std::nullopt;
+                                              }
+                                              return static_cast<std::int16_t>(code);
+                                          });
 }
 
 std::optional<int> ask_armour()

@@ -27,17 +27,19 @@ inline constexpr std::string_view quit_answer = "f";
 // Clears the screen and shows the program's title in a box.
 void title(std::string_view name);
 
-// Shows a numbered list, like the menu's, and asks for a number of it.
-// Returns 1 to the number of items. A bad answer gets a message that names
-// the valid numbers and the question again.
+// Shows a numbered list, like the menu's, and asks for a number of it:
+// one key, without Enter, for at most nine items (the first character of
+// a line from a script), else a number and Enter. Returns 1 to the number
+// of items. A bad answer gets a message that names the valid numbers and
+// the question again.
 std::optional<int> choose(std::string_view question, std::span<const std::string> items);
 std::optional<int> choose(std::string_view question, std::initializer_list<std::string_view> items);
 
 // Asks for a modifier or a bonus, any whole number; Enter alone is 0.
 std::optional<std::int16_t> ask_modifier(std::string_view question);
 
-// Asks for a severity letter ("t", "a" to "e", either case) and gives its
-// severity code.
+// Asks for a severity letter ("t", "a" to "e", either case), one key, and
+// gives its severity code.
 std::optional<std::int16_t> ask_severity();
 
 // The armour panel, then its answer: an armour code, 1 to 5.
@@ -52,8 +54,13 @@ using Roll = tables::Roll;
 // A typed roll must lie within lo..hi.
 std::optional<Roll> ask_roll(std::string_view question, Dice dice, int lo, int hi);
 
-// The question of the first roll of a consultation.
+// What every roll question says of Enter alone, and the question of the
+// first roll of a consultation.
+inline constexpr std::string_view roll_enter = "(Invio: tira il programma):";
 inline constexpr std::string_view roll_question = "Tiro (Invio: tira il programma):";
+
+// The question of a failure table's selector: a choice, not a number.
+inline constexpr std::string_view selector_question = "Quale modifica al tiro:";
 
 // "96 + 30 = 126", "-(3 + 50) = -53", or the roll alone.
 std::string dice_text(const Roll& roll);
@@ -104,7 +111,7 @@ enum class Next { another, repeat, results, apply, fight, end };
 
 // The closing prompt of a consultation, on one line.
 inline constexpr std::string_view closing_prompt =
-    "-■[ Tasto: nuova; 'r' rifà; 's' elenco; 'a' applica; 'c' scontro; 'f' fine ]■-";
+    "-■[ Invio: nuova · r ripeti · s risultati · a applica · c scontro · f esci ]■-";
 
 // The closing prompt of a consultation: one key. "f" and the end of input
 // end the program, "r" repeats the consultation, "s" shows the results,

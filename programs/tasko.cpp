@@ -4,6 +4,7 @@
 
 #include "core/console.hpp"
 #include "programs/consult.hpp"
+#include "tables/words.hpp"
 
 namespace {
 
@@ -19,15 +20,17 @@ std::optional<ui::Record> resolve(std::int16_t modifier)
     const long total = long{roll->value} + modifier;
     ui::Box box;
     box.head("Manovra statica");
-    box.line(roll->by_program ? "Dadi: " + ui::dice_text(*roll) : "Tiro del Master: " + ui::dice_text(*roll));
+    box.line("Tiro: " + ui::dice_text(*roll));
     box.line("Modificatore: " + ui::signed_text(modifier));
     box.line(con::format("Totale: %ld", total));
     box.line("");
     box.line("Leggere il totale sulla tabella delle manovre statiche del manuale.");
-    box.show({});
+    // Whose roll it was, under the box as in every program, and in the list.
+    const std::string owner = words::roll_owner(*roll);
+    box.show({{owner}});
     return ui::Record{"Manovra statica, modificatore " + ui::signed_text(modifier),
                       con::format("Tiro %d %s = %ld", roll->value, ui::signed_text(modifier).c_str(), total),
-                      {con::format("Totale: %ld", total)}, ""};
+                      {con::format("Totale: %ld", total), owner}, ""};
 }
 
 }  // namespace

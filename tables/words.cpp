@@ -67,12 +67,20 @@ std::string band_text(const tables::Band& band)
     if (band.low == band.high) {
         return to_string(band.low);
     }
+    // "-49-5" would read as two subtractions.
+    if (band.low < 0 || band.high < 0) {
+        return "da " + to_string(band.low) + " a " + to_string(band.high);
+    }
     return to_string(band.low) + "-" + to_string(band.high);
 }
 
 std::string critical_label(tables::Critical kind, std::int16_t code)
 {
-    return "Colpo " + std::string(tables::critical_table(kind)->announcement) + " " + tables::quoted_letter(code);
+    std::string label(tables::critical_table(kind)->announcement);
+    if (!label.empty()) {
+        label[0] = static_cast<char>(label[0] - 'a' + 'A');
+    }
+    return label + " " + tables::quoted_letter(code);
 }
 
 std::string critical_working(const tables::CriticalStrike& s)
@@ -85,8 +93,7 @@ std::string failure_working(const tables::Failure& f)
 {
     std::string text = "Tiro " + to_string(f.roll);
     if (!f.table->shifts.empty()) {
-        text += ", codice " + to_string(f.selector) + " " + signed_text(f.shift ? f.shift->amount : 0) + " = " +
-                to_string(f.shifted);
+        text += " " + signed_text(f.shift ? f.shift->amount : 0) + " = " + to_string(f.shifted);
     }
     if (!f.band) {
         return text + ": fuori dalla tabella, che va da " + to_string(tables::failure_low) + " a " +
@@ -126,7 +133,7 @@ std::string spell_brief(const tables::SpellStep& step)
     std::string text = "Tiro " + to_string(step.roll.value) + " " + signed_text(step.modifier) + " = " +
                        to_string(step.modified);
     if (step.attack.cap) {
-        text += ", letto " + to_string(step.attack.read);
+        text += ", oltre " + to_string(step.attack.cap->threshold) + " vale " + to_string(step.attack.read);
     }
     return text + " (" + band_text(step.attack.band) + ")";
 }
@@ -139,8 +146,10 @@ std::string spell_outcome(const tables::SpellAttack& attack)
 
 std::string spell_name(const tables::SpellFamily& family, int armour)
 {
-    return "Attacco magico, tabelle " + std::string(family.name) + ", contro " +
-           std::string(tables::armour_of(armour)->name);
+    // "contro nessuna armatura" would read oddly; every armour is named alike.
+    const tables::Armour* a = tables::armour_of(armour);
+    return "Attacco magico, tabelle " + std::string(family.name) + ", armatura: " +
+           (a->letter == 'n' ? std::string("nessuna") : std::string(a->name));
 }
 
 std::string family_choice(const tables::SpellFamily& family)
@@ -150,7 +159,7 @@ std::string family_choice(const tables::SpellFamily& family)
 
 std::string selector_choice(const tables::Shift& s)
 {
-    return "Codice " + to_string(s.code) + ": " + (s.amount == 0 ? std::string("tiro invariato") : signed_text(s.amount) + " al tiro");
+    return s.amount == 0 ? std::string("Tiro invariato") : signed_text(s.amount) + " al tiro";
 }
 
 std::string cap_choice(const tables::SpellCap& cap)
@@ -162,7 +171,8 @@ std::string failure_name(const tables::FailureTable& table, std::int16_t selecto
 {
     std::string name(table.name);
     if (!table.shifts.empty()) {
-        name += ", codice " + to_string(selector);
+        const tables::Shift* shift = tables::shift_of(table, selector);
+        name += ", " + (shift && shift->amount != 0 ? signed_text(shift->amount) + " al tiro" : std::string("tiro invariato"));
     }
     return name;
 }
@@ -204,7 +214,7 @@ std::string effect_text(const tables::Effect& e)
     case Kind::no_activity: return "nessuna attività";
     case Kind::action_lost: return e.what.empty() ? "perde il Rd" : std::string(e.what);
     case Kind::down: return "a terra";
-    case Kind::thrown: return "sbalzato " + to_string(e.amount) + " m" + (e.what.empty() ? "" : " " + std::string(e.what));
+    case Kind::thrown: return "sbalzato " + to_string(e.amount) + "m" + (e.what.empty() ? "" : " " + std::string(e.what));
     case Kind::held: return "immobilizzato" + when;
     case Kind::unconscious: return "privo di sensi" + when;
     case Kind::coma: return "coma" + when;

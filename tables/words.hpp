@@ -19,16 +19,17 @@ namespace zedul::words {
 // A number with its sign, as modifiers are written: "+20", "-10", "+0".
 std::string signed_text(int n);
 
-// A band as the working shows it: "111-116", "80", "fino a 5", "da 120 in su".
+// A band as the working shows it: "111-116", "80", "fino a 5", "da 120 in
+// su", and a band that holds a negative number "da -49 a 5".
 std::string band_text(const tables::Band& band);
 
-// "Colpo critico da impatto 'C'": the kind and the letter.
+// "Critico da impatto 'C'": the kind and the letter.
 std::string critical_label(tables::Critical kind, std::int16_t code);
 
 // The working of a lookup, one line each:
 // "Tiro 95, gravità 'E' +20 = 115: fascia 111-116"
 std::string critical_working(const tables::CriticalStrike& strike);
-// "Tiro 40, codice 25 +10 = 50: fascia 36-50", or, outside the table,
+// "Tiro 40 +10 = 50: fascia 36-50", or, outside the table,
 // "Tiro 121: fuori dalla tabella, che va da -49 a 120."
 std::string failure_working(const tables::Failure& failure);
 // "Tiro 95, modificatore +10 = 105: fascia 101-105", with the cap when it
@@ -44,15 +45,16 @@ std::string spell_brief(const tables::SpellStep& step);
 // What a spell attack deals: "Danni: 9 Pf, critico di gravità 'B'."
 std::string spell_outcome(const tables::SpellAttack& attack);
 
-// "Attacco magico, tabelle ID, contro corazza a piastre".
+// "Attacco magico, tabelle ID, armatura: corazza a piastre" ("armatura:
+// nessuna" for none).
 std::string spell_name(const tables::SpellFamily& family, int armour);
 // "Attacco magico, tabelle ID (con limite)".
 std::string family_choice(const tables::SpellFamily& family);
-// "Codice 25: +10 al tiro", "Codice 5: tiro invariato".
+// What a selector does: "+10 al tiro", "Tiro invariato".
 std::string selector_choice(const tables::Shift& shift);
 // "Oltre 90 vale 91".
 std::string cap_choice(const tables::SpellCap& cap);
-// "Colpo maldestro con armi da tiro, codice 25".
+// "Colpo maldestro con armi da tiro, +10 al tiro".
 std::string failure_name(const tables::FailureTable& table, std::int16_t selector);
 
 // "4 ore", "1 mese", "finché si libera", "per sempre"; empty when unstated.

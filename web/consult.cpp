@@ -315,7 +315,7 @@ std::optional<std::int16_t> typed_amount(std::string_view word)
     return parse_number(word);
 }
 
-const std::string bad_amount = "Valore non valido: un numero intero da " + std::to_string(roll_min) + " a " +
+const std::string bad_amount = "Modificatore non valido: un numero intero da " + std::to_string(roll_min) + " a " +
                                std::to_string(roll_max) + ", o vuoto per 0.";
 
 // A critical strike of a kind and severity, and the criticals its rows call.
@@ -410,12 +410,14 @@ void manoeuvre(Reply& reply, const std::vector<std::string_view>& w, Answers& an
     }
     const long total = long{roll->value} + *modifier;
     Part part{"Manovra statica", false,
-              (roll->by_program ? "Dadi: " : "Tiro del Master: ") + words::dice_text(*roll),
+              "Tiro: " + words::dice_text(*roll),
               {"Modificatore: " + words::signed_text(*modifier), "Totale: " + std::to_string(total),
                "Leggere il totale sulla tabella delle manovre statiche del manuale."},
               {},
               words::roll_owner(*roll)};
     reply.parts.push_back(std::move(part));
+    // Whose roll it was, as under the program's box.
+    reply.under.push_back(words::roll_owner(*roll));
 }
 
 // The dice alone: the program's roll and its chain of dice.

@@ -31,9 +31,9 @@ constexpr CriticalTable table{Critical::grapple, "cpr", "Presa", "critico da pre
     Row{{"Presa a entrambe le gambe: il bersaglio cade a terra. +9 Pf.", "", ""}, {},
         Effects{{hits(9), down()}}},
     // 81 to 86
-    Row{{"Il braccio armato viene torto: il bersaglio è disarmato, con una distorsione",
-          "ai legamenti e muscoli stirati. -40 all'attività, stordito per 3 Rd.", ""}, {},
-        Effects{{penalty(-40), stunned_rounds(3), disarmed(), injury("distorsione ai legamenti"), injury("muscoli stirati")}}},
+    Row{{"Il braccio armato viene torto: il bersaglio, disarmato, ha una distorsione",
+          "ai legamenti e uno stiramento muscolare. -40 all'attività, stordito per 3 Rd.", ""}, {},
+        Effects{{penalty(-40), stunned_rounds(3), disarmed(), injury("distorsione ai legamenti"), injury("stiramento muscolare")}}},
     // 87 to 89
     Row{{"Il bersaglio è afferrato completamente e bloccato a terra,",
           "immobile ma cosciente: nessuna attività possibile.", ""}, {},

@@ -33,7 +33,7 @@ constexpr CriticalTable table{Critical::heavy_blow, "cpe", "Colpo pesante", "cri
           "e l'articolazione fratturata. La gamba è inservibile, -80 all'attività.", ""}, {},
         Effects{{penalty(-80), down(), injury("tendini strappati"), broken("articolazione fratturata"), useless("gamba inservibile")}}},
     // 81 to 86
-    Row{{"Colpo al fianco: il bersaglio viene scagliato 2m di lato",
+    Row{{"Colpo al fianco: il bersaglio viene scagliato di lato di 2m",
           "e lascia cadere ciò che tiene in mano. Stordito per 3 Rd.", ""}, {},
         Effects{{stunned_rounds(3), thrown(2, "di lato"), weapon_dropped("lascia cadere ciò che tiene")}}},
     // 87 to 89
@@ -52,7 +52,7 @@ constexpr CriticalTable table{Critical::heavy_blow, "cpe", "Colpo pesante", "cri
     Row{{"Tremenda mazzata: il bersaglio crolla",
           "in ginocchio ed è stordito per 15 Rd. Se impugna",
           "un'arma a una mano, l'arma vola 3m all'indietro."}, {},
-        Effects{{stunned_rounds(15), other("in ginocchio"), effect(Kind::weapon_dropped, 3, "l'arma vola 3 m indietro").with()}, {"arma a una mano", "altra arma"}}},
+        Effects{{stunned_rounds(15), other("in ginocchio"), effect(Kind::weapon_dropped, 3, "l'arma vola 3m indietro").with()}, {"arma a una mano", "altra arma"}}},
     // 100
     Row{{"Violento colpo alla cassa toracica. Il bersaglio viene gettato a terra 3m",
           "lateralmente e subisce la frattura di entrambe le braccia.",
@@ -70,7 +70,7 @@ constexpr CriticalTable table{Critical::heavy_blow, "cpe", "Colpo pesante", "cri
           "a terra e muore in 12 Rd per emorragia interna.", ""}, {},
         Effects{{down(), dies_in(rounds(12))}}},
     // 111 to 116
-    Row{{"Tremendo colpo laterale: il bersaglio è scagliato a terra 2m di lato",
+    Row{{"Tremendo colpo laterale: il bersaglio è scagliato a terra di lato di 2m",
           "con la tibia fratturata. -40 all'attività, stordito per 7 Rd.", ""}, {},
         Effects{{penalty(-40), stunned_rounds(7), thrown(2, "di lato"), down(), broken("tibia fratturata")}}},
     // 117 to 119

@@ -50,7 +50,7 @@ constexpr CriticalTable table{Critical::impact, "cim", "Impatto", "critico da im
           "il bersaglio si accascia e muore in 6 Rd.", ""}, {},
         Effects{{down(), dies_in(rounds(6))}}},
     // 100
-    Row{{"La mascella sfondata penetra nel cervello: il bersaglio muore all'istante.", "", ""}, {},
+    Row{{"La mascella fracassata si conficca nel cervello: muore all'istante.", "", ""}, {},
         Effects{{dies()}}},
     // 101 to 106
     Row{{"Il colpo rompe l'anca:+15 Pf,-75 all'attività. Il bersaglio è gettato a",

@@ -58,7 +58,7 @@ static_assert(header_fits(header));
 static_assert(table_fits(rows));
 static_assert(calls_exactly(rows, std::array<Call, 0>{}));
 
-constexpr FailureTable table{"tmo", "Manovra di movimento fallita", header, shifts, rows};
+constexpr FailureTable table{"tmo", "Manovra in movimento fallita", header, shifts, rows};
 
 }  // namespace
 

@@ -22,7 +22,7 @@ using zedul::screen::bin;
 using zedul::screen::Options;
 using zedul::screen::Terminal;
 
-const std::string key_prompt = "-■[ Tasto: nuova; 'r' rifà; 's' elenco; 'a' applica; 'c' scontro; 'f' fine ]■-";
+const std::string key_prompt = "-■[ Invio: nuova · r ripeti · s risultati · a applica · c scontro · f esci ]■-";
 const std::string back_prompt = "-■[ Tasto: torna al risultato; 'f' termina. ]■-";
 const std::string menu_prompt = "Immetti la selezione:";
 
@@ -104,7 +104,7 @@ TEST(FightAcrossPrograms, AppliedInKeltoSeenInPelum)
                            {"Modificatore dell'attacco:", "0"},
                            {"Tiro (Invio: tira il programma):", "95"},
                            {"Risolvere subito il critico?", "2"},
-                           {"Tiro del colpo critico da taglio 'C'", "30"}}));
+                           {"Tiro del critico da taglio 'C'", "30"}}));
     ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
     t.send("a");
     // Thorg is in the fight already: the list offers him, then a new name.
@@ -144,7 +144,8 @@ TEST(FightAcrossPrograms, AppliedInKeltoSeenInPelum)
     t.settle();
     EXPECT_EQ(figures(t, "Zeth"), (Figures{"27", "2", "0", "0"})) << t.text();
     t.send("u");
-    ASSERT_TRUE(t.wait_until([&] { return figures(t, "Zeth").empty(); })) << t.text();
+    // The list drawn again whole: Zeth gone, Thorg's row back on the screen.
+    ASSERT_TRUE(t.wait_until([&] { return figures(t, "Zeth").empty() && !figures(t, "Thorg").empty(); })) << t.text();
     EXPECT_EQ(figures(t, "Thorg"), (Figures{"12", "0", "2", "-40"})) << t.text();
     t.send("u");
     ASSERT_TRUE(t.wait_until([&] { return figures(t, "Thorg").empty(); })) << t.text();
@@ -158,8 +159,8 @@ TEST(FightAcrossPrograms, AppliedInKeltoSeenInPelum)
     t.send("s");
     ASSERT_TRUE(t.wait_for("Risultati, dal più recente")) << t.text();
     t.settle();
-    const int spell = t.find_row("   2. Attacco magico, tabelle IR, contro nessuna armatura");
-    const int critical = t.find_row("   1. Colpo critico da impatto 'C'  Tiro 70 +0 = 70");
+    const int spell = t.find_row("   2. Attacco magico, tabelle IR, armatura: nessuna");
+    const int critical = t.find_row("   1. Critico da impatto 'C'  Tiro 70 +0 = 70");
     EXPECT_NE(spell, 0) << t.text();
     EXPECT_GT(critical, spell) << t.text();
     t.send("f");
@@ -303,7 +304,7 @@ TEST(FightJournal, PipedProgramsShareTheJournal)
     ASSERT_TRUE(second.finished);
     EXPECT_EQ(second.status, 0);
     EXPECT_NE(second.output.find("Round 2. Thorg: stordito ancora 1 Rd."), std::string::npos) << second.output;
-    EXPECT_NE(second.output.find("   1. Colpo critico da impatto 'C'  Tiro 70 +0 = 70"), std::string::npos)
+    EXPECT_NE(second.output.find("   1. Critico da impatto 'C'  Tiro 70 +0 = 70"), std::string::npos)
         << second.output;
     std::vector<std::filesystem::path> journals;
     for (const auto& e : std::filesystem::directory_iterator(journal_folder())) {

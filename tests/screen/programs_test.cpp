@@ -33,12 +33,12 @@ using zedul::tables::Critical;
 namespace tables = zedul::tables;
 
 const std::string pad(21, ' ');
-const std::string key_prompt = "-■[ Tasto: nuova; 'r' rifà; 's' elenco; 'a' applica; 'c' scontro; 'f' fine ]■-";
+const std::string key_prompt = "-■[ Invio: nuova · r ripeti · s risultati · a applica · c scontro · f esci ]■-";
 const std::string roll_prompt = "Tiro (Invio: tira il programma):";
 const std::string what_prompt = "Che cosa consultare:";
 const std::string kind_prompt = "Tipo di colpo critico:";
 const std::string severity_prompt = "Gravità del critico (t, a-e):";
-const std::string selector_prompt = "Modifica del tiro:";
+const std::string selector_prompt = "Quale modifica al tiro:";
 const std::string armour_prompt = "Inserire il numero della selezione:";
 // Under the box, whose roll each was: the master's alone, the program's
 // with its dice.
@@ -267,23 +267,23 @@ Consultation failure(const char* name, const char* program, std::vector<Step> st
 
 const Consultation kelto_impact_c = critical("kelto_impact_c", "kelto",
                                              {{what_prompt, "1"}, {kind_prompt, "1"}, {severity_prompt, "c"}},
-                                             Critical::impact, 3, "Colpo critico da impatto 'C'");
+                                             Critical::impact, 3, "Critico da impatto 'C'");
 const Consultation kelto_impact_e = critical("kelto_impact_e", "kelto",
                                              {{what_prompt, "1"}, {kind_prompt, "1"}, {severity_prompt, "e"}},
-                                             Critical::impact, 5, "Colpo critico da impatto 'E'");
+                                             Critical::impact, 5, "Critico da impatto 'E'");
 const Consultation kelto_puncture_a = critical("kelto_puncture_a", "kelto",
                                                {{what_prompt, "1"}, {kind_prompt, "3"}, {severity_prompt, "a"}},
-                                               Critical::puncture, 1, "Colpo critico da punta 'A'");
+                                               Critical::puncture, 1, "Critico da punta 'A'");
 const Consultation varno_slash_t = critical("varno_slash_T", "varno", {{kind_prompt, "2"}, {severity_prompt, " T "}},
-                                            Critical::slash, 6, "Colpo critico da taglio 'T'");
+                                            Critical::slash, 6, "Critico da taglio 'T'");
 const Consultation varno_impact_t = critical("varno_impact_t", "varno", {{kind_prompt, "1"}, {severity_prompt, "t"}},
-                                             Critical::impact, 6, "Colpo critico da impatto 'T'");
+                                             Critical::impact, 6, "Critico da impatto 'T'");
 const Consultation drumo_grapple_e = critical("drumo_grapple_e", "drumo", {{kind_prompt, "5"}, {severity_prompt, "E"}},
-                                              Critical::grapple, 5, "Colpo critico da presa 'E'");
+                                              Critical::grapple, 5, "Critico da presa 'E'");
 const Consultation drumo_heavy_b = critical("drumo_heavy_b", "drumo", {{kind_prompt, "4"}, {severity_prompt, "b"}},
-                                            Critical::heavy_blow, 2, "Colpo critico da colpo pesante 'B'");
+                                            Critical::heavy_blow, 2, "Critico da colpo pesante 'B'");
 const Consultation drumo_heavy_e = critical("drumo_heavy_e", "drumo", {{kind_prompt, "4"}, {severity_prompt, "e"}},
-                                            Critical::heavy_blow, 5, "Colpo critico da colpo pesante 'E'");
+                                            Critical::heavy_blow, 5, "Critico da colpo pesante 'E'");
 const Consultation kelto_melee = failure("kelto_melee", "kelto", {{what_prompt, "2"}}, tables::melee_failure, 0);
 const Consultation kelto_missile_25 = failure("kelto_missile_25", "kelto", {{what_prompt, "3"}, {selector_prompt, "2"}},
                                               tables::missile_failure, 25);
@@ -354,14 +354,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TypedCase{kelto_impact_c, 80, "Tiro 80, gravità 'C' +0 = 80: fascia 80"},
                       TypedCase{kelto_impact_e, 95, "Tiro 95, gravità 'E' +20 = 115: fascia 111-116"},
                       TypedCase{kelto_melee, 50, "Tiro 50: fascia 36-50"},
-                      TypedCase{kelto_missile_25, 40, "Tiro 40, codice 25 +10 = 50: fascia 36-50"},
+                      TypedCase{kelto_missile_25, 40, "Tiro 40 +10 = 50: fascia 36-50"},
                       TypedCase{varno_slash_t, 100, "Tiro 100, gravità 'T' -50 = 50: fascia 36-50"},
                       TypedCase{varno_impact_t, 1, "Tiro 1, gravità 'T' -50 = -49: fascia fino a 5"},
                       TypedCase{drumo_grapple_e, 30, "Tiro 30, gravità 'E' +20 = 50: fascia 36-50"},
                       TypedCase{drumo_heavy_e, 100, "Tiro 100, gravità 'E' +20 = 120: fascia da 120 in su"},
-                      TypedCase{pelum_failed_4, -4, "Tiro -4, codice 4 +10 = 6: fascia 6-20"},
-                      TypedCase{wendo_1, 86, "Tiro 86, codice 1 -50 = 36: fascia 36-50"},
-                      TypedCase{wendo_5, 66, "Tiro 66, codice 5 +0 = 66: fascia 66-79"}),
+                      TypedCase{pelum_failed_4, -4, "Tiro -4 +10 = 6: fascia 6-20"},
+                      TypedCase{wendo_1, 86, "Tiro 86 -50 = 36: fascia 36-50"},
+                      TypedCase{wendo_5, 66, "Tiro 66 +0 = 66: fascia 66-79"}),
     [](const auto& info) { return std::string(info.param.consult.name); });
 
 struct OutsideCase {
@@ -401,8 +401,8 @@ INSTANTIATE_TEST_SUITE_P(
         OutsideCase{"kelto_melee_121", kelto_melee, 121, "Tiro 121: fuori dalla tabella, che va da -49 a 120."},
         OutsideCase{"kelto_melee_minus50", kelto_melee, -50, "Tiro -50: fuori dalla tabella, che va da -49 a 120."},
         OutsideCase{"kelto_missile_24_at_101", kelto_missile_24, 101,
-                    "Tiro 101, codice 24 +20 = 121: fuori dalla tabella, che va da -49 a 120."},
-        OutsideCase{"wendo_1_at_0", wendo_1, 0, "Tiro 0, codice 1 -50 = -50: fuori dalla tabella, che va da -49 a 120."}),
+                    "Tiro 101 +20 = 121: fuori dalla tabella, che va da -49 a 120."},
+        OutsideCase{"wendo_1_at_0", wendo_1, 0, "Tiro 0 -50 = -50: fuori dalla tabella, che va da -49 a 120."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class ProgramRolled : public ::testing::TestWithParam<Consultation> {};
@@ -423,7 +423,8 @@ TEST_P(ProgramRolled, ShowsTheRowOfTheReportedRoll)
     const auto roll = static_cast<std::int16_t>(*whole_number(shown));
     int working = 0;
     for (int r = 1; r <= t.rows() && working == 0; ++r) {
-        if (inside(t.row(r)).starts_with("Tiro " + shown + ":") || inside(t.row(r)).starts_with("Tiro " + shown + ",")) {
+        if (inside(t.row(r)).starts_with("Tiro " + shown + ":") || inside(t.row(r)).starts_with("Tiro " + shown + ",") ||
+            inside(t.row(r)).starts_with("Tiro " + shown + " ")) {
             working = r;
         }
     }
@@ -446,7 +447,7 @@ struct FollowCase {
     Consultation consult;
     std::int16_t roll;
     std::string working;
-    std::string follow_label;      // "Colpo critico da taglio 'B'"
+    std::string follow_label;      // "Critico da taglio 'B'"
     std::string follow_answer;     // typed, or "" for the program's roll
     Critical follow_kind;
     std::int16_t follow_code;
@@ -466,7 +467,7 @@ TEST_P(ProgramFollowOn, AsksItsRollUnderTheRowThenShowsBothParts)
     Terminal t(Options{.argv = {bin(c.consult.program)}});
     ASSERT_TRUE(answer(t, c.consult.steps));
     ASSERT_TRUE(answer(t, {{roll_prompt, std::to_string(c.roll)}}));
-    std::string question = "Tiro del c" + c.follow_label.substr(1) + " (Invio: tira):";
+    std::string question = "Tiro del c" + c.follow_label.substr(1) + " (Invio: tira il programma):";
     ASSERT_TRUE(t.wait_for(question)) << t.text();
     t.settle();
     const int first = expect_box(t, c.consult, c.roll, c.working);
@@ -512,15 +513,15 @@ TEST_P(ProgramFollowOn, AsksItsRollUnderTheRowThenShowsBothParts)
 INSTANTIATE_TEST_SUITE_P(
     Program, ProgramFollowOn,
     ::testing::Values(
-        FollowCase{"kelto_melee_90_slash_b_typed", kelto_melee, 90, "Tiro 90: fascia 90", "Colpo critico da taglio 'B'",
+        FollowCase{"kelto_melee_90_slash_b_typed", kelto_melee, 90, "Tiro 90: fascia 90", "Critico da taglio 'B'",
                    "85", Critical::slash, 2, "Tiro 85, gravità 'B' -10 = 75: fascia 66-79"},
         FollowCase{"kelto_melee_120_impact_d_rolled", kelto_melee, 120, "Tiro 120: fascia 120",
-                   "Colpo critico da impatto 'D'", "", Critical::impact, 4, ""},
-        FollowCase{"kelto_missile_110_puncture_a_typed", kelto_missile_25, 100, "Tiro 100, codice 25 +10 = 110: fascia 110",
-                   "Colpo critico da punta 'A'", "100", Critical::puncture, 1,
+                   "Critico da impatto 'D'", "", Critical::impact, 4, ""},
+        FollowCase{"kelto_missile_110_puncture_a_typed", kelto_missile_25, 100, "Tiro 100 +10 = 110: fascia 110",
+                   "Critico da punta 'A'", "100", Critical::puncture, 1,
                    "Tiro 100, gravità 'A' -20 = 80: fascia 80"},
         FollowCase{"drumo_grapple_115_impact_d_typed", drumo_grapple_e, 95,
-                   "Tiro 95, gravità 'E' +20 = 115: fascia 111-116", "Colpo critico da impatto 'D'", "70",
+                   "Tiro 95, gravità 'E' +20 = 115: fascia 111-116", "Critico da impatto 'D'", "70",
                    Critical::impact, 4, "Tiro 70, gravità 'D' +10 = 80: fascia 80"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -561,15 +562,15 @@ TEST(ProgramPelum, SpellAttackWithCapAndModifierThenItsCriticalUnderIt)
     const auto attack = tables::look_up_spell(tables::first_family, 1, 150, 2);
     ASSERT_NE(attack.cap, nullptr) << "the case needs a cap that matters";
     ASSERT_NE(attack.code, 0) << "the case needs a roll that gives a critical";
-    const std::string header = "Attacco magico, tabelle ID, contro corazza a piastre";
+    const std::string header = "Attacco magico, tabelle ID, armatura: corazza a piastre";
     const std::string working = "Tiro 130, modificatore +20 = 150: oltre 110 vale 109, fascia 106-110";
     expect_spell(t, header, working, attack);
     EXPECT_EQ(t.row(t.find_row(by_master)), pad + by_master);
 
     // Resolved at once on the slash table with its severity, under the spell's lines.
     ASSERT_TRUE(answer(t, {{resolve_prompt, "2"}}));
-    const std::string label = "Colpo critico da taglio " + tables::quoted_letter(attack.code);
-    ASSERT_TRUE(answer(t, {{"Tiro del colpo critico da taglio " + tables::quoted_letter(attack.code), "60"}}));
+    const std::string label = "Critico da taglio " + tables::quoted_letter(attack.code);
+    ASSERT_TRUE(answer(t, {{"Tiro del critico da taglio " + tables::quoted_letter(attack.code), "60"}}));
     ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
     t.settle();
     expect_spell(t, header, working, attack);
@@ -604,11 +605,11 @@ TEST_P(ProgramLongestBox, SpellGrappleAndItsFollowOnFitTheScreen)
     const int impact_die = GetParam();
     Terminal t(Options{.argv = {bin("pelum")}});
     ASSERT_TRUE(answer(t, {{what_prompt, "2"}, {armour_prompt, "5"}, {modifier_prompt, "50"}, {roll_prompt, "60"},
-                           {resolve_prompt, "5"}, {"Tiro del colpo critico da presa 'E'", "95"},
-                           {"Tiro del colpo critico da impatto 'D'", std::to_string(impact_die)}}));
+                           {resolve_prompt, "5"}, {"Tiro del critico da presa 'E'", "95"},
+                           {"Tiro del critico da impatto 'D'", std::to_string(impact_die)}}));
     ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
     t.settle();
-    expect_spell(t, "Attacco magico, tabelle IR, contro nessuna armatura",
+    expect_spell(t, "Attacco magico, tabelle IR, armatura: nessuna",
                  "Tiro 60, modificatore +50 = 110: fascia da 101 in su",
                  tables::look_up_spell(tables::second_family, 5, 110));
     EXPECT_NE(t.find_row("Tiro 95, gravità 'E' +20 = 115: fascia 111-116"), 0) << t.text();
@@ -616,8 +617,8 @@ TEST_P(ProgramLongestBox, SpellGrappleAndItsFollowOnFitTheScreen)
     EXPECT_NE(t.find_row(zedul::words::critical_working(impact)), 0) << t.text();
     EXPECT_NE(find_lines(t, row_and_effects(tables::grapple_table.rows[16])), 0) << t.text();
     EXPECT_NE(find_lines(t, row_and_effects(*impact.row)), 0) << t.text();
-    EXPECT_NE(t.find_row(pad + "Colpo critico da presa 'E': tiro del Master"), 0) << t.text();
-    EXPECT_NE(t.find_row(pad + "Colpo critico da impatto 'D': tiro del Master"), 0) << t.text();
+    EXPECT_NE(t.find_row(pad + "Critico da presa 'E': tiro del Master"), 0) << t.text();
+    EXPECT_NE(t.find_row(pad + "Critico da impatto 'D': tiro del Master"), 0) << t.text();
     EXPECT_TRUE(t.row(4).starts_with("┌─")) << "the top of the box has not scrolled away\n" << t.text();
     EXPECT_EQ(t.find_row(key_prompt), 25) << t.text();
     t.send("f");
@@ -638,7 +639,7 @@ TEST(ProgramPelum, RolledSpellAttackShowsItsDiceAndTheirRow)
     int total = 0;
     ASSERT_TRUE(open_roll(after(t, by_program), &total)) << t.text();
     const auto attack = tables::look_up_spell(tables::second_family, 5, static_cast<std::int16_t>(total));
-    expect_spell(t, "Attacco magico, tabelle IR, contro nessuna armatura",
+    expect_spell(t, "Attacco magico, tabelle IR, armatura: nessuna",
                  "Tiro " + std::to_string(total) + ", modificatore +0 = " + std::to_string(total) + ": fascia " +
                      zedul::words::band_text(attack.band),
                  attack);
@@ -690,7 +691,7 @@ INSTANTIATE_TEST_SUITE_P(
         QuitCase{"kelto_roll", "kelto", {{what_prompt, "2"}}, roll_prompt},
         QuitCase{"kelto_selector", "kelto", {{what_prompt, "3"}}, selector_prompt},
         QuitCase{"kelto_follow_on_roll", "kelto", {{what_prompt, "2"}, {roll_prompt, "90"}},
-                 "Tiro del colpo critico da taglio 'B' (Invio: tira):"},
+                 "Tiro del critico da taglio 'B' (Invio: tira il programma):"},
         QuitCase{"varno_roll", "varno", {{kind_prompt, "1"}, {severity_prompt, "a"}}, roll_prompt},
         QuitCase{"drumo_kind", "drumo", {}, kind_prompt},
         QuitCase{"pelum_cap", "pelum", {{what_prompt, "1"}}, "Limite al tiro:"},
@@ -701,7 +702,7 @@ INSTANTIATE_TEST_SUITE_P(
         QuitCase{"pelum_critical_roll", "pelum",
                  {{what_prompt, "2"}, {armour_prompt, "5"}, {modifier_prompt, "0"}, {roll_prompt, "150"},
                   {resolve_prompt, "1"}},
-                 "Tiro del colpo critico da impatto 'E' (Invio: tira):"},
+                 "Tiro del critico da impatto 'E' (Invio: tira il programma):"},
         QuitCase{"tasko_modifier", "tasko", {}, "Modificatore della manovra:"},
         QuitCase{"tasko_roll", "tasko", {{"Modificatore della manovra:", "5"}}, roll_prompt},
         QuitCase{"wendo_selector", "wendo", {}, selector_prompt},
@@ -728,7 +729,8 @@ TEST(ProgramTasko, TypedAndRolledDiceModifierAndTotalAgree)
     ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
     t.settle();
     EXPECT_NE(t.find_row(" Manovra statica "), 0);
-    EXPECT_EQ(boxed(t, "Tiro del Master: "), "42");
+    EXPECT_EQ(boxed(t, "Tiro: "), "42");
+    EXPECT_EQ(t.row(t.find_row(by_master)), pad + by_master) << "whose roll, under the box";
     EXPECT_EQ(boxed(t, "Modificatore: "), "+5");
     EXPECT_EQ(boxed(t, "Totale: "), "47");
     t.send("x");
@@ -737,7 +739,8 @@ TEST(ProgramTasko, TypedAndRolledDiceModifierAndTotalAgree)
     ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
     t.settle();
     int total = 0;
-    ASSERT_TRUE(open_roll(boxed(t, "Dadi: "), &total)) << t.text();
+    ASSERT_TRUE(open_roll(boxed(t, "Tiro: "), &total)) << t.text();
+    EXPECT_EQ(after(t, by_program), boxed(t, "Tiro: ")) << "the same dice under the box";
     EXPECT_EQ(boxed(t, "Modificatore: "), "-15");
     EXPECT_EQ(boxed(t, "Totale: "), std::to_string(total - 15));
     EXPECT_EQ(t.find_row(by_master), 0);
@@ -829,25 +832,25 @@ TEST_P(ProgramRepeat, AsksOnlyTheRollWithTheSameChoices)
 INSTANTIATE_TEST_SUITE_P(
     Program, ProgramRepeat,
     ::testing::Values(RepeatCase{"kelto_impact_c", kelto_impact_c, 57, 80, "Tiro 80, gravità 'C' +0 = 80: fascia 80",
-                                 "Colpo critico da impatto 'C'"},
-                      RepeatCase{"kelto_missile_25", kelto_missile_25, 40, 41, "Tiro 41, codice 25 +10 = 51: fascia 51-65",
-                                 "Colpo maldestro con armi da tiro, codice 25"},
+                                 "Critico da impatto 'C'"},
+                      RepeatCase{"kelto_missile_25", kelto_missile_25, 40, 41, "Tiro 41 +10 = 51: fascia 51-65",
+                                 "Colpo maldestro con armi da tiro, +10 al tiro"},
                       RepeatCase{"varno_slash_t", varno_slash_t, 100, 55, "Tiro 55, gravità 'T' -50 = 5: fascia fino a 5",
-                                 "Colpo critico da taglio 'T'"},
-                      RepeatCase{"wendo_1", wendo_1, 86, 87, "Tiro 87, codice 1 -50 = 37: fascia 36-50",
-                                 "Manovra di movimento fallita, codice 1"},
-                      RepeatCase{"pelum_failed_4", pelum_failed_4, -4, 110, "Tiro 110, codice 4 +10 = 120: fascia 120",
-                                 "Incantesimo fallito, codice 4"}),
+                                 "Critico da taglio 'T'"},
+                      RepeatCase{"wendo_1", wendo_1, 86, 87, "Tiro 87 -50 = 37: fascia 36-50",
+                                 "Manovra in movimento fallita, -50 al tiro"},
+                      RepeatCase{"pelum_failed_4", pelum_failed_4, -4, 110, "Tiro 110 +10 = 120: fascia 120",
+                                 "Incantesimo fallito, +10 al tiro"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A repeated consultation asks a follow-on critical's roll as the first did.
 TEST(ProgramRepeat, FollowOnAskedAsUsual)
 {
     Terminal t(Options{.argv = {bin("kelto")}});
-    ASSERT_TRUE(answer(t, {{what_prompt, "2"}, {roll_prompt, "91"}, {"Tiro del colpo critico da impatto 'B'", "50"}}));
+    ASSERT_TRUE(answer(t, {{what_prompt, "2"}, {roll_prompt, "91"}, {"Tiro del critico da impatto 'B'", "50"}}));
     ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
     t.send("r");
-    ASSERT_TRUE(answer(t, {{roll_prompt, "96"}, {"Tiro del colpo critico da impatto 'B'", "60"}}));
+    ASSERT_TRUE(answer(t, {{roll_prompt, "96"}, {"Tiro del critico da impatto 'B'", "60"}}));
     ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
     t.settle();
     EXPECT_NE(t.find_row("Tiro 96: fascia 91-96"), 0) << t.text();
@@ -867,12 +870,12 @@ TEST(ProgramRepeat, SpellAttackKeepsEveryChoice)
     ASSERT_TRUE(t.wait_for(roll_prompt)) << t.text();
     t.settle();
     EXPECT_EQ(t.row(t.find_row("Di nuovo: ")),
-              std::string(10, ' ') + "Di nuovo: Attacco magico, tabelle ID, contro corazza a maglie");
+              std::string(10, ' ') + "Di nuovo: Attacco magico, tabelle ID, armatura: corazza a maglie");
     EXPECT_EQ(t.row(t.find_row("Di nuovo: ") + 1), std::string(20, ' ') + "Modificatore -5; oltre 90 vale 91");
     ASSERT_TRUE(answer(t, {{roll_prompt, "120"}, {resolve_prompt, "6"}}));
     ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
     t.settle();
-    expect_spell(t, "Attacco magico, tabelle ID, contro corazza a maglie",
+    expect_spell(t, "Attacco magico, tabelle ID, armatura: corazza a maglie",
                  "Tiro 120, modificatore -5 = 115: oltre 90 vale 91, fascia 91-95",
                  tables::look_up_spell(tables::first_family, 2, 115, 1));
     t.send("f");
@@ -912,11 +915,11 @@ TEST(ProgramResults, NewestFirstThenAKeyBringsTheClosingPromptBack)
     t.settle();
     EXPECT_NE(t.find_row("Risultati, dal più recente"), 0) << t.text();
     EXPECT_EQ(t.find_row("pagina"), 0) << "one page, no page numbers";
-    const auto second = list_rows(2, "Colpo critico da impatto 'C'", "Tiro 80 +0 = 80 (80)",
+    const auto second = list_rows(2, "Critico da impatto 'C'", "Tiro 80 +0 = 80 (80)",
                                   zedul::words::effects_line(tables::impact_table.rows[6].effects));
     // The effects of 57 (band 5) take two rows of the list, broken at a
     // parting: none of them is cut.
-    const auto first = list_rows(1, "Colpo critico da impatto 'C'", "Tiro 57 +0 = 57 (51-65)",
+    const auto first = list_rows(1, "Critico da impatto 'C'", "Tiro 57 +0 = 57 (51-65)",
                                  "con lo scudo: scudo in pezzi ·");
     const int r = t.find_row(second.first);
     ASSERT_NE(r, 0) << t.text();
@@ -987,7 +990,7 @@ TEST(ProgramResults, ALongListGoesOnOverFurtherPages)
 TEST(ProgramResults, EveryStepWithItsEffects)
 {
     Terminal t(Options{.argv = {bin("kelto")}});
-    ASSERT_TRUE(answer(t, {{what_prompt, "2"}, {roll_prompt, "90"}, {"Tiro del colpo critico da taglio 'B'", "85"}}));
+    ASSERT_TRUE(answer(t, {{what_prompt, "2"}, {roll_prompt, "90"}, {"Tiro del critico da taglio 'B'", "85"}}));
     ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
     t.send("s");
     ASSERT_TRUE(t.wait_for(last_page)) << t.text();
@@ -996,7 +999,7 @@ TEST(ProgramResults, EveryStepWithItsEffects)
     ASSERT_NE(r, 0) << t.text();
     const std::string under(6, ' ');
     EXPECT_EQ(t.row(r + 1), under + "arma spezzata · critico seguente");
-    EXPECT_EQ(t.row(r + 2), under + "Colpo critico da taglio 'B', Tiro 85 -10 = 75 (66-79)");
+    EXPECT_EQ(t.row(r + 2), under + "Critico da taglio 'B': tiro 85 -10 = 75 (66-79)");
     EXPECT_EQ(t.row(r + 3), under + "+6 Pf · 1 Pf/Rd · -10 all'attività · stordito 2 Rd");
     t.send("f");
     ASSERT_TRUE(t.wait_exit());
@@ -1008,7 +1011,7 @@ TEST(ProgramResults, EveryStepWithItsEffects)
 TEST(ProgramResults, VShowsOneResultWhole)
 {
     Terminal t(Options{.argv = {bin("kelto")}});
-    ASSERT_TRUE(answer(t, {{what_prompt, "2"}, {roll_prompt, "90"}, {"Tiro del colpo critico da taglio 'B'", "85"}}));
+    ASSERT_TRUE(answer(t, {{what_prompt, "2"}, {roll_prompt, "90"}, {"Tiro del critico da taglio 'B'", "85"}}));
     ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
     t.settle();
     std::vector<std::string> box;
@@ -1036,7 +1039,7 @@ TEST(ProgramResults, VShowsOneResultWhole)
     t.send(" ");
     ASSERT_TRUE(t.wait_for(last_page)) << t.text();
     t.settle();
-    EXPECT_NE(t.find_row("   2. Colpo critico da impatto 'C'  Tiro 30 +0 = 30 (21-35)"), 0) << t.text();
+    EXPECT_NE(t.find_row("   2. Critico da impatto 'C'  Tiro 30 +0 = 30 (21-35)"), 0) << t.text();
     t.send(" ");
     ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
     t.send("f");
@@ -1137,8 +1140,8 @@ TEST_P(ProgramRefusal, MessageThenTheSameQuestionThenAGoodAnswerWorks)
     EXPECT_EQ(t.exit_status(), 0);
 }
 
-const std::string bad_selection = "Selezione non valida: inserire un numero da 1 a ";
-const std::string bad_letter = "Lettera non valida: inserire t, a, b, c, d o e.";
+const std::string bad_selection = "Selezione non valida: premere un numero da 1 a ";
+const std::string bad_letter = "Lettera non valida: premere t, a, b, c, d o e.";
 const std::string bad_critical_roll = "Tiro non valido: da 1 a 100, o Invio per tirare.";
 const std::string bad_roll = "Tiro non valido: da -32768 a 32767, o Invio per tirare.";
 
@@ -1146,11 +1149,11 @@ INSTANTIATE_TEST_SUITE_P(
     Program, ProgramRefusal,
     ::testing::Values(
         RefusalCase{"kelto_choice_out_of_range", "kelto", {}, what_prompt, "4", bad_selection + "3.", "2\r50\r"},
-        RefusalCase{"kelto_choice_not_a_number", "kelto", {}, what_prompt, "abc", bad_selection + "3.", "2\r50\r"},
+        RefusalCase{"kelto_choice_not_a_number", "kelto", {}, what_prompt, "x", bad_selection + "3.", "2\r50\r"},
         RefusalCase{"kelto_missile_selector", "kelto", {{what_prompt, "3"}}, selector_prompt, "0",
                     bad_selection + "4.", "4\r50\r"},
         RefusalCase{"varno_no_severity", "varno", {{kind_prompt, "1"}}, severity_prompt, "x", bad_letter, "a\r\r"},
-        RefusalCase{"drumo_two_letters", "drumo", {{kind_prompt, "2"}}, severity_prompt, "ab", bad_letter,
+        RefusalCase{"drumo_letter_past_e", "drumo", {{kind_prompt, "2"}}, severity_prompt, "g", bad_letter,
                     "t\r50\r"},
         RefusalCase{"drumo_roll_0", "drumo", {{kind_prompt, "1"}, {severity_prompt, "c"}}, roll_prompt, "0",
                     bad_critical_roll, "100\r"},
@@ -1158,18 +1161,18 @@ INSTANTIATE_TEST_SUITE_P(
                     bad_critical_roll, "\r"},
         RefusalCase{"kelto_roll_not_a_number", "kelto", {{what_prompt, "2"}}, roll_prompt, "12x", bad_roll,
                     "12\r"},
-        RefusalCase{"pelum_armour", "pelum", {{what_prompt, "2"}}, armour_prompt, "6", bad_selection + "5.",
+        RefusalCase{"pelum_armour", "pelum", {{what_prompt, "2"}}, armour_prompt, "6", "Selezione non valida: inserire un numero da 1 a 5.",
                     "3\r\r50\r", 19, 56},
         RefusalCase{"pelum_roll_too_big", "pelum", {{what_prompt, "3"}, {selector_prompt, "3"}}, roll_prompt,
                     "40000", bad_roll, "-40\r"},
         RefusalCase{"tasko_modifier", "tasko", {}, "Modificatore della manovra:", "dieci",
-                    "Valore non valido: da -32768 a 32767, o Invio per 0.", "10\r\r"},
-        RefusalCase{"wendo_selector", "wendo", {}, selector_prompt, "10", bad_selection + "9.", "9\r50\r"},
+                    "Modificatore non valido: da -32768 a 32767, o Invio per 0.", "10\r\r"},
+        RefusalCase{"wendo_selector", "wendo", {}, selector_prompt, "0", bad_selection + "9.", "9\r50\r"},
         RefusalCase{"zolti_choice", "zolti", {}, "Quale tiro:", "3", bad_selection + "2.", "2\r"},
         RefusalCase{"pelum_modifier", "pelum", {{what_prompt, "2"}, {armour_prompt, "1"}}, "Modificatore dell'attacco:",
-                    "+", "Valore non valido: da -32768 a 32767, o Invio per 0.", "-5\r20\r"},
+                    "+", "Modificatore non valido: da -32768 a 32767, o Invio per 0.", "-5\r20\r"},
         RefusalCase{"kelto_follow_on_roll", "kelto", {{what_prompt, "2"}, {roll_prompt, "90"}},
-                    "Tiro del colpo critico da taglio 'B' (Invio: tira):", "0", bad_critical_roll, "85\r", 21, 74}),
+                    "Tiro del critico da taglio 'B' (Invio: tira il programma):", "0", bad_critical_roll, "85\r", 14, 74}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- started from the menu ------------------------------------------------
@@ -1306,13 +1309,13 @@ TEST_P(ProgramPiped, OneConsultationThenEndsByItself)
 
 INSTANTIATE_TEST_SUITE_P(
     Program, ProgramPiped,
-    ::testing::Values(PipedCase{"kelto", "1\n1\nc\n73\n", "Colpo critico da impatto 'C'"},
-                      PipedCase{"varno", "2\nt\n\n", "Colpo critico da taglio 'T'"},
-                      PipedCase{"drumo", "9\n4\nz\nb\n0\n50\n", "Colpo critico da colpo pesante 'B'"},
+    ::testing::Values(PipedCase{"kelto", "1\n1\nc\n73\n", "Critico da impatto 'C'"},
+                      PipedCase{"varno", "2\nt\n\n", "Critico da taglio 'T'"},
+                      PipedCase{"drumo", "9\n4\nz\nb\n0\n50\n", "Critico da colpo pesante 'B'"},
                       // a critical follows: the end of input comes at its question
-                      PipedCase{"pelum", "2\n5\n\n150\n", "Attacco magico, tabelle IR, contro nessuna armatura"},
+                      PipedCase{"pelum", "2\n5\n\n150\n", "Attacco magico, tabelle IR, armatura: nessuna"},
                       PipedCase{"tasko", "-15\n\n", "Manovra statica"},
-                      PipedCase{"wendo", "5\n50\n", "Tiro 50, codice 5 +0 = 50: fascia 36-50"},
+                      PipedCase{"wendo", "5\n50\n", "Tiro 50 +0 = 50: fascia 36-50"},
                       PipedCase{"zolti", "2\n", "─ Tiro aperto ─"}),
     [](const auto& info) { return std::string(info.param.program); });
 
@@ -1354,9 +1357,9 @@ INSTANTIATE_TEST_SUITE_P(
                      tables::outcome_line("stordito 5 Rd · braccio armato inservibile")},
                     {}},
         ExampleCase{"kelto_melee_90_then_85", "kelto", "2\n90\n85\nf\n",
-                    {"Tiro 90: fascia 90", "Tiro del colpo critico da taglio 'B' (Invio: tira):",
+                    {"Tiro 90: fascia 90", "Tiro del critico da taglio 'B' (Invio: tira il programma):",
                      "Tiro 85, gravità 'B' -10 = 75: fascia 66-79", slash_75,
-                     "Colpo critico da taglio 'B': tiro del Master",
+                     "Critico da taglio 'B': tiro del Master",
                      tables::outcome_line("+6 Pf · 1 Pf/Rd · -10 all'attività · stordito 2 Rd"),
                      tables::outcome_line("arma spezzata · critico seguente")},
                     {}},
@@ -1364,7 +1367,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"Tiro 121: fuori dalla tabella, che va da -49 a 120."}, {}},
         ExampleCase{"kelto_f_at_the_kind", "kelto", "1\nf\n", {"Tipo di colpo critico:"}, {"└", "┌─"}},
         ExampleCase{"pelum_ir_none_50_60", "pelum", "2\n5\n50\n60\n6\nf\n",
-                    {"Attacco magico, tabelle IR, contro nessuna armatura", "Tiro 60, modificatore +50 = 110",
+                    {"Attacco magico, tabelle IR, armatura: nessuna", "Tiro 60, modificatore +50 = 110",
                      "Danni: 34 Pf, critico di gravità 'E'."},
                     {"Tiro del colpo critico"}},
         ExampleCase{"tasko_enter_is_0", "tasko", "\n50\nf\n", {"Modificatore: +0", "Totale: 50"}, {"non valido"}},
@@ -1386,8 +1389,8 @@ TEST(ProgramResultsPiped, RepeatThenListNewestFirst)
     const auto row57 = out.find(tables::outcome_line(tables::impact_table.rows[4].lines[0]));
     const auto row80 = out.find(tables::outcome_line(tables::impact_table.rows[6].lines[0]));
     const auto list = out.find("Risultati, dal più recente");
-    const auto item80 = out.find("   2. Colpo critico da impatto 'C'  Tiro 80 +0 = 80 (80)");
-    const auto item57 = out.find("   1. Colpo critico da impatto 'C'  Tiro 57 +0 = 57 (51-65)");
+    const auto item80 = out.find("   2. Critico da impatto 'C'  Tiro 80 +0 = 80 (80)");
+    const auto item57 = out.find("   1. Critico da impatto 'C'  Tiro 57 +0 = 57 (51-65)");
     ASSERT_NE(row57, std::string::npos) << out;
     ASSERT_NE(row80, std::string::npos) << out;
     ASSERT_NE(list, std::string::npos) << out;
@@ -1408,12 +1411,12 @@ TEST(ProgramResultsPiped, LongNameKeepsTheWorkingWhole)
     EXPECT_EQ(run.status, 0) << run.output;
     const auto lines = lines_of(run.output);
     const auto item = std::find_if(lines.begin(), lines.end(), [](const std::string& l) {
-        return l.rfind("   1. Attacco magico, tabelle ID, contro corazza a piastre", 0) == 0;
+        return l.rfind("   1. Attacco magico, tabelle ID, armatura: corazza a piastre", 0) == 0;
     });
     ASSERT_NE(item, lines.end()) << run.output;
     ASSERT_NE(item + 1, lines.end());
     ASSERT_NE(item + 2, lines.end());
-    EXPECT_EQ(item[1], "      Tiro 90 +20 = 110, letto 91 (91-95)");
+    EXPECT_EQ(item[1], "      Tiro 90 +20 = 110, oltre 90 vale 91 (91-95)");
     EXPECT_EQ(item[2], "      Danni: 9 Pf, critico di gravità 'A'.");
 }
 
@@ -1492,7 +1495,7 @@ TEST(ProgramPiped, EveryOpenEndedChainAddsUp)
     int boxes = 0;
     for (std::size_t i = 0; i + 2 < m.size(); ++i) {
         const std::string dice = inside(m[i]);
-        if (!dice.starts_with("Dadi: ")) {
+        if (!dice.starts_with("Tiro: ")) {
             continue;
         }
         ++boxes;

@@ -16,7 +16,7 @@ using zedul::screen::bin;
 using zedul::screen::Options;
 using zedul::screen::Terminal;
 
-const std::string too_small = "Terminale troppo piccolo";
+const std::string too_small = "Finestra troppo piccola";
 const std::string spell_prompt = "Inserise il livello dell'incantesimo:";
 const std::string victim_prompt = "Inserire il livello della vittima:";
 const std::string menu_title = "║   Menù principale funzioni   ║";
@@ -96,12 +96,12 @@ const std::vector<Screen> screens = {
     {"hubra_menu", "hubra", {"\r", "7"}, menu_title},
     {"sibra_answers", "sibra", {"5\r", "3\r"}, "Inserire il bonus della vittima:"},
     {"sibra_refusal", "sibra", {"16\r"}, "Livello non valido"},
-    {"kelto", "kelto", {"2\r", "50\r"}, "'f' fine ]"},
-    {"varno", "varno", {"1\r", "a\r", "50\r"}, "'f' fine ]"},
+    {"kelto", "kelto", {"2\r", "50\r"}, "f esci ]"},
+    {"varno", "varno", {"1\r", "a\r", "50\r"}, "f esci ]"},
     {"drumo", "drumo", {"4\r"}, "Gravità del critico"},
-    {"pelum", "pelum", {"3\r", "3\r", "50\r"}, "'f' fine ]"},
+    {"pelum", "pelum", {"3\r", "3\r", "50\r"}, "f esci ]"},
     {"tasko", "tasko", {"0\r"}, "Tiro (Invio: tira il programma):"},
-    {"wendo", "wendo", {"5\r", "50\r"}, "'f' fine ]"},
+    {"wendo", "wendo", {"5\r", "50\r"}, "f esci ]"},
     {"zolti", "zolti", {}, "Quale tiro:"},
 };
 

@@ -22,16 +22,16 @@ const std::string bright_off = "\x1b[22m";
 
 std::vector<LinesCase> cases()
 {
-    const std::string top = "┌── Colpo critico da impatto 'C' ──┐";
+    const std::string top = "┌── Critico da impatto 'C' ──┐";
     const std::string row = "│ Colpo al fianco │";
     const std::string bottom = "└──┘";
     return {
         {"BoxWithABrightLine",
-         {"Colpo critico da impatto 'C'", "Tiro 70 +0 = 70 (66-79)", {"+12 Pf · stordito 2 Rd"},
+         {"Critico da impatto 'C'", "Tiro 70 +0 = 70 (66-79)", {"+12 Pf · stordito 2 Rd"},
           "\n\n\n" + top + "\n" + row + "\n│ " + bright_on + "+12 Pf" + bright_off + " │\n" + bottom + "\n\n   Tiro del Master"},
-         {"Colpo critico da impatto 'C'", "Tiro 70 +0 = 70 (66-79)", "  +12 Pf · stordito 2 Rd", top, row,
+         {"Critico da impatto 'C'", "Tiro 70 +0 = 70 (66-79)", "  +12 Pf · stordito 2 Rd", top, row,
           "│ +12 Pf │", bottom, "", "   Tiro del Master"},
-         {"Colpo critico da impatto 'C'", "Tiro 70 +0 = 70 (66-79)", {"+12 Pf · stordito 2 Rd"},
+         {"Critico da impatto 'C'", "Tiro 70 +0 = 70 (66-79)", {"+12 Pf · stordito 2 Rd"},
           "\n\n\n" + top + "\n" + row + "\n│ +12 Pf │\n" + bottom + "\n\n   Tiro del Master"}},
         {"SeveralDetails",
          {"Tiro aperto", "96 + 30 = 126", {"uno", "due"}, "\n\n\n" + top + "\n" + bottom},

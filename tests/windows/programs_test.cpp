@@ -481,7 +481,7 @@ TEST(ProgramPiped, JournalUnderLocalAppData)
     std::ifstream in(journals[0], std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("bersaglio: \"Thorg\"\r\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("Colpo critico da impatto 'C'\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Critico da impatto 'C'\r\n"), std::string::npos) << text;
     EXPECT_EQ(count(text, "\n"), count(text, "\r\n"));
 }
 

@@ -20,7 +20,7 @@ using tables::Critical;
 TEST(EffectsLine, ReadsTheRowsEffectsInShortWords)
 {
     EXPECT_EQ(words::effects_line(tables::grapple_table.rows[7].effects),
-              "-40 all'attività · stordito 3 Rd · disarmato · distorsione ai legamenti · muscoli stirati");
+              "-40 all'attività · stordito 3 Rd · disarmato · distorsione ai legamenti · stiramento muscolare");
     EXPECT_EQ(words::effects_line(tables::impact_table.rows[5].effects), "+12 Pf · -40 all'attività · stordito 2 Rd");
     EXPECT_EQ(words::effects_line(tables::impact_table.rows[6].effects),
               "+30 Pf · stordito 24 Rd · perde un occhio · senza elmo: coma 1 mese");
@@ -139,7 +139,7 @@ TEST(Report, FailureAndItsCriticalEachWithItsEffects)
     EXPECT_TRUE(sections[0].header_line);
     EXPECT_EQ(sections[0].working, "Tiro 80: fascia 80");
     EXPECT_EQ(sections[0].effects, (std::vector<std::string>{"critico seguente"}));
-    EXPECT_EQ(sections[1].title, "Colpo critico da impatto 'B'");
+    EXPECT_EQ(sections[1].title, "Critico da impatto 'B'");
     EXPECT_EQ(sections[1].working, "Tiro 76, gravità 'B' -10 = 66: fascia 66-79");
     EXPECT_EQ(sections[1].effects, (std::vector<std::string>{"+12 Pf · -40 all'attività · stordito 2 Rd"}));
     EXPECT_EQ(sections[1].owner, "Tiro del programma: 76");
@@ -154,7 +154,7 @@ TEST(SpellWords, WorkingNamesTheBand)
     EXPECT_EQ(words::spell_outcome(r.spell->attack), "Danni: 11 Pf, critico di gravità 'B'.");
     r = tables::resolve_spell(tables::first_family, 2, 20, 1, tables::fixed_dice({100}));
     EXPECT_EQ(words::spell_working(*r.spell), "Tiro 100, modificatore +20 = 120: oltre 90 vale 91, fascia 91-95");
-    EXPECT_EQ(words::spell_brief(*r.spell), "Tiro 100 +20 = 120, letto 91 (91-95)");
+    EXPECT_EQ(words::spell_brief(*r.spell), "Tiro 100 +20 = 120, oltre 90 vale 91 (91-95)");
     r = tables::resolve_spell(tables::second_family, 1, 0, 0, tables::fixed_dice({3}));
     EXPECT_EQ(words::spell_working(*r.spell), "Tiro 3, modificatore +0 = 3: fascia fino a 16");
     r = tables::resolve_spell(tables::second_family, 5, 0, 0, tables::fixed_dice({101}));
@@ -167,13 +167,13 @@ TEST(SpellWords, WorkingNamesTheBand)
 // The names of the choices, as the lists show them.
 TEST(Names, ChoicesAndLabels)
 {
-    EXPECT_EQ(words::critical_label(Critical::heavy_blow, 6), "Colpo critico da colpo pesante 'T'");
-    EXPECT_EQ(words::selector_choice(tables::missile_failure.shifts[1]), "Codice 25: +10 al tiro");
-    EXPECT_EQ(words::selector_choice(tables::manoeuvre_failure.shifts[4]), "Codice 5: tiro invariato");
+    EXPECT_EQ(words::critical_label(Critical::heavy_blow, 6), "Critico da colpo pesante 'T'");
+    EXPECT_EQ(words::selector_choice(tables::missile_failure.shifts[1]), "+10 al tiro");
+    EXPECT_EQ(words::selector_choice(tables::manoeuvre_failure.shifts[4]), "Tiro invariato");
     EXPECT_EQ(words::cap_choice(tables::first_family.caps[0]), "Oltre 90 vale 91");
     EXPECT_EQ(words::family_choice(tables::first_family), "Attacco magico, tabelle ID (con limite)");
-    EXPECT_EQ(words::spell_name(tables::second_family, 5), "Attacco magico, tabelle IR, contro nessuna armatura");
-    EXPECT_EQ(words::failure_name(tables::missile_failure, 25), "Colpo maldestro con armi da tiro, codice 25");
+    EXPECT_EQ(words::spell_name(tables::second_family, 5), "Attacco magico, tabelle IR, armatura: nessuna");
+    EXPECT_EQ(words::failure_name(tables::missile_failure, 25), "Colpo maldestro con armi da tiro, +10 al tiro");
     EXPECT_EQ(words::failure_name(tables::melee_failure, 0), "Colpo maldestro con armi da mischia");
     EXPECT_EQ(words::signed_text(0), "+0");
     EXPECT_EQ(words::signed_text(-32768), "-32768");

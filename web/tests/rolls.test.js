@@ -49,13 +49,13 @@ describe('i tiri', () => {
     await pick(page, '#critico-tipo', 5);
     await tapText(page, '#critico-gravita', "'E'");
     await typedRoll(page, '95');
-    assert.equal((await shown(page)).question, "Tiro del colpo critico da impatto 'D'");
+    assert.equal((await shown(page)).question, "Tiro del critico da impatto 'D'");
     await programRoll(page);
     const result = await shown(page);
     await page.close();
     assert.equal(result.parts.length, 2);
     assert.equal(result.under[0], 'Tiro del Master');
-    const owner = /^Colpo critico da impatto 'D': tiro del programma: (\d+)$/.exec(result.under[1]);
+    const owner = /^Critico da impatto 'D': tiro del programma: (\d+)$/.exec(result.under[1]);
     assert.ok(owner, result.under[1]);
     assert.match(result.parts[1].working, new RegExp('^Tiro ' + owner[1] + ", gravità 'D' \\+10 = "));
   });
@@ -100,7 +100,7 @@ describe('i tiri', () => {
     await programRoll(page);
     const result = await shown(page);
     await page.close();
-    const [, chain] = /^Dadi: (.*)$/.exec(result.parts[0].working) || [];
+    const [, chain] = /^Tiro: (.*)$/.exec(result.parts[0].working) || [];
     assert.ok(chain, result.parts[0].working);
     const { value } = chainValue(chain);
     assert.deepEqual(result.parts[0].lines.slice(0, 2), ['Modificatore: +15', 'Totale: ' + (value + 15)]);
@@ -141,7 +141,7 @@ describe('i tiri', () => {
     await tab(page, 'manovra');
     await typeInto(page, '#manovra-modificatore', '40000');
     let result = await shown(page);
-    assert.match(result.error, /^Valore non valido/);
+    assert.match(result.error, /^Modificatore non valido/);
     assert.equal(await page.$('#tiro'), null);
     await typeInto(page, '#manovra-modificatore', '4');
     result = await shown(page);
