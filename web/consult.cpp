@@ -289,7 +289,7 @@ Part part_of(const words::Section& s)
 }
 
 // The parts of a resolution, and under them whose roll each was: the
-// first as it is, each later one after its name ("Colpo critico da
+// first as it is, each later one after its name ("Critico da
 // impatto 'D': tiro del Master").
 void add_resolution(Reply& reply, const tables::Resolution& resolution)
 {

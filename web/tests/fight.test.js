@@ -210,7 +210,7 @@ describe('lo scontro e il giornale', () => {
     await tab(page, 'giornale');
     const results = await page.$$eval('#risultati li', (ls) => ls.map((l) => l.textContent));
     assert.equal(results.length, 1);
-    assert.match(results[0], /Colpo critico da impatto 'C'/);
+    assert.match(results[0], /Critico da impatto 'C'/);
 
     await tab(page, 'scontro');
     await tapOn(page, '#nuova');
@@ -277,7 +277,7 @@ describe('lo scontro e il giornale', () => {
       assert.deepEqual(await combatants(page), keltoTable(out));
       assert.match(await page.$eval('#scontro-titolo', (e) => e.textContent), /round 2$/);
       await tab(page, 'giornale');
-      assert.match(await page.$eval('#risultati', (e) => e.textContent), /Colpo critico da impatto 'C'/);
+      assert.match(await page.$eval('#risultati', (e) => e.textContent), /Critico da impatto 'C'/);
       await page.close();
     });
   }
