@@ -214,8 +214,8 @@ std::string format(const char* fmt, ...)
 std::optional<std::int16_t> read_int()
 {
     start();
+    take_belated_enter();  // shows the prompt itself while it waits
     flush();
-    take_belated_enter();
     if (const int held = take_held_key(); held >= 0 && held < 0x80) {
         print(std::string(1, static_cast<char>(held)));  // not echoed in key mode
         flush();
@@ -284,8 +284,8 @@ std::optional<std::int16_t> read_int()
 std::optional<std::string> read_line()
 {
     start();
+    take_belated_enter();  // shows the prompt itself while it waits
     flush();
-    take_belated_enter();
     std::string text;
     if (const int held = take_held_key(); held == key_end) {
         return std::nullopt;
@@ -318,13 +318,19 @@ std::optional<std::string> read_line()
 int read_key()
 {
     start();
-    flush();
+    // On the keyboard the prompt shows once the terminal takes keys without
+    // echo (term::read_key, or the wait for a belated Enter).
+    if (!term::keyboard()) {
+        flush();
+    }
     drop_rest_of_line();
     take_belated_enter();
     if (const int held = take_held_key(); held != key_none) {
+        flush();
         return held;
     }
     if (term::ended()) {
+        flush();
         return key_end;
     }
     return term::keyboard() ? term::read_key() : read_script_key();

@@ -128,7 +128,7 @@ void write(std::string_view text)
 
 void flush()
 {
-    platform::waiting();
+    platform::waiting(!m.out.empty());
     if (!platform::escapes()) {
         if (!m.out.empty()) {
             platform::write_bytes(m.out);

@@ -38,7 +38,7 @@ void write_bytes(std::string_view bytes);
 std::string typed_part();
 // Called whenever the program is about to wait for the user, before the
 // gathered text is written.
-void waiting();
+void waiting(bool showing);
 
 // The next input byte from the source, or -1 once the input has ended
 // (read_byte hands out a byte given back first).

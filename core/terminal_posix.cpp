@@ -764,12 +764,24 @@ int platform::next_byte()
 }
 
 
+// In key mode, at the end of a key read: a line already waiting came
+// while nothing echoed it, so the screen shows it as it is read.
+void note_typed_ahead_of_line()
+{
+    if (keyboard() && !s.handed_over && s.buffered_pos >= s.buffered.size() && !input::byte_given_back()) {
+        pollfd p{s.in_fd, POLLIN, 0};
+        s.typed_ahead = ::poll(&p, 1, 0) > 0;
+    }
+}
+
 int read_key()
 {
     open();
-    flush();
+    // Key mode before the prompt shows: a key typed once it is on the
+    // screen must not meet the terminal's echo of line mode.
     s.key_mode = true;
     set_modes(s.keys);
+    flush();
     // A key is read without echo: no cursor blinks on the screen meanwhile.
     show_cursor(false);
     const int first = read_byte();
@@ -785,6 +797,10 @@ int read_key()
         s.ended = true;
         key.code = key_end;
     }
+    // What follows the key and came while no echo was on is the next
+    // line's, shown as it is read; what comes from now on, the terminal
+    // echoes.
+    note_typed_ahead_of_line();
     s.key_mode = false;
     set_modes(s.line);
     show_cursor(true);
@@ -810,22 +826,22 @@ void note_typed_ahead()
 int read_key_within(int ms)
 {
     open();
-    flush();
     if (s.ended || input::byte_given_back() || s.buffered_pos < s.buffered.size()) {
         return read_key();
     }
+    // As in read_key: no echo from before the prompt shows.
     s.key_mode = true;
     set_modes(s.keys);
+    flush();
     pollfd p{s.in_fd, POLLIN, 0};
     const int ready = ::poll(&p, 1, ms < 0 ? 0 : ms);
-    s.key_mode = false;
-    set_modes(s.line);
     if (ready <= 0) {
+        s.typed_ahead = false;  // nothing came: what comes now, the terminal echoes
+        s.key_mode = false;
+        set_modes(s.line);
         return key_none;
     }
-    const int key = read_key();
-    note_typed_ahead();
-    return key;
+    return read_key();
 }
 
 bool platform::input_over() { return s.ended; }
@@ -920,10 +936,14 @@ std::string typed_part() { return take_typed_part(); }
 
 // The program is about to wait for the user: what it has consumed of a
 // pipe leaves the pipe now, so that even a crash leaves none of it behind.
-void waiting()
+void waiting(bool showing)
 {
     take_peeked();
-    note_typed_ahead();
+    // Only before something new is shown: a line waiting once the prompt
+    // is on the screen was typed after it and echoed by the terminal.
+    if (showing) {
+        note_typed_ahead();
+    }
 }
 
 }  // namespace platform

@@ -776,7 +776,7 @@ void write_bytes(std::string_view bytes)
 // The console edits a typed line out of our sight: it stays as it is.
 std::string typed_part() { return {}; }
 
-void waiting() {}
+void waiting(bool) {}
 
 }  // namespace platform
 
