@@ -3,6 +3,8 @@
 // read back into its parts: the title in each rule, the text lines inside,
 // and the lines under the box that say whose each roll was.
 import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { binDir } from './browser.js';
 
@@ -11,12 +13,21 @@ const inside = (line) => line.slice(1, -1).trim();
 // A rule with a name in it, "┌──── name ────┐" or "├─── name ───┤": the name.
 const ruleName = (line) => line.replace(/^[┌├][─ ]*/, '').replace(/[─ ]*[┐┤]$/, '');
 
+// Each run keeps its journal in a state folder of its own, removed after,
+// never in the user's.
 export function consoleResult(program, answers) {
-  const out = execFileSync(path.join(binDir, program), {
-    input: answers.join('\n') + '\n',
-    encoding: 'utf8',
-    timeout: 10000,
-  });
+  const stateHome = fs.mkdtempSync(path.join(os.tmpdir(), 'zedul-stato-'));
+  let out;
+  try {
+    out = execFileSync(path.join(binDir, program), {
+      input: answers.join('\n') + '\n',
+      encoding: 'utf8',
+      timeout: 10000,
+      env: { ...process.env, XDG_STATE_HOME: stateHome },
+    });
+  } finally {
+    fs.rmSync(stateHome, { recursive: true, force: true });
+  }
   const lines = out.split('\n');
   const top = lines.findLastIndex((l) => l.startsWith('┌'));
   const bottom = lines.findIndex((l, i) => i > top && l.startsWith('└'));
