@@ -7,38 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/utf16.hpp"
 #include "fight/storage.hpp"
 
 namespace zedul::fight {
 namespace {
-
-std::wstring widen(std::string_view text)
-{
-    if (text.empty()) {
-        return {};
-    }
-    const int n = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
-    if (n > 0) {
-        ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
-    }
-    return wide;
-}
-
-std::string narrow(std::wstring_view text)
-{
-    if (text.empty()) {
-        return {};
-    }
-    const int n = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
-                                        nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-    if (n > 0) {
-        ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr,
-                              nullptr);
-    }
-    return out;
-}
 
 // The kind of failure a Windows error stands for, with the system's words.
 Status from_error(DWORD e)

@@ -15,6 +15,7 @@
 
 #include "screen/piped.hpp"
 #include "support/screen.hpp"
+#include "screen/prompts.hpp"
 
 namespace {
 
@@ -22,7 +23,7 @@ using zedul::screen::bin;
 using zedul::screen::Options;
 using zedul::screen::Terminal;
 
-const std::string key_prompt = "-■[ Invio: nuova · r ripeti · s risultati · a applica · c scontro · f esci ]■-";
+const std::string& key_prompt = closing_prompt;
 const std::string back_prompt = "-■[ Tasto: torna al risultato; 'f' termina. ]■-";
 const std::string menu_prompt = "Immetti la selezione:";
 

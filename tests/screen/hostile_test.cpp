@@ -21,6 +21,7 @@
 
 #include "piped.hpp"
 #include "support/screen.hpp"
+#include "screen/prompts.hpp"
 
 namespace {
 
@@ -38,7 +39,7 @@ const std::string spell_prompt = "Inserise il livello dell'incantesimo:";
 const std::string victim_prompt = "Inserire il livello della vittima:";
 const std::string bonus_prompt = "Inserire il bonus della vittima:";
 const std::string sibra_key = "-■[ Premere un tasto per continuare, 'f' per terminare. ]■-";
-const std::string program_key = "-■[ Invio: nuova · r ripeti · s risultati · a applica · c scontro · f esci ]■-";
+const std::string& program_key = closing_prompt;
 const std::string what_prompt = "Che cosa consultare:";
 const std::string kind_prompt = "Tipo di colpo critico:";
 const std::string roll_prompt = "Tiro (Invio: tira il programma):";

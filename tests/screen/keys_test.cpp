@@ -14,6 +14,7 @@
 #include "tables/failure/lookup.hpp"
 #include "tables/print.hpp"
 #include "tables/words.hpp"
+#include "screen/prompts.hpp"
 
 namespace {
 
@@ -24,7 +25,7 @@ using zedul::screen::Terminal;
 namespace tables = zedul::tables;
 namespace words = zedul::words;
 
-const std::string key_prompt = "-■[ Invio: nuova · r ripeti · s risultati · a applica · c scontro · f esci ]■-";
+const std::string& key_prompt = closing_prompt;
 const std::string menu_prompt = "Immetti la selezione:";
 const std::string roll_prompt = "Tiro (Invio: tira il programma):";
 const std::string by_master = "Tiro del Master";

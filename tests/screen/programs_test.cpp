@@ -22,6 +22,7 @@
 #include "tables/severity.hpp"
 #include "tables/spell/lookup.hpp"
 #include "tables/words.hpp"
+#include "screen/prompts.hpp"
 
 namespace {
 
@@ -33,7 +34,7 @@ using zedul::tables::Critical;
 namespace tables = zedul::tables;
 
 const std::string pad(21, ' ');
-const std::string key_prompt = "-■[ Invio: nuova · r ripeti · s risultati · a applica · c scontro · f esci ]■-";
+const std::string& key_prompt = closing_prompt;
 const std::string roll_prompt = "Tiro (Invio: tira il programma):";
 const std::string what_prompt = "Che cosa consultare:";
 const std::string kind_prompt = "Tipo di colpo critico:";

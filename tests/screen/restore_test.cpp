@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/screen.hpp"
+#include "screen/prompts.hpp"
 
 namespace {
 
@@ -61,7 +62,7 @@ const std::string spell_prompt = "Inserise il livello dell'incantesimo:";
 const std::string sibra_key = "-■[ Premere un tasto per continuare, 'f' per terminare. ]■-";
 const std::string what_prompt = "Che cosa consultare:";
 const std::string roll_prompt = "Tiro (Invio: tira il programma):";
-const std::string program_key = "-■[ Invio: nuova · r ripeti · s risultati · a applica · c scontro · f esci ]■-";
+const std::string& program_key = closing_prompt;
 
 const std::vector<Step> sibra_to_key = {{spell_prompt, "5\r3\r10\r"}};
 const std::vector<Step> kelto_to_key = {{what_prompt, "2\r"}, {roll_prompt, "50\r"}};
