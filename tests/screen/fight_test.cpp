@@ -110,6 +110,7 @@ TEST(FightAcrossPrograms, AppliedInKeltoSeenInPelum)
     t.send("a");
     // Thorg is in the fight already: the list offers him, then a new name.
     ASSERT_TRUE(t.wait_for("Un altro, da scrivere")) << t.text();
+    t.settle();
     EXPECT_NE(t.find_row(">  1: Thorg"), 0) << t.text();
     ASSERT_TRUE(answer(t, {{"Il bersaglio:", "2"}, {"Nome:", "Zeth"}, {"Il bersaglio ha la gamba protetta? (s/n)", "n"}}));
     ASSERT_TRUE(t.wait_for("Applicato a Zeth: +27 Pf · 2 Pf/Rd.")) << t.text();
@@ -125,11 +126,13 @@ TEST(FightAcrossPrograms, AppliedInKeltoSeenInPelum)
     t.send("n");
     ASSERT_TRUE(shows_round(t, 2)) << t.text();
     ASSERT_TRUE(t.wait_for("Round 2. Thorg: stordito ancora 1 Rd. Zeth: +2 Pf.")) << t.text();
+    t.settle();
     EXPECT_EQ(figures(t, "Thorg"), (Figures{"12", "0", "1", "-40"})) << t.text();
     EXPECT_EQ(figures(t, "Zeth"), (Figures{"29", "2", "0", "0"})) << t.text();
     t.send("n");
     ASSERT_TRUE(shows_round(t, 3)) << t.text();
     ASSERT_TRUE(t.wait_for("Round 3. Thorg: non è più stordito. Zeth: +2 Pf.")) << t.text();
+    t.settle();
     EXPECT_EQ(figures(t, "Thorg"), (Figures{"12", "0", "0", "-40"})) << t.text();
     EXPECT_EQ(figures(t, "Zeth"), (Figures{"31", "2", "0", "0"})) << t.text();
 
@@ -137,6 +140,7 @@ TEST(FightAcrossPrograms, AppliedInKeltoSeenInPelum)
     t.send("u");
     ASSERT_TRUE(shows_round(t, 2)) << t.text();
     ASSERT_TRUE(t.wait_for("Annullata la modifica n.")) << t.text();
+    t.settle();
     EXPECT_NE(t.find_row(" (round, pelum)."), 0) << t.text();
     EXPECT_EQ(figures(t, "Thorg"), (Figures{"12", "0", "1", "-40"})) << t.text();
     EXPECT_EQ(figures(t, "Zeth"), (Figures{"29", "2", "0", "0"})) << t.text();
@@ -147,10 +151,12 @@ TEST(FightAcrossPrograms, AppliedInKeltoSeenInPelum)
     t.send("u");
     // The list drawn again whole: Zeth gone, Thorg's row back on the screen.
     ASSERT_TRUE(t.wait_until([&] { return figures(t, "Zeth").empty() && !figures(t, "Thorg").empty(); })) << t.text();
+    t.settle();
     EXPECT_EQ(figures(t, "Thorg"), (Figures{"12", "0", "2", "-40"})) << t.text();
     t.send("u");
-    ASSERT_TRUE(t.wait_until([&] { return figures(t, "Thorg").empty(); })) << t.text();
-    EXPECT_NE(t.find_row(" (effetti, kelto)."), 0) << t.text();
+    // Wait for the whole screen: a screen just cleared shows no Thorg either.
+    ASSERT_TRUE(t.wait_until([&] { return figures(t, "Thorg").empty() && t.find_row(" (effetti, kelto).") != 0; }))
+        << t.text();
     t.send("u");
     ASSERT_TRUE(t.wait_for("Nessuna modifica da annullare dall'inizio della partita.")) << t.text();
 
@@ -209,6 +215,7 @@ TEST_P(FightUnwritable, SaysSoAndWorksFromMemory)
     ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
     t.send("s");
     ASSERT_TRUE(t.wait_for("   2. Tiro semplice")) << t.text();
+    t.settle();
     EXPECT_NE(t.find_row("   1. Tiro semplice"), 0) << t.text();
     t.send("f");
     ASSERT_TRUE(t.wait_exit());
@@ -255,12 +262,14 @@ TEST(FightJournal, CutTailSetAsideWithAMessage)
     std::ofstream(journal, std::ios::app) << "=== n.3 · zolti · 2026-12-22 19:00:00 · risultato · 4 righe";
     Terminal t(Options{.argv = {bin("zolti")}});
     ASSERT_TRUE(t.wait_for("resti-" + journal.filename().string())) << t.text();
+    t.settle();
     EXPECT_NE(t.find_row("byte messi da parte in"), 0) << t.text();
     t.send(" ");
     ASSERT_TRUE(answer(t, {{"Quale tiro:", "1"}}));
     ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
     t.send("s");
     ASSERT_TRUE(t.wait_for("   2. Tiro semplice")) << t.text();
+    t.settle();
     EXPECT_NE(t.find_row("   1. Tiro aperto"), 0) << t.text();
     t.send("f");
     ASSERT_TRUE(t.wait_exit());
@@ -347,10 +356,12 @@ TEST(FightScreen, ByHandRemoveAndNewSession)
     ASSERT_TRUE(t.wait_for("Numeri da 1 a 8 separati da spazi, 0 per nessuno.")) << t.text();
     t.send("1 8\r");
     ASSERT_TRUE(t.wait_for("Thorg: figure cambiate a mano.")) << t.text();
+    t.settle();
     EXPECT_EQ(figures(t, "Thorg"), (Figures{"20", "3", "2", "-10", "a", "terra,", "disarmato"})) << t.text();
     t.send("t");
     ASSERT_TRUE(answer(t, {{"Numero del combattente:", "1"}}));
     ASSERT_TRUE(t.wait_for("Thorg: tolto dallo scontro.")) << t.text();
+    t.settle();
     EXPECT_TRUE(figures(t, "Thorg").empty()) << t.text();
     t.send("p");
     ASSERT_TRUE(answer(t, {{"Nuova partita? (s/n)", "s"}}));
