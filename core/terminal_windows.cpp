@@ -156,6 +156,17 @@ void apply_modes(DWORD input_mode)
     }
 }
 
+// A key is read without echo: no cursor blinks on the screen meanwhile. It
+// shows again for a typed line, and as it was found at the end.
+void show_cursor(bool shown)
+{
+    CONSOLE_CURSOR_INFO cursor{};
+    if (s.saved_out_valid && ::GetConsoleCursorInfo(s.out, &cursor) && cursor.bVisible != (shown ? TRUE : FALSE)) {
+        cursor.bVisible = shown ? TRUE : FALSE;
+        ::SetConsoleCursorInfo(s.out, &cursor);
+    }
+}
+
 // Gives the console back: modes, code pages and colour as found, the
 // shell's screen. Runs on the main thread at exit, or on the thread that
 // Windows starts for a control event, so it touches nothing that the main
@@ -559,6 +570,7 @@ void open()
         s.colours = s.styled && !variable_set("NO_COLOR");
     }
     apply_modes(s.line_mode);
+    show_cursor(true);
     ::SetConsoleCtrlHandler(on_control, TRUE);
     session::close_at_exit();
     // The programs' own screen only when the answers are typed: a script's
@@ -665,8 +677,10 @@ int read_key()
         return key_end;
     }
     ::SetConsoleMode(s.in, s.key_mode);
+    show_cursor(false);
     follow_window();
     const int key = console_key();
+    show_cursor(true);
     ::SetConsoleMode(s.in, s.line_mode);
     return key;
 }
@@ -682,6 +696,7 @@ int read_key_within(int ms)
         return key_end;
     }
     ::SetConsoleMode(s.in, s.key_mode);
+    show_cursor(false);
     const ULONGLONG deadline = ::GetTickCount64() + static_cast<ULONGLONG>(ms < 0 ? 0 : ms);
     int key = key_none;
     for (;;) {
@@ -708,6 +723,7 @@ int read_key_within(int ms)
         }
         ::WaitForSingleObject(s.in, static_cast<DWORD>(deadline - now));
     }
+    show_cursor(true);
     ::SetConsoleMode(s.in, s.line_mode);
     return key;
 }

@@ -33,11 +33,22 @@ shows() {
   return 1
 }
 type() { printf "$1" >&3; }
+# Waits until the cursor's last change on the terminal is to shown (h) or
+# hidden (l), up to ten seconds: Wine's host hides it while it draws.
+cursor() {
+  for _ in $(seq 1 100); do
+    [[ $(grep -ao $'\e\[?25[hl]' "$out" | tail -n 1) == *"$1" ]] && return 0
+    sleep 0.1
+  done
+  echo "cursore mai $1" >&2
+  return 1
+}
 
 case $case in
   sibra_f)
-    shows incantesimo: && type '5\r' && shows vittima: && type '3\r' && shows bonus && type '10\r' &&
-      shows terminare && type 'f' ;;
+    # The cursor shows at a typed answer, and is hidden while a key is awaited.
+    shows incantesimo: && cursor h && type '5\r' && shows vittima: && type '3\r' && shows bonus && type '10\r' &&
+      shows terminare && cursor l && type 'f' ;;
   sibra_ctrl_c)
     shows incantesimo: && sleep 1 && type '1' && sleep 0.5 && type '\003' ;;
   sibra_end_of_input)
