@@ -39,8 +39,8 @@ AfterKey after_key;
 
 // Before a read on the keyboard: waits what is left of the time after a
 // one-key answer; an Enter in it is dropped, and blanks before it, any
-// other key is kept for the read.
-void take_belated_enter()
+// other key is kept for the read, a key read when key_next holds.
+void take_belated_enter(bool key_next)
 {
     if (!after_key.open) {
         return;
@@ -56,7 +56,7 @@ void take_belated_enter()
         if (left <= 0) {
             return;
         }
-        const int key = term::read_key_within(static_cast<int>(left));
+        const int key = term::read_key_within(static_cast<int>(left), key_next);
         if (key == '\n' || key == key_none) {
             return;
         }
@@ -214,7 +214,7 @@ std::string format(const char* fmt, ...)
 std::optional<std::int16_t> read_int()
 {
     start();
-    take_belated_enter();  // shows the prompt itself while it waits
+    take_belated_enter(false);  // shows the prompt itself while it waits
     flush();
     if (const int held = take_held_key(); held >= 0 && held < 0x80) {
         print(std::string(1, static_cast<char>(held)));  // not echoed in key mode
@@ -284,7 +284,7 @@ std::optional<std::int16_t> read_int()
 std::optional<std::string> read_line()
 {
     start();
-    take_belated_enter();  // shows the prompt itself while it waits
+    take_belated_enter(false);  // shows the prompt itself while it waits
     flush();
     std::string text;
     if (const int held = take_held_key(); held == key_end) {
@@ -324,7 +324,7 @@ int read_key()
         flush();
     }
     drop_rest_of_line();
-    take_belated_enter();
+    take_belated_enter(true);
     if (const int held = take_held_key(); held != key_none) {
         flush();
         return held;

@@ -76,7 +76,9 @@ using zedul::key_end;
 using zedul::key_none;
 using zedul::key_special;
 // The same, waiting at most ms milliseconds: key_none when no key came.
-int read_key_within(int ms);
+// With key_next, a key read follows at once: in between the terminal takes
+// no line (a key typed then is not echoed by it).
+int read_key_within(int ms, bool key_next);
 // Whether the input has ended; every later read returns -1 at once.
 bool ended();
 

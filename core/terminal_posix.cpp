@@ -78,6 +78,10 @@ struct State {
     termios line{};             // line mode with echo, for typed lines
     termios keys{};             // one key at a time, no echo
     bool key_mode = false;
+    // Keys are still taken without echo after the wait for a belated key:
+    // a key read that follows meets no echo of line mode in between, and a
+    // line read gives the terminal its line mode first.
+    bool keys_kept = false;
     bool given_back = false;    // the terminal is as we found it
     bool handed_over = false;   // a started program has the terminal
 
@@ -308,8 +312,9 @@ void release_input()
 // then shows it; the line is finished in line mode as before.
 std::string take_typed_part()
 {
-    if (!s.saved_valid || s.key_mode || s.handed_over || input::byte_given_back() || s.buffered_pos < s.buffered.size()) {
-        return {};
+    if (!s.saved_valid || s.key_mode || s.keys_kept || s.handed_over || input::byte_given_back() ||
+        s.buffered_pos < s.buffered.size()) {
+        return {};  // nothing held by the terminal's line editing
     }
     termios raw = s.line;
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
@@ -371,6 +376,7 @@ void show_cursor(bool shown)
 void take_back()
 {
     s.given_back = false;
+    s.keys_kept = false;
     set_modes(s.key_mode ? s.keys : s.line);
     if (s.escapes && (s.own_screen || s.held)) {
         write_all(alt_screen_on);
@@ -631,6 +637,7 @@ void hand_over()
     open();
     flush();
     release_input();
+    s.keys_kept = false;
     set_modes(s.line);
     s.handed_over = true;
     // A started program that ends or stops wakes the wait.
@@ -652,6 +659,7 @@ void reclaim()
         return;
     }
     s.given_back = false;
+    s.keys_kept = false;
     set_modes(s.line);
     if (s.escapes) {
         // Whatever the program left: attributes, modes, hidden cursor,
@@ -684,9 +692,71 @@ bool keyboard()
 
 // ---- input ------------------------------------------------------------------------
 
+namespace {
+// In key mode, at the end of a key read: a line already waiting came
+// while nothing echoed it, so the screen shows it as it is read.
+void note_typed_ahead_of_line()
+{
+    if (keyboard() && !s.handed_over && s.buffered_pos >= s.buffered.size() && !input::byte_given_back()) {
+        pollfd p{s.in_fd, POLLIN, 0};
+        s.typed_ahead = ::poll(&p, 1, 0) > 0;
+    }
+}
+
+// The end of a key read: what follows the key and came while no echo was
+// on is the next line's, shown as it is read; what comes from now on, the
+// terminal echoes.
+void end_key_read()
+{
+    note_typed_ahead_of_line();
+    s.key_mode = false;
+    s.keys_kept = false;
+    set_modes(s.line);
+    show_cursor(true);
+}
+
+// A key read; with keep, the terminal goes on taking keys without echo
+// afterwards, until the next read says what it needs.
+int take_key(bool keep)
+{
+    open();
+    // Key mode before the prompt shows: a key typed once it is on the
+    // screen must not meet the terminal's echo of line mode.
+    s.key_mode = true;
+    set_modes(s.keys);
+    flush();
+    // A key is read without echo: no cursor blinks on the screen meanwhile.
+    show_cursor(false);
+    const int first = read_byte();
+    Decoded key{key_end};
+    if (first >= 0) {
+        key = decode_key(first, [] { return more_arrives() ? read_byte() : -1; });
+    }
+    if (key.rest >= 0) {
+        unread_byte(key.rest);
+    }
+    if (key.code == end_of_file_key) {
+        // Ctrl-D at a key prompt ends the input, as it does at a line prompt.
+        s.ended = true;
+        key.code = key_end;
+    }
+    if (keep) {
+        s.key_mode = false;
+        s.keys_kept = true;
+    } else {
+        end_key_read();
+    }
+    return key.code;
+}
+
+}  // namespace
+
 int platform::next_byte()
 {
     open();
+    if (s.keys_kept && !s.key_mode) {
+        end_key_read();  // a line read after the wait for a belated key
+    }
     if (s.buffered_pos < s.buffered.size()) {
         const char c = s.buffered[s.buffered_pos++];
         if (s.unshown && keyboard() && !s.key_mode) {
@@ -764,48 +834,7 @@ int platform::next_byte()
 }
 
 
-// In key mode, at the end of a key read: a line already waiting came
-// while nothing echoed it, so the screen shows it as it is read.
-void note_typed_ahead_of_line()
-{
-    if (keyboard() && !s.handed_over && s.buffered_pos >= s.buffered.size() && !input::byte_given_back()) {
-        pollfd p{s.in_fd, POLLIN, 0};
-        s.typed_ahead = ::poll(&p, 1, 0) > 0;
-    }
-}
-
-int read_key()
-{
-    open();
-    // Key mode before the prompt shows: a key typed once it is on the
-    // screen must not meet the terminal's echo of line mode.
-    s.key_mode = true;
-    set_modes(s.keys);
-    flush();
-    // A key is read without echo: no cursor blinks on the screen meanwhile.
-    show_cursor(false);
-    const int first = read_byte();
-    Decoded key{key_end};
-    if (first >= 0) {
-        key = decode_key(first, [] { return more_arrives() ? read_byte() : -1; });
-    }
-    if (key.rest >= 0) {
-        unread_byte(key.rest);
-    }
-    if (key.code == end_of_file_key) {
-        // Ctrl-D at a key prompt ends the input, as it does at a line prompt.
-        s.ended = true;
-        key.code = key_end;
-    }
-    // What follows the key and came while no echo was on is the next
-    // line's, shown as it is read; what comes from now on, the terminal
-    // echoes.
-    note_typed_ahead_of_line();
-    s.key_mode = false;
-    set_modes(s.line);
-    show_cursor(true);
-    return key.code;
-}
+int read_key() { return take_key(false); }
 
 // A line already waiting when the prompt is written was typed before it
 // showed: the terminal echoed it elsewhere, or not at all (typed while
@@ -822,12 +851,15 @@ void note_typed_ahead()
 }  // namespace
 
 // A key that comes within ms, or key_none: the wait for the Enter that
-// a master types after a one-key answer out of habit.
-int read_key_within(int ms)
+// a master types after a one-key answer out of habit. Before a key read
+// the terminal goes on taking keys without echo, so that a key typed in
+// between is not echoed by it as well; before a line read it takes the line
+// at once, editable as it is typed.
+int read_key_within(int ms, bool key_next)
 {
     open();
     if (s.ended || input::byte_given_back() || s.buffered_pos < s.buffered.size()) {
-        return read_key();
+        return take_key(key_next);
     }
     // As in read_key: no echo from before the prompt shows.
     s.key_mode = true;
@@ -836,12 +868,17 @@ int read_key_within(int ms)
     pollfd p{s.in_fd, POLLIN, 0};
     const int ready = ::poll(&p, 1, ms < 0 ? 0 : ms);
     if (ready <= 0) {
-        s.typed_ahead = false;  // nothing came: what comes now, the terminal echoes
-        s.key_mode = false;
-        set_modes(s.line);
+        if (key_next) {
+            s.key_mode = false;
+            s.keys_kept = true;
+        } else {
+            s.typed_ahead = false;  // nothing came: what comes now, the terminal echoes
+            s.key_mode = false;
+            set_modes(s.line);
+        }
         return key_none;
     }
-    return read_key();
+    return take_key(key_next);
 }
 
 bool platform::input_over() { return s.ended; }
@@ -1002,6 +1039,7 @@ bool suspend()
     got_continue = 0;
     if (in_foreground()) {
         s.given_back = false;
+        s.keys_kept = false;
         set_modes(s.line);
     }
     return true;

@@ -688,7 +688,7 @@ int read_key()
 // A key that comes within ms, or key_none: the wait for the Enter that
 // a master types after a one-key answer out of habit. Events that are no
 // key pressed are taken as the key read takes them.
-int read_key_within(int ms)
+int read_key_within(int ms, bool /*key_next*/)
 {
     open();
     flush();
