@@ -15,7 +15,7 @@
 
 #include "screen/piped.hpp"
 #include "support/screen.hpp"
-#include "screen/prompts.hpp"
+#include "screen/common.hpp"
 
 namespace {
 
@@ -25,23 +25,6 @@ using zedul::screen::Terminal;
 
 const std::string& key_prompt = closing_prompt;
 const std::string back_prompt = "-■[ Tasto: torna al risultato; 'f' termina. ]■-";
-const std::string menu_prompt = "Immetti la selezione:";
-
-struct Step {
-    std::string prompt;
-    std::string answer;
-};
-
-::testing::AssertionResult answer(Terminal& t, const std::vector<Step>& steps)
-{
-    for (const Step& s : steps) {
-        if (!t.wait_for(s.prompt)) {
-            return ::testing::AssertionFailure() << "no \"" << s.prompt << "\" on\n" << t.text();
-        }
-        t.send(s.answer + "\r");
-    }
-    return ::testing::AssertionSuccess();
-}
 
 // The figures of a combatant's row of the fight screen, after the name:
 // hits, per round, stun, penalty, then the words of its states.

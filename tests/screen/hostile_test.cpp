@@ -21,7 +21,7 @@
 
 #include "piped.hpp"
 #include "support/screen.hpp"
-#include "screen/prompts.hpp"
+#include "screen/common.hpp"
 
 namespace {
 
@@ -31,62 +31,8 @@ using zedul::screen::bin;
 using zedul::screen::Options;
 using zedul::screen::Terminal;
 
-const std::string title_prompt = "-■[ Premere un tasto per continuare. ]■-";
-const std::string menu_prompt = "Immetti la selezione:";
 const std::string menu_title = std::string(24, ' ') + "║   Menù principale funzioni   ║";
-const std::string credits = "Grazie per aver giocato con Ze.D.U.L.!";
-const std::string spell_prompt = "Inserise il livello dell'incantesimo:";
-const std::string victim_prompt = "Inserire il livello della vittima:";
-const std::string bonus_prompt = "Inserire il bonus della vittima:";
-const std::string sibra_key = "-■[ Premere un tasto per continuare, 'f' per terminare. ]■-";
 const std::string& program_key = closing_prompt;
-const std::string what_prompt = "Che cosa consultare:";
-const std::string kind_prompt = "Tipo di colpo critico:";
-const std::string roll_prompt = "Tiro (Invio: tira il programma):";
-
-bool line_mode_with_echo(const Terminal& t)
-{
-    const termios m = t.modes();
-    return (m.c_lflag & ICANON) && (m.c_lflag & ECHO) && (m.c_lflag & ISIG);
-}
-
-int count(const std::string& text, const std::string& what)
-{
-    int n = 0;
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
-        ++n;
-    }
-    return n;
-}
-
-// A folder of the test's own, removed afterwards.
-class Folder {
-public:
-    explicit Folder(const std::string& name)
-    {
-        std::string pattern = (fs::temp_directory_path() / "zedul-XXXXXX").string();
-        base_ = ::mkdtemp(pattern.data());
-        path_ = base_ / name;
-        fs::create_directories(path_);
-    }
-    ~Folder()
-    {
-        std::error_code ignored;
-        fs::permissions(path_, fs::perms::owner_all, ignored);
-        fs::remove_all(base_, ignored);
-    }
-    const fs::path& base() const { return base_; }
-    const fs::path& path() const { return path_; }
-    void script(const std::string& file, const std::string& body) const
-    {
-        std::ofstream(path_ / file) << "#!/bin/sh\n" << body;
-        fs::permissions(path_ / file, fs::perms::owner_all);
-    }
-
-private:
-    fs::path base_;
-    fs::path path_;
-};
 
 // A shell with job control running `script`, the program's path as $0.
 Options job_shell(const std::string& script, const std::string& program)

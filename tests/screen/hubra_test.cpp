@@ -15,6 +15,7 @@
 
 #include "piped.hpp"
 #include "support/screen.hpp"
+#include "screen/common.hpp"
 
 namespace {
 
@@ -26,89 +27,7 @@ using zedul::screen::Terminal;
 using zedul::testing::run_piped;
 
 constexpr int blue = 4;
-const std::string title_prompt = "-■[ Premere un tasto per continuare. ]■-";
-const std::string menu_prompt = "Immetti la selezione:";
-const std::string credits = "Grazie per aver giocato con Ze.D.U.L.!";
-const std::string spell_prompt = "Inserise il livello dell'incantesimo:";
-const std::string key_prompt = "-■[ Premere un tasto per continuare, 'f' per terminare. ]■-";
-
-int count(const std::string& text, const std::string& what)
-{
-    int n = 0;
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
-        ++n;
-    }
-    return n;
-}
-
-bool line_mode_with_echo(const Terminal& t)
-{
-    const termios m = t.modes();
-    return (m.c_lflag & ICANON) && (m.c_lflag & ECHO) && (m.c_lflag & ISIG);
-}
-
-// A folder of the test's own, removed afterwards.
-class Folder {
-public:
-    explicit Folder(const std::string& name)
-    {
-        std::string pattern = (fs::temp_directory_path() / "zedul-XXXXXX").string();
-        base_ = ::mkdtemp(pattern.data());
-        path_ = base_ / name;
-        fs::create_directories(path_);
-    }
-    ~Folder() { fs::remove_all(base_); }
-    const fs::path& path() const { return path_; }
-    std::string slurp(const std::string& file) const
-    {
-        std::ifstream in(path_ / file);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    void script(const std::string& file, const std::string& body) const
-    {
-        std::ofstream(path_ / file) << "#!/bin/sh\n" << body;
-        fs::permissions(path_ / file, fs::perms::owner_all);
-    }
-
-private:
-    fs::path base_;
-    fs::path path_;
-};
-
-// A running process as /proc shows it.
-struct Process {
-    pid_t pid;
-    pid_t parent;
-    pid_t session;
-};
-
-// Every process still running (ended ones not yet reaped left out).
-std::vector<Process> running_processes()
-{
-    std::vector<Process> found;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) {
-            continue;  // self, thread-self and the kernel's own files
-        }
-        std::ifstream in(entry.path() / "stat");
-        std::string stat;
-        if (!std::getline(in, stat)) {
-            continue;
-        }
-        // "pid (name) state ppid pgrp session ...": the name ends at the last ')'.
-        const auto close = stat.rfind(')');
-        std::istringstream fields(close == std::string::npos ? "" : stat.substr(close + 1));
-        char state = 0;
-        int parent = 0, group = 0, session = 0;
-        if (fields >> state >> parent >> group >> session && state != 'Z') {
-            found.push_back({static_cast<pid_t>(std::stoi(name)), parent, session});
-        }
-    }
-    return found;
-}
+const std::string& key_prompt = sibra_key;
 
 // Processes still running in the session whose leader was `leader`.
 int processes_in_session(pid_t leader)
@@ -118,18 +37,6 @@ int processes_in_session(pid_t leader)
         n += p.session == leader;
     }
     return n;
-}
-
-// The children of a process.
-std::vector<pid_t> children_of(pid_t parent)
-{
-    std::vector<pid_t> children;
-    for (const Process& p : running_processes()) {
-        if (p.parent == parent) {
-            children.push_back(p.pid);
-        }
-    }
-    return children;
 }
 
 // From the title to the menu.

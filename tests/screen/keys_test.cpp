@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "support/screen.hpp"
+#include "screen/common.hpp"
 #include "tables/failure/lookup.hpp"
 #include "tables/print.hpp"
 #include "tables/words.hpp"
-#include "screen/prompts.hpp"
 
 namespace {
 
@@ -26,10 +26,6 @@ namespace tables = zedul::tables;
 namespace words = zedul::words;
 
 const std::string& key_prompt = closing_prompt;
-const std::string menu_prompt = "Immetti la selezione:";
-const std::string roll_prompt = "Tiro (Invio: tira il programma):";
-const std::string by_master = "Tiro del Master";
-const std::string by_program = "Tiro del programma: ";
 
 // A prompt and the keys typed to it, as they are typed: "1" alone is one
 // key, "45\r" three.

@@ -16,13 +16,13 @@
 #include "core/text.hpp"
 #include "piped.hpp"
 #include "support/screen.hpp"
+#include "screen/common.hpp"
 #include "tables/critical/lookup.hpp"
 #include "tables/failure/lookup.hpp"
 #include "tables/print.hpp"
 #include "tables/severity.hpp"
 #include "tables/spell/lookup.hpp"
 #include "tables/words.hpp"
-#include "screen/prompts.hpp"
 
 namespace {
 
@@ -35,40 +35,10 @@ namespace tables = zedul::tables;
 
 const std::string pad(21, ' ');
 const std::string& key_prompt = closing_prompt;
-const std::string roll_prompt = "Tiro (Invio: tira il programma):";
-const std::string what_prompt = "Che cosa consultare:";
-const std::string kind_prompt = "Tipo di colpo critico:";
-const std::string severity_prompt = "Gravità del critico (t, a-e):";
 const std::string selector_prompt = "Quale modifica al tiro:";
 const std::string armour_prompt = "Inserire il numero della selezione:";
 // Under the box, whose roll each was: the master's alone, the program's
 // with its dice.
-const std::string by_master = "Tiro del Master";
-const std::string by_program = "Tiro del programma: ";
-
-// One question of a dialog and the answer typed to it.
-struct Step {
-    std::string prompt;
-    std::string answer;
-};
-
-// Answers each question once it shows.
-::testing::AssertionResult answer(Terminal& t, const std::vector<Step>& steps)
-{
-    for (const Step& s : steps) {
-        if (!t.wait_for(s.prompt)) {
-            return ::testing::AssertionFailure() << "no \"" << s.prompt << "\" on\n" << t.text();
-        }
-        t.send(s.answer + "\r");
-    }
-    return ::testing::AssertionSuccess();
-}
-
-bool line_mode_with_echo(const Terminal& t)
-{
-    const termios m = t.modes();
-    return (m.c_lflag & ICANON) && (m.c_lflag & ECHO) && (m.c_lflag & ISIG);
-}
 
 // The lines of a text, as a screen or a pipe shows them.
 std::vector<std::string> lines_of(const std::string& text)
@@ -1276,15 +1246,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- through pipes ------------------------------------------------------------
-
-int count(const std::string& text, const std::string& what)
-{
-    int n = 0;
-    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
-        ++n;
-    }
-    return n;
-}
 
 // A script's answers for one consultation, then the end of input.
 struct PipedCase {

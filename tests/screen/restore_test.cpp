@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "support/screen.hpp"
-#include "screen/prompts.hpp"
+#include "screen/common.hpp"
 
 namespace {
 
@@ -55,13 +55,6 @@ struct Exit {
     std::vector<Step> steps;
 };
 
-const std::string title_prompt = "-■[ Premere un tasto per continuare. ]■-";
-const std::string menu_prompt = "Immetti la selezione:";
-const std::string credits = "Grazie per aver giocato con Ze.D.U.L.!";
-const std::string spell_prompt = "Inserise il livello dell'incantesimo:";
-const std::string sibra_key = "-■[ Premere un tasto per continuare, 'f' per terminare. ]■-";
-const std::string what_prompt = "Che cosa consultare:";
-const std::string roll_prompt = "Tiro (Invio: tira il programma):";
 const std::string& program_key = closing_prompt;
 
 const std::vector<Step> sibra_to_key = {{spell_prompt, "5\r3\r10\r"}};
@@ -92,31 +85,6 @@ const Exit exits[] = {
     {"kelto_hang_up", "kelto", {{what_prompt, "", SIGHUP}}},
     {"kelto_end_of_input_at_the_key", "kelto", then(kelto_to_key, {program_key, "\x04"})},
 };
-
-// The children of a process, from /proc.
-std::vector<pid_t> children_of(pid_t parent)
-{
-    std::vector<pid_t> children;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos) {
-            continue;
-        }
-        std::ifstream in(entry.path() / "stat");
-        std::string stat;
-        if (!std::getline(in, stat)) {
-            continue;
-        }
-        const auto close = stat.rfind(')');
-        std::istringstream fields(close == std::string::npos ? "" : stat.substr(close + 1));
-        char state = 0;
-        int ppid = 0;
-        if (fields >> state >> ppid && ppid == parent && state != 'Z') {
-            children.push_back(static_cast<pid_t>(std::stoi(name)));
-        }
-    }
-    return children;
-}
 
 void PrintTo(const Start& start, std::ostream* os) { *os << start.name; }
 void PrintTo(const Exit& exit, std::ostream* os) { *os << exit.name; }

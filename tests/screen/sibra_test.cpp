@@ -6,6 +6,7 @@
 
 #include "piped.hpp"
 #include "support/screen.hpp"
+#include "screen/common.hpp"
 
 namespace {
 
@@ -15,10 +16,7 @@ using zedul::screen::Options;
 using zedul::screen::Terminal;
 
 const std::string pad(21, ' ');
-const std::string spell_prompt = "Inserise il livello dell'incantesimo:";
-const std::string victim_prompt = "Inserire il livello della vittima:";
-const std::string bonus_prompt = "Inserire il bonus della vittima:";
-const std::string key_prompt = "-■[ Premere un tasto per continuare, 'f' per terminare. ]■-";
+const std::string& key_prompt = sibra_key;
 constexpr int blue = 4;  // palette index of SGR 34
 constexpr int red = 1;   // SGR 31
 
@@ -35,12 +33,6 @@ void answer(Terminal& t, const std::string& la, const std::string& ld, const std
     t.send(b + "\r");
     ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
     t.settle();
-}
-
-bool line_mode_with_echo(const Terminal& t)
-{
-    const termios m = t.modes();
-    return (m.c_lflag & ICANON) && (m.c_lflag & ECHO) && (m.c_lflag & ISIG);
 }
 
 TEST(SibraScreen, PromptsStandOnTheirRowsAndAnswersInColumn60)

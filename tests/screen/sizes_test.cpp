@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/screen.hpp"
+#include "screen/common.hpp"
 
 namespace {
 
@@ -17,8 +18,6 @@ using zedul::screen::Options;
 using zedul::screen::Terminal;
 
 const std::string too_small = "Finestra troppo piccola";
-const std::string spell_prompt = "Inserise il livello dell'incantesimo:";
-const std::string victim_prompt = "Inserire il livello della vittima:";
 const std::string menu_title = "║   Menù principale funzioni   ║";
 
 // A screen of a program: what to type after it starts (each piece once the
