@@ -143,9 +143,9 @@ TEST_P(TooSmall, MessageUntilEnlargedThenTheScreen)
     const Screen& screen = GetParam();
     Terminal small(Options{.argv = {bin(screen.program)}, .unset = {"COMSPEC"}, .rows = 20, .cols = 60});
     ASSERT_TRUE(small.wait_for(too_small)) << small.text();
+    small.settle();
     EXPECT_NE(small.find_row("60x20"), 0) << small.text();
     EXPECT_NE(small.find_row("80x25"), 0) << small.text();
-    small.settle();
     EXPECT_EQ(small.find_row(screen.ready), 0);
     small.resize(25, 79);
     ASSERT_TRUE(small.wait_for("79x25")) << small.text();

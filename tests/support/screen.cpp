@@ -348,6 +348,14 @@ bool Terminal::pump(milliseconds timeout)
     return false;
 }
 
+/* Reads what output is already there, without waiting: the rest of a
+   screen written at once, whose first part was what a wait looked for. */
+void Terminal::drain()
+{
+    while (pump(milliseconds(0))) {
+    }
+}
+
 /* Picks up the child's exit status if it has ended. */
 void Terminal::reap() const
 {
@@ -398,7 +406,10 @@ bool Terminal::wait_for(std::string_view text, milliseconds timeout)
 {
     auto deadline = clock::now() + timeout;
     for (;;) {
-        if (screen_has(text)) return true;
+        if (screen_has(text)) {
+            drain();
+            return true;
+        }
         int left = ms_left(deadline);
         if (left == 0 || eof_) return false;
         pump(milliseconds(left));
@@ -410,7 +421,10 @@ bool Terminal::wait_until(const std::function<bool()>& ready, milliseconds timeo
     auto deadline = clock::now() + timeout;
     for (;;) {
         reap();
-        if (ready()) return true;
+        if (ready()) {
+            drain();
+            return true;
+        }
         int left = ms_left(deadline);
         if (left == 0) return false;
         if (eof_)

@@ -62,8 +62,9 @@ public:
     // (nothing is left to read the bytes).
     bool send(std::string_view bytes, milliseconds timeout = std::chrono::seconds(5));
 
-    // Reads output until the text shows anywhere on the screen. False at the
-    // timeout, or at once when the output has ended without it.
+    // Reads output until the text shows anywhere on the screen, then what
+    // output has already come after it. False at the timeout, or at once
+    // when the output has ended without it.
     bool wait_for(std::string_view text, milliseconds timeout = std::chrono::seconds(5));
     // Reads output until ready() holds (checked after every chunk of output
     // and at least every 50 ms). False at the timeout.
@@ -131,6 +132,7 @@ private:
     };
     Look look() const;
     bool pump(milliseconds timeout);
+    void drain();
     bool read_some();
     void flush_replies();
     void reap() const;
