@@ -13,13 +13,13 @@
 #include <string_view>
 #include <vector>
 
+#include "core/severity.hpp"
 #include "core/text.hpp"
 #include "piped.hpp"
 #include "support/screen.hpp"
 #include "tables/critical/lookup.hpp"
 #include "tables/failure/lookup.hpp"
 #include "tables/print.hpp"
-#include "tables/severity.hpp"
 #include "tables/spell/lookup.hpp"
 #include "tables/words.hpp"
 #include "screen/prompts.hpp"
