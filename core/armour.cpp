@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/armours.hpp"
 #include "core/console.hpp"
 #include "core/text.hpp"
-#include "tables/armours.hpp"
 
 namespace zedul {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "tables/severity.hpp"
+#include "core/severity.hpp"
 
 namespace zedul {
 

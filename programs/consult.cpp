@@ -5,13 +5,13 @@
 #include <memory>
 #include <vector>
 
+#include "core/armours.hpp"
 #include "core/console.hpp"
+#include "core/severity.hpp"
 #include "core/text.hpp"
 #include "fight/rows.hpp"
 #include "fight/storage.hpp"
 #include "programs/fight_screen.hpp"
-#include "tables/armours.hpp"
-#include "tables/severity.hpp"
 #include "tables/words.hpp"
 
 namespace zedul::ui {

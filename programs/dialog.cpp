@@ -4,13 +4,13 @@
 #include <functional>
 
 #include "core/armour.hpp"
+#include "core/armours.hpp"
 #include "core/ask.hpp"
 #include "core/console.hpp"
+#include "core/severity.hpp"
 #include "core/text.hpp"
 #include "core/tiro.hpp"
-#include "tables/armours.hpp"
 #include "tables/print.hpp"
-#include "tables/severity.hpp"
 #include "tables/tiro_rolls.hpp"
 #include "tables/words.hpp"
 

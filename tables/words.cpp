@@ -1,8 +1,8 @@
 #include "tables/words.hpp"
 
+#include "core/armours.hpp"
+#include "core/severity.hpp"
 #include "core/text.hpp"
-#include "tables/armours.hpp"
-#include "tables/severity.hpp"
 
 namespace zedul::words {
 

@@ -7,12 +7,12 @@
 #include <optional>
 #include <vector>
 
+#include "core/armours.hpp"
+#include "core/severity.hpp"
 #include "core/text.hpp"
 #include "core/tiro.hpp"
 #include "resistance/resistance.hpp"
-#include "tables/armours.hpp"
 #include "tables/resolve.hpp"
-#include "tables/severity.hpp"
 #include "tables/words.hpp"
 #include "web/json.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "tables/severity.hpp"
+#include "core/severity.hpp"
 
 namespace zedul::tables {
 

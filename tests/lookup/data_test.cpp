@@ -1,8 +1,8 @@
 // The severities and the armours as data.
 #include <gtest/gtest.h>
 
-#include "tables/armours.hpp"
-#include "tables/severity.hpp"
+#include "core/armours.hpp"
+#include "core/severity.hpp"
 
 namespace zedul {
 namespace {

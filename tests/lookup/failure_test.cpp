@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "core/severity.hpp"
 #include "tables/critical/lookup.hpp"
-#include "tables/severity.hpp"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <span>
 #include <string>
 
-#include "tables/armours.hpp"
+#include "core/armours.hpp"
 
 namespace zedul {
 namespace {

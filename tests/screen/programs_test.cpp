@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/severity.hpp"
 #include "core/text.hpp"
 #include "piped.hpp"
 #include "support/screen.hpp"
@@ -20,7 +21,6 @@
 #include "tables/critical/lookup.hpp"
 #include "tables/failure/lookup.hpp"
 #include "tables/print.hpp"
-#include "tables/severity.hpp"
 #include "tables/spell/lookup.hpp"
 #include "tables/words.hpp"
 
