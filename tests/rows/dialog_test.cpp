@@ -4,6 +4,7 @@
 // A game session in memory; no console, no file.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,7 +26,7 @@ std::string clock() { return "2026-12-22 18:40:12"; }
 // When the answers run out the dialog is left there.
 class Script : public fight::Questions {
 public:
-    explicit Script(std::vector<std::string> answers) : answers_(std::move(answers)) {}
+    explicit Script(const std::vector<std::string>& answers) : answers_(answers.begin(), answers.end()) {}
 
     std::optional<std::string> name(const std::string& who, const std::vector<std::string>& names) override
     {
@@ -58,14 +59,15 @@ public:
 private:
     std::optional<std::string> next()
     {
-        if (next_ >= answers_.size()) {
-            return std::nullopt;
+        std::optional<std::string> a;
+        if (!answers_.empty()) {
+            a = answers_.front();
+            answers_.pop_front();
         }
-        return answers_[next_++];
+        return a;
     }
 
-    std::vector<std::string> answers_;
-    std::size_t next_ = 0;
+    std::deque<std::string> answers_;
 };
 
 struct ApplyCase {
