@@ -92,6 +92,21 @@ bool unquote_name(std::string_view quoted, std::string& name);
 // The message for the master when the journal could not be written.
 std::string write_message(const Status& status);
 
+// A consultation's result as its entry's lines keep it: its name, its
+// working in short, each detail indented by two blanks, then the box as
+// the screen showed it, from its top edge ("┌"). Every program writes
+// and lists a result through these, whichever wrote it.
+struct Result {
+    std::string name;
+    std::string working;
+    std::vector<std::string> details;
+    std::vector<std::string> box;  // none where the front end draws no box
+
+    bool operator==(const Result&) const = default;
+};
+std::vector<std::string> result_lines(const Result& result);
+Result read_result(const std::vector<std::string>& lines);
+
 // The journal of the game session going on in a folder, read into memory
 // and kept up with what other programs add to it.
 class Journal {

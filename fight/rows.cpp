@@ -165,14 +165,6 @@ constexpr std::array<Wording, 11> wordings{{
     {"con un'arma in asta", "usa un'arma in asta"},
 }};
 
-std::string capitalised(std::string text)
-{
-    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') {
-        text[0] = static_cast<char>(text[0] - 'a' + 'A');
-    }
-    return text;
-}
-
 }  // namespace
 
 std::string role_words(Who who, bool failure)
@@ -190,7 +182,7 @@ std::string role_words(Who who, bool failure)
 
 std::string condition_question(const tables::Condition& condition, bool failure)
 {
-    const std::string who = capitalised(role_words(Who::subject, failure));
+    const std::string who = words::capitalised(role_words(Who::subject, failure));
     for (const Wording& w : wordings) {
         if (w.holds == condition.holds) {
             return who + " " + std::string(w.question) + "?";

@@ -1,7 +1,6 @@
 #include "programs/consult.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 #include <vector>
 
@@ -17,14 +16,6 @@
 namespace zedul::ui {
 
 namespace {
-
-std::string lowered_first(std::string text)
-{
-    if (!text.empty()) {
-        text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-    }
-    return text;
-}
 
 // The box of a consultation's sections: the first opens it under its
 // name (or its header line), each later one below a rule; in each the
@@ -50,48 +41,7 @@ Box box_of(const std::vector<words::Section>& sections)
     return box;
 }
 
-// Under the box, whose each roll was: "Tiro del Master", then
-// "Critico da impatto 'D': tiro del programma: 57".
-std::vector<std::string> owners_of(const std::vector<words::Section>& sections)
-{
-    std::vector<std::string> lines;
-    for (std::size_t i = 0; i < sections.size(); ++i) {
-        lines.push_back(i == 0 ? sections[i].owner : sections[i].title + ": " + lowered_first(sections[i].owner));
-    }
-    return lines;
-}
-
-void show(const std::vector<words::Section>& sections) { box_of(sections).show(owners_of(sections)); }
-
-// The list's lines of a consultation: its first working, then the
-// effects of each step, a later step's name and working before its own.
-Record record_of(std::string name, const std::vector<words::Section>& sections)
-{
-    Record record{std::move(name), "", {}, ""};
-    for (std::size_t i = 0; i < sections.size(); ++i) {
-        const words::Section& s = sections[i];
-        if (i == 0) {
-            record.working = s.brief;
-        } else {
-            // As a sentence joins them: "Critico da impatto 'B': tiro 50 -10 = 40 (36-50)".
-            record.details.push_back(s.title + ": " + lowered_first(s.brief));
-        }
-        if (s.effects.empty() && s.lines.empty()) {
-            record.details.push_back(words::no_row_text());
-        } else if (s.effects.empty()) {
-            for (const std::string& l : s.lines) {
-                record.details.push_back(l);
-            }
-        } else {
-            std::string joined;
-            for (const std::string& l : s.effects) {
-                joined += (joined.empty() ? "" : " ") + l;
-            }
-            record.details.push_back(joined);
-        }
-    }
-    return record;
-}
+void show(const std::vector<words::Section>& sections) { box_of(sections).show(words::owner_lines(sections)); }
 
 // The master's rolls: the first with the roll question, each later one (a
 // critical that follows) with the box so far on the screen and a question
@@ -99,14 +49,11 @@ Record record_of(std::string name, const std::vector<words::Section>& sections)
 tables::RollSource master_rolls(const std::string& name)
 {
     return [name](const tables::RollRequest& r) -> std::optional<Roll> {
-        const bool first = !r.so_far.failure && !r.so_far.spell && r.so_far.criticals.empty();
-        if (first) {
-            return ask_roll(roll_question, r.dice, r.lo, r.hi);
+        if (!words::first_roll(r)) {
+            show(words::report(r.so_far, name));
+            con::print("\n");
         }
-        show(words::report(r.so_far, name));
-        con::print("\n");
-        const std::string label = words::critical_label(r.kind, r.code);
-        return ask_roll("Tiro del " + lowered_first(label) + " " + std::string(roll_enter), r.dice, r.lo, r.hi);
+        return ask_roll(words::roll_label(r) + " " + std::string(roll_enter), r.dice, r.lo, r.hi);
     };
 }
 
@@ -117,9 +64,7 @@ std::optional<Record> finished(const tables::Resolution& r, const std::string& n
     if (r.stopped) {
         return std::nullopt;
     }
-    const auto sections = words::report(r, name);
-    show(sections);
-    Record record = record_of(name, sections);
+    Record record = show_result(name, words::report(r, name));
     record.resolution = r;
     return record;
 }
@@ -130,16 +75,6 @@ std::vector<std::string> selector_choices(const tables::FailureTable& table)
     std::vector<std::string> items;
     for (const tables::Shift& s : table.shifts) {
         items.push_back(words::selector_choice(s));
-    }
-    return items;
-}
-
-// The cap choices of a family: "Nessun limite", "Oltre 90 vale 91"...
-std::vector<std::string> cap_choices(const tables::SpellFamily& family)
-{
-    std::vector<std::string> items{"Nessun limite"};
-    for (const tables::SpellCap& cap : family.caps) {
-        items.push_back(words::cap_choice(cap));
     }
     return items;
 }
@@ -166,33 +101,31 @@ std::optional<Record> resolve_spell(const SpellChoices& c)
     if (r.stopped) {
         return std::nullopt;
     }
-    const std::int16_t code = r.spell->attack.code;
-    if (code == 0) {
+    if (r.spell->attack.code == 0) {
         return finished(r, name);
     }
-    std::vector<std::string> items;
-    for (const tables::CriticalTable* t : tables::critical_tables()) {
-        items.push_back("Sì, " + std::string(t->announcement));
-    }
-    items.emplace_back("No");
     std::optional<int> choice = *c.critical;
     if (!choice) {
         show(words::report(r, name));
         con::print("\n");
-        choice = choose("Risolvere subito il critico?", items);
+        choice = choose(words::follow_question, words::follow_choices());
         if (!choice) {
             return std::nullopt;
         }
         *c.critical = choice;
     }
-    if (static_cast<std::size_t>(*choice) <= tables::critical_tables().size()) {
-        const tables::CriticalTable* t = tables::critical_tables()[static_cast<std::size_t>(*choice - 1)];
-        tables::add_critical(r, t->kind, code, rolls);
-    }
+    words::add_chosen_critical(r, *choice, rolls);
     return finished(r, name);
 }
 
 }  // namespace
+
+Record show_result(std::string name, const std::vector<words::Section>& sections, bool owners)
+{
+    box_of(sections).show(owners ? words::owner_lines(sections) : std::vector<std::string>{});
+    words::Listing l = words::listing(sections);
+    return Record{std::move(name), std::move(l.working), std::move(l.details), ""};
+}
 
 Consultation critical_consultation(tables::Critical kind, std::int16_t code)
 {
@@ -245,7 +178,7 @@ std::optional<Consultation> spell_attack(std::string_view program, const tables:
 {
     std::int16_t cap = 0;
     if (!family.caps.empty()) {
-        const auto choice = choose("Limite al tiro:", cap_choices(family));
+        const auto choice = choose("Limite al tiro:", words::cap_choices(family));
         if (!choice) {
             return std::nullopt;
         }
@@ -267,7 +200,7 @@ std::optional<Consultation> spell_attack(std::string_view program, const tables:
     const SpellChoices c{&family, cap, *armour, *modifier};
     std::string details = "Modificatore " + signed_text(c.modifier);
     if (const tables::SpellCap* chosen = tables::cap_of(family, cap)) {
-        details += "; " + lowered_first(words::cap_choice(*chosen));
+        details += "; " + words::lowered_first(words::cap_choice(*chosen));
     }
     return Consultation{words::spell_name(family, c.armour), details, [c] { return resolve_spell(c); }};
 }
@@ -451,9 +384,6 @@ bool list_results(const Results& results)
 
 namespace {
 
-// The indent of a result's details in its journal entry.
-constexpr std::string_view detail_indent = "  ";
-
 // A box's text without the escape sequences that make a line bright.
 std::string plain(std::string_view text)
 {
@@ -471,16 +401,11 @@ std::string plain(std::string_view text)
     return out;
 }
 
-bool box_starts(const std::string& line) { return line.starts_with("┌"); }
-
 }  // namespace
 
 std::vector<std::string> journal_lines(const Record& record)
 {
-    std::vector<std::string> lines{record.name, record.working};
-    for (const std::string& d : record.details) {
-        lines.push_back(std::string(detail_indent) + d);
-    }
+    fight::Result kept{record.name, record.working, record.details, {}};
     const std::string box = plain(record.box);
     std::size_t at = box.find_first_not_of('\n');
     while (at != std::string::npos && at < box.size()) {
@@ -488,30 +413,20 @@ std::vector<std::string> journal_lines(const Record& record)
         if (end == std::string::npos) {
             end = box.size();
         }
-        lines.push_back(box.substr(at, end - at));
+        kept.box.push_back(box.substr(at, end - at));
         at = end + 1;
     }
-    return lines;
+    return fight::result_lines(kept);
 }
 
 Record record_from(const std::vector<std::string>& lines)
 {
-    Record r;
-    std::size_t i = 0;
-    if (i < lines.size() && !box_starts(lines[i])) {
-        r.name = lines[i++];
-    }
-    if (i < lines.size() && !box_starts(lines[i]) && !lines[i].starts_with(detail_indent)) {
-        r.working = lines[i++];
-    }
-    for (; i < lines.size() && !box_starts(lines[i]); ++i) {
-        const std::string& l = lines[i];
-        r.details.push_back(l.starts_with(detail_indent) ? l.substr(detail_indent.size()) : l);
-    }
-    if (i < lines.size()) {
+    fight::Result kept = fight::read_result(lines);
+    Record r{std::move(kept.name), std::move(kept.working), std::move(kept.details), ""};
+    if (!kept.box.empty()) {
         r.box = "\n\n";
-        for (; i < lines.size(); ++i) {
-            r.box += new_line(lines[i]);
+        for (const std::string& l : kept.box) {
+            r.box += new_line(l);
         }
     }
     return r;

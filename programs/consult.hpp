@@ -16,6 +16,7 @@
 #include "tables/critical/lookup.hpp"
 #include "tables/failure/lookup.hpp"
 #include "tables/spell/lookup.hpp"
+#include "tables/words.hpp"
 
 namespace zedul::ui {
 
@@ -38,6 +39,11 @@ std::vector<std::string> journal_lines(const Record& record);
 
 // A result read back from those lines (a journal's entry).
 Record record_from(const std::vector<std::string>& lines);
+
+// Shows a result's sections in its box and, unless owners is false, under
+// it whose each roll was; gives its record (without the box, which run
+// takes from the screen).
+Record show_result(std::string name, const std::vector<words::Section>& sections, bool owners = true);
 
 // A consultation whose choices are made.
 struct Consultation {

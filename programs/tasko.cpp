@@ -17,20 +17,8 @@ std::optional<ui::Record> resolve(std::int16_t modifier)
     if (!roll) {
         return std::nullopt;
     }
-    const long total = long{roll->value} + modifier;
-    ui::Box box;
-    box.head("Manovra statica");
-    box.line("Tiro: " + ui::dice_text(*roll));
-    box.line("Modificatore: " + ui::signed_text(modifier));
-    box.line(con::format("Totale: %ld", total));
-    box.line("");
-    box.line("Leggere il totale sulla tabella delle manovre statiche del manuale.");
     // Whose roll it was, under the box as in every program, and in the list.
-    const std::string owner = words::roll_owner(*roll);
-    box.show({{owner}});
-    return ui::Record{"Manovra statica, modificatore " + ui::signed_text(modifier),
-                      con::format("Tiro %d %s = %ld", roll->value, ui::signed_text(modifier).c_str(), total),
-                      {con::format("Totale: %ld", total), owner}, ""};
+    return ui::show_result(words::manoeuvre_name(modifier), {words::manoeuvre_report(*roll, modifier)});
 }
 
 }  // namespace
@@ -44,6 +32,6 @@ int main()
         }
         con::print("\n");
         const std::int16_t m = *modifier;
-        return ui::Consultation{"Manovra statica, modificatore " + ui::signed_text(m), "", [m] { return resolve(m); }};
+        return ui::Consultation{words::manoeuvre_name(m), "", [m] { return resolve(m); }};
     });
 }

@@ -74,13 +74,67 @@ std::string band_text(const tables::Band& band)
     return to_string(band.low) + "-" + to_string(band.high);
 }
 
+std::string capitalised(std::string text)
+{
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') {
+        text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    }
+    return text;
+}
+
+std::string lowered_first(std::string text)
+{
+    if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') {
+        text[0] = static_cast<char>(text[0] - 'A' + 'a');
+    }
+    return text;
+}
+
 std::string critical_label(tables::Critical kind, std::int16_t code)
 {
-    std::string label(tables::critical_table(kind)->announcement);
-    if (!label.empty()) {
-        label[0] = static_cast<char>(label[0] - 'a' + 'A');
+    return capitalised(std::string(tables::critical_table(kind)->announcement)) + " " + tables::quoted_letter(code);
+}
+
+std::vector<std::string> follow_choices()
+{
+    std::vector<std::string> items;
+    for (const tables::CriticalTable* t : tables::critical_tables()) {
+        items.push_back("Sì, " + std::string(t->announcement));
     }
-    return label + " " + tables::quoted_letter(code);
+    items.emplace_back("No");
+    return items;
+}
+
+bool add_chosen_critical(tables::Resolution& r, int choice, const tables::RollSource& rolls)
+{
+    const auto all = tables::critical_tables();
+    if (!r.spell || choice < 1 || static_cast<std::size_t>(choice) > all.size()) {
+        return true;
+    }
+    return tables::add_critical(r, all[static_cast<std::size_t>(choice - 1)]->kind, r.spell->attack.code, rolls);
+}
+
+std::vector<std::string> cap_choices(const tables::SpellFamily& family)
+{
+    std::vector<std::string> items;
+    if (family.caps.empty()) {
+        return items;
+    }
+    items.emplace_back("Nessun limite");
+    for (const tables::SpellCap& cap : family.caps) {
+        items.push_back(cap_choice(cap));
+    }
+    return items;
+}
+
+bool first_roll(const tables::RollRequest& r)
+{
+    return !r.so_far.failure && !r.so_far.spell && r.so_far.criticals.empty();
+}
+
+std::string roll_label(const tables::RollRequest& r)
+{
+    return first_roll(r) ? std::string("Tiro") : "Tiro del " + lowered_first(critical_label(r.kind, r.code));
 }
 
 std::string critical_working(const tables::CriticalStrike& s)
@@ -343,6 +397,28 @@ std::string no_row_text()
            ".";
 }
 
+namespace {
+
+// What the list says of a table's section: its effects on one line, or,
+// for a row that states none (a spell's hits), its lines; for a failure
+// roll outside its table, that there is no row.
+std::vector<std::string> details_of(const Section& s)
+{
+    if (s.effects.empty() && s.lines.empty()) {
+        return {no_row_text()};
+    }
+    if (s.effects.empty()) {
+        return s.lines;
+    }
+    std::string joined;
+    for (const std::string& l : s.effects) {
+        joined += (joined.empty() ? "" : " ") + l;
+    }
+    return {joined};
+}
+
+}  // namespace
+
 std::vector<Section> report(const tables::Resolution& r, std::string_view name)
 {
     std::vector<Section> sections;
@@ -373,7 +449,58 @@ std::vector<Section> report(const tables::Resolution& r, std::string_view name)
         }
         sections.push_back(std::move(section));
     }
+    for (Section& s : sections) {
+        s.details = details_of(s);
+    }
     return sections;
+}
+
+std::vector<std::string> owner_lines(const std::vector<Section>& sections)
+{
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        lines.push_back(i == 0 ? sections[i].owner : sections[i].title + ": " + lowered_first(sections[i].owner));
+    }
+    return lines;
+}
+
+Listing listing(const std::vector<Section>& sections)
+{
+    Listing l;
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        const Section& s = sections[i];
+        if (i == 0) {
+            l.working = s.brief;
+        } else {
+            l.details.push_back(s.title + ": " + lowered_first(s.brief));
+        }
+        l.details.insert(l.details.end(), s.details.begin(), s.details.end());
+    }
+    return l;
+}
+
+std::string manoeuvre_name(int modifier) { return "Manovra statica, modificatore " + signed_text(modifier); }
+
+Section manoeuvre_report(const tables::Roll& roll, int modifier)
+{
+    const long total = long{roll.value} + modifier;
+    const std::string sum = "Totale: " + to_string(total);
+    Section s{"Manovra statica", false, "Tiro: " + dice_text(roll),
+              {"Modificatore: " + signed_text(modifier), sum, "",
+               "Leggere il totale sulla tabella delle manovre statiche del manuale."},
+              {}, "Tiro " + to_string(roll.value) + " " + signed_text(modifier) + " = " + to_string(total),
+              roll_owner(roll)};
+    s.details = {sum, s.owner};
+    return s;
+}
+
+std::vector<std::string> dice_choices() { return {dice_name(false) + " (da 1 a 100)", dice_name(true)}; }
+
+std::string dice_name(bool open_ended) { return open_ended ? "Tiro aperto" : "Tiro semplice"; }
+
+Section dice_report(const tables::Roll& roll, bool open_ended)
+{
+    return Section{dice_name(open_ended), false, dice_text(roll), {}, {}, dice_text(roll), roll_owner(roll)};
 }
 
 }  // namespace zedul::words

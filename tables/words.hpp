@@ -57,6 +57,33 @@ std::string cap_choice(const tables::SpellCap& cap);
 // "Colpo maldestro con armi da tiro, +10 al tiro".
 std::string failure_name(const tables::FailureTable& table, std::int16_t selector);
 
+// The question after a spell attack whose hits carry a critical, and its
+// answers: "Sì, critico da impatto" for each table of critical_tables(),
+// in their order, then "No".
+inline constexpr std::string_view follow_question = "Risolvere subito il critico?";
+std::vector<std::string> follow_choices();
+
+// Adds the critical that the master chose among follow_choices (1 the
+// first table) after a spell attack, with the criticals its rows call;
+// "No", the last, adds none. False when a roll was not given.
+bool add_chosen_critical(tables::Resolution& resolution, int choice, const tables::RollSource& rolls);
+
+// The cap choices of a family, as its list offers them: "Nessun limite",
+// then each cap; none for a family without caps.
+std::vector<std::string> cap_choices(const tables::SpellFamily& family);
+
+// The question of a roll, before what each front end adds to it: "Tiro"
+// for the first of a consultation, "Tiro del critico da impatto 'D'" for
+// a critical that follows.
+bool first_roll(const tables::RollRequest& request);
+std::string roll_label(const tables::RollRequest& request);
+
+// A text with its first letter made a capital, to open a sentence with a
+// name ("Il bersaglio"), or made small, to set a name inside a sentence
+// ("tiro del critico da impatto 'D'").
+std::string capitalised(std::string text);
+std::string lowered_first(std::string text);
+
 // "4 ore", "1 mese", "finché si libera", "per sempre"; empty when unstated.
 std::string duration_text(const tables::Duration& d);
 
@@ -89,6 +116,7 @@ struct Section {
     std::vector<std::string> effects;  // the effects line, broken to the box
     std::string brief;                 // the working in short, for the list
     std::string owner;                 // whose roll: for the lines under the box
+    std::vector<std::string> details{};  // what the list says of it under the working
 };
 
 // What the list says of a failure roll outside its table.
@@ -97,6 +125,34 @@ std::string no_row_text();
 // The sections of a consultation, in the order of its steps. The first
 // section of a critical strike or a spell is named by the name given.
 std::vector<Section> report(const tables::Resolution& resolution, std::string_view name);
+
+// Under a result, whose each roll was: the first section's as it is, each
+// later one after that section's name ("Critico da impatto 'D': tiro del
+// programma: 57").
+std::vector<std::string> owner_lines(const std::vector<Section>& sections);
+
+// What the list of results keeps of a consultation: the first section's
+// working in short, and under it each section's details, a later one
+// opened by its name and its own working in short ("Critico da impatto
+// 'B': tiro 50 -10 = 40 (36-50)").
+struct Listing {
+    std::string working;
+    std::vector<std::string> details;
+};
+Listing listing(const std::vector<Section>& sections);
+
+// A static manoeuvre, named with its modifier ("Manovra statica,
+// modificatore -5"), and its one section: the roll, the modifier, the
+// total and where to read it; for the list, the total and whose roll it was.
+std::string manoeuvre_name(int modifier);
+Section manoeuvre_report(const tables::Roll& roll, int modifier);
+
+// The dice roller's two rolls as its list offers them ("Tiro semplice (da
+// 1 a 100)", "Tiro aperto"), the name of each in its result ("Tiro
+// semplice"), and the result: the roll with its chain of dice.
+std::vector<std::string> dice_choices();
+std::string dice_name(bool open_ended);
+Section dice_report(const tables::Roll& roll, bool open_ended);
 
 // Columns of text inside a result box.
 inline constexpr std::size_t box_width = tables::box_text_width;

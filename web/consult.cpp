@@ -1,7 +1,8 @@
 #include "web/consult.hpp"
 
-#include <cctype>
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -11,12 +12,23 @@
 #include "core/severity.hpp"
 #include "core/text.hpp"
 #include "core/tiro.hpp"
+#include "fight/journal.hpp"
 #include "resistance/resistance.hpp"
 #include "tables/resolve.hpp"
 #include "tables/words.hpp"
 #include "web/json.hpp"
 
 namespace zedul::web {
+
+std::optional<int> whole(std::string_view word)
+{
+    int n = 0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), n);
+    if (error != std::errc{} || end != word.data() + word.size()) {
+        return std::nullopt;
+    }
+    return n;
+}
 
 namespace {
 
@@ -32,24 +44,6 @@ const tables::FailureTable* const failure_tables[] = {&tables::melee_failure, &t
                                                       &tables::manoeuvre_failure, &tables::spell_failure};
 
 const tables::SpellFamily* const families[] = {&tables::first_family, &tables::second_family};
-
-// The two kinds of dice of the dice roller, as its list names them.
-const char* const dice_names[] = {"Tiro semplice (da 1 a 100)", "Tiro aperto"};
-const char* const dice_titles[] = {"Tiro semplice", "Tiro aperto"};
-
-// The question after a spell attack whose hits carry a critical, and its
-// last answer.
-constexpr std::string_view follow_question = "Risolvere subito il critico?";
-constexpr std::string_view follow_none = "No";
-
-// A name inside a sentence: "Tiro del colpo critico da taglio 'B'".
-std::string lowered_first(std::string text)
-{
-    if (!text.empty()) {
-        text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-    }
-    return text;
-}
 
 // The words of a consultation line, parted by blanks.
 std::vector<std::string_view> words_of(std::string_view line)
@@ -69,17 +63,6 @@ std::vector<std::string_view> words_of(std::string_view line)
         }
     }
     return out;
-}
-
-// A plain whole number, as the choices of the line carry them.
-std::optional<int> whole(std::string_view word)
-{
-    int n = 0;
-    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), n);
-    if (error != std::errc{} || end != word.data() + word.size()) {
-        return std::nullopt;
-    }
-    return n;
 }
 
 // What the consultation asks next, if anything.
@@ -153,9 +136,7 @@ public:
     tables::RollSource source()
     {
         return [this](const tables::RollRequest& r) -> std::optional<Roll> {
-            const bool first = !r.so_far.failure && !r.so_far.spell && r.so_far.criticals.empty();
-            std::string label = first ? "Tiro" : "Tiro del " + lowered_first(words::critical_label(r.kind, r.code));
-            return roll(r.dice, r.lo, r.hi, std::move(label));
+            return roll(r.dice, r.lo, r.hi, words::roll_label(r));
         };
     }
 
@@ -229,13 +210,14 @@ struct Part {
     std::vector<std::string> lines;
     std::vector<std::string> effects;
     std::string owner;
-    std::string brief{};  // the working in short, as the list of results gives it
 };
 
-// What a consultation came to.
+// What a consultation came to: its parts as the page shows them, and the
+// sections they came from, for the journal.
 struct Reply {
     std::string name;
     std::vector<Part> parts;
+    std::vector<words::Section> sections;
     std::vector<std::string> under;  // whose each roll was, as under the programs' box
     std::string error;
     std::optional<tables::Resolution> resolution{};  // a table's consultation, to apply its effects
@@ -282,10 +264,12 @@ std::vector<std::string> paragraph(const std::vector<std::string>& lines)
     return {joined(lines)};
 }
 
-Part part_of(const words::Section& s)
+// A section as the page shows it, its lines flowing as one paragraph.
+void add_section(Reply& reply, words::Section s)
 {
-    return Part{s.header_line ? header_words(s.title) : s.title, s.header_line, s.working, paragraph(s.lines),
-                paragraph(s.effects), s.owner, s.brief};
+    reply.parts.push_back(Part{s.header_line ? header_words(s.title) : s.title, s.header_line, s.working,
+                               paragraph(s.lines), paragraph(s.effects), s.owner});
+    reply.sections.push_back(std::move(s));
 }
 
 // The parts of a resolution, and under them whose roll each was: the
@@ -293,12 +277,10 @@ Part part_of(const words::Section& s)
 // impatto 'D': tiro del Master").
 void add_resolution(Reply& reply, const tables::Resolution& resolution)
 {
-    const auto sections = words::report(resolution, reply.name);
-    for (std::size_t i = 0; i < sections.size(); ++i) {
-        reply.parts.push_back(part_of(sections[i]));
-        reply.under.push_back(i == 0 ? sections[i].owner
-                                     : sections[i].title + ": " + lowered_first(sections[i].owner));
+    for (words::Section& s : words::report(resolution, reply.name)) {
+        add_section(reply, std::move(s));
     }
+    reply.under = words::owner_lines(reply.sections);
     reply.resolution = resolution;
 }
 
@@ -380,15 +362,8 @@ void spell(Reply& reply, const std::vector<std::string_view>& w, Answers& answer
     reply.name = words::spell_name(family, *armour);
     tables::Resolution resolution = tables::resolve_spell(family, *armour, *modifier, c, answers.source());
     if (resolution.spell && resolution.spell->attack.code != 0) {
-        std::vector<std::string> items;
-        for (const tables::CriticalTable* t : tables::critical_tables()) {
-            items.push_back("Sì, " + std::string(t->announcement));
-        }
-        items.emplace_back(follow_none);
-        const auto chosen = answers.choice(follow_question, items);
-        if (chosen && *chosen <= static_cast<int>(tables::critical_tables().size())) {
-            const tables::CriticalTable* t = tables::critical_tables()[static_cast<std::size_t>(*chosen - 1)];
-            tables::add_critical(resolution, t->kind, resolution.spell->attack.code, answers.source());
+        if (const auto chosen = answers.choice(words::follow_question, words::follow_choices())) {
+            words::add_chosen_critical(resolution, *chosen, answers.source());
         }
     }
     add_resolution(reply, resolution);
@@ -403,21 +378,20 @@ void manoeuvre(Reply& reply, const std::vector<std::string_view>& w, Answers& an
         reply.error = bad_amount;
         return;
     }
-    reply.name = "Manovra statica, modificatore " + words::signed_text(*modifier);
+    reply.name = words::manoeuvre_name(*modifier);
     const auto roll = answers.roll(Dice::open_ended, roll_min, roll_max, "Tiro");
     if (!roll) {
         return;
     }
-    const long total = long{roll->value} + *modifier;
-    Part part{"Manovra statica", false,
-              "Tiro: " + words::dice_text(*roll),
-              {"Modificatore: " + words::signed_text(*modifier), "Totale: " + std::to_string(total),
-               "Leggere il totale sulla tabella delle manovre statiche del manuale."},
-              {},
-              words::roll_owner(*roll)};
-    reply.parts.push_back(std::move(part));
+    // Its lines one by one, as the box has them, less the blank that parts
+    // the total from where to read it.
+    words::Section s = words::manoeuvre_report(*roll, *modifier);
+    std::vector<std::string> lines;
+    std::copy_if(s.lines.begin(), s.lines.end(), std::back_inserter(lines), [](const std::string& l) { return !l.empty(); });
+    reply.parts.push_back(Part{s.title, false, s.working, std::move(lines), {}, s.owner});
+    reply.sections.push_back(std::move(s));
     // Whose roll it was, as under the program's box.
-    reply.under.push_back(words::roll_owner(*roll));
+    reply.under = words::owner_lines(reply.sections);
 }
 
 // The dice alone: the program's roll and its chain of dice.
@@ -429,12 +403,12 @@ void dice(Reply& reply, const std::vector<std::string_view>& w, Answers& answers
         return;
     }
     const bool open = *which == 2;
-    reply.name = dice_titles[open];
-    const auto roll = answers.roll(open ? Dice::open_ended : Dice::plain, roll_min, roll_max, dice_titles[open], false);
+    reply.name = words::dice_name(open);
+    const auto roll = answers.roll(open ? Dice::open_ended : Dice::plain, roll_min, roll_max, reply.name, false);
     if (!roll) {
         return;
     }
-    reply.parts.push_back(Part{dice_titles[open], false, words::dice_text(*roll), {}, {}, words::roll_owner(*roll)});
+    add_section(reply, words::dice_report(*roll, open));
 }
 
 // A resistance roll: the table's entry for the two levels, the target
@@ -459,9 +433,12 @@ void resistance(Reply& reply, const std::vector<std::string_view>& w, Answers& a
         return;
     }
     const ResistanceRoll r = resistance_roll(*spell_level, *victim_level, *bonus, roll->value);
-    reply.parts.push_back(Part{reply.name, false, resistance_working(r), {resistance_outcome(r)}, {},
-                               words::roll_owner(*roll)});
-    reply.under.push_back(words::roll_owner(*roll));
+    // The list keeps its working whole, and its outcome under it.
+    const std::string working = resistance_working(r);
+    const std::string outcome = resistance_outcome(r);
+    add_section(reply, words::Section{reply.name, false, working, {outcome}, {}, working, words::roll_owner(*roll),
+                                      {outcome}});
+    reply.under = words::owner_lines(reply.sections);
 }
 
 // What the consultation asks next, or null when it is done.
@@ -505,11 +482,11 @@ std::string menu()
     json.close_array().key("families").open_array();
     for (const tables::SpellFamily* f : families) {
         json.open_object().key("name").string(words::family_choice(*f)).key("caps").open_array();
-        if (!f->caps.empty()) {
-            json.open_object().key("code").number(0).key("label").string("Nessun limite").close_object();
-        }
-        for (const tables::SpellCap& cap : f->caps) {
-            json.open_object().key("code").number(cap.selector).key("label").string(words::cap_choice(cap)).close_object();
+        // The first choice caps nothing; each later one is a cap of the family.
+        const std::vector<std::string> caps = words::cap_choices(*f);
+        for (std::size_t i = 0; i < caps.size(); ++i) {
+            const int code = i == 0 ? 0 : f->caps[i - 1].selector;
+            json.open_object().key("code").number(code).key("label").string(caps[i]).close_object();
         }
         json.close_array().close_object();
     }
@@ -517,11 +494,7 @@ std::string menu()
     for (const tables::Armour& a : tables::armours) {
         json.string(a.name);
     }
-    json.close_array().key("dice").open_array();
-    for (const char* name : dice_names) {
-        json.string(name);
-    }
-    json.close_array().key("levels").open_array();
+    json.close_array().key("dice").strings(words::dice_choices()).key("levels").open_array();
     for (int l = lowest_level; l <= highest_level; ++l) {
         json.number(l);
     }
@@ -597,24 +570,9 @@ Finished finished(std::string_view line)
     }
     done.done = true;
     done.resolution = reply.resolution;
-    // As the console programs keep a result: its name, the first working
-    // in short, then every part's details under them.
-    done.lines.push_back(reply.name);
-    const Part& first = reply.parts.front();
-    done.lines.push_back(first.brief.empty() ? first.working : first.brief);
-    for (std::size_t i = 0; i < reply.parts.size(); ++i) {
-        const Part& p = reply.parts[i];
-        if (i > 0) {
-            done.lines.push_back("  " + p.title + ", " + (p.brief.empty() ? p.working : p.brief));
-        }
-        const std::vector<std::string>& said = p.effects.empty() ? p.lines : p.effects;
-        if (said.empty() && reply.resolution) {
-            done.lines.push_back("  " + words::no_row_text());
-        }
-        for (const std::string& l : said) {
-            done.lines.push_back("  " + l);
-        }
-    }
+    // As the console programs keep a result, with no box.
+    words::Listing listed = words::listing(reply.sections);
+    done.lines = fight::result_lines({reply.name, std::move(listed.working), std::move(listed.details), {}});
     return done;
 }
 

@@ -29,6 +29,10 @@
 
 namespace zedul::web {
 
+// A plain whole number, as the page's requests carry their numbers: an
+// optional minus sign and digits, nothing around them.
+std::optional<int> whole(std::string_view word);
+
 // Every choice the page offers, as JSON: the critical kinds, the
 // severities, the failure tables with their selectors, the spell families
 // with their caps, the armours, the kinds of dice, the levels.

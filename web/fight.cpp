@@ -1,7 +1,6 @@
 #include "web/fight.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <map>
 #include <memory>
 #include <optional>
@@ -9,8 +8,8 @@
 
 #include "core/text.hpp"
 #include "core/tiro.hpp"
+#include "fight/dialog.hpp"
 #include "fight/fight.hpp"
-#include "fight/rows.hpp"
 #include "tables/words.hpp"
 #include "web/consult.hpp"
 #include "web/json.hpp"
@@ -76,96 +75,6 @@ std::vector<std::string> lines_of(std::string_view text)
     return out;
 }
 
-std::optional<int> whole(std::string_view word)
-{
-    int n = 0;
-    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), n);
-    if (error != std::errc{} || end != word.data() + word.size()) {
-        return std::nullopt;
-    }
-    return n;
-}
-
-std::string states_text(const Condition& c)
-{
-    std::string text;
-    for (int s = 0; s < fight::state_count; ++s) {
-        if (c.has(static_cast<State>(s))) {
-            text += (text.empty() ? "" : ", ") + std::string(fight::state_word(static_cast<State>(s)));
-        }
-    }
-    if (c.dying > 0) {
-        text += (text.empty() ? "" : ", ") + std::string("muore tra ") + std::to_string(c.dying) + " Rd";
-    }
-    return text;
-}
-
-// What a next round did, in one sentence for each one it changed, in the
-// order of the table; the stun still left is said too.
-std::string round_text(const std::vector<fight::RoundChange>& changes, const fight::Fight& after)
-{
-    std::string text = "Round " + std::to_string(after.round()) + ".";
-    bool any = false;
-    for (const fight::Combatant& k : after.combatants()) {
-        const auto listed =
-            std::find_if(changes.begin(), changes.end(), [&](const fight::RoundChange& c) { return c.name == k.name; });
-        if (listed == changes.end() && k.condition.stun == 0) {
-            continue;
-        }
-        const fight::RoundChange c = listed != changes.end() ? *listed : fight::RoundChange{k.name};
-        std::vector<std::string> parts;
-        if (c.hits > 0) {
-            parts.push_back("+" + std::to_string(c.hits) + " Pf");
-        }
-        if (c.bleeding_over > 0) {
-            parts.emplace_back("smette di sanguinare");
-        }
-        if (c.stun_over) {
-            parts.emplace_back("non è più stordito");
-        } else if (k.condition.stun > 0) {
-            parts.push_back("stordito ancora " + std::to_string(k.condition.stun) + " Rd");
-        }
-        if (c.penalties_over == 1) {
-            parts.emplace_back("finisce una penalità");
-        } else if (c.penalties_over > 1) {
-            parts.push_back("finiscono " + std::to_string(c.penalties_over) + " penalità");
-        }
-        if (c.died) {
-            parts.emplace_back("muore");
-        } else if (c.dies_in > 0) {
-            parts.push_back("muore tra " + std::to_string(c.dies_in) + " Rd");
-        }
-        std::string line = k.name + ":";
-        for (std::size_t i = 0; i < parts.size(); ++i) {
-            line += (i == 0 ? " " : ", ") + parts[i];
-        }
-        text += " " + line + ".";
-        any = true;
-    }
-    return any ? text : text + " Nessun cambiamento.";
-}
-
-// What an undo took back, read from its entry, the journal's last.
-std::string undone_text(const std::vector<fight::Entry>& entries)
-{
-    const std::string plain = "Annullata l'ultima modifica.";
-    if (entries.empty() || entries.back().kind != fight::Kind::undo || entries.back().lines.size() != 1) {
-        return plain;
-    }
-    const std::string& line = entries.back().lines[0];
-    const std::size_t at = line.find("n.");
-    if (at == std::string::npos) {
-        return plain;
-    }
-    const std::string number = line.substr(at + 2);
-    for (const fight::Entry& e : entries) {
-        if (std::to_string(e.number) == number) {
-            return "Annullata la modifica n." + number + " (" + e.word + ", " + e.program + ").";
-        }
-    }
-    return plain;
-}
-
 // A question of the dialog that applies a result's effects.
 struct Question {
     std::string kind;  // "nome", "scelta" or "tiro"
@@ -173,107 +82,18 @@ struct Question {
     std::vector<std::string> items{};
 };
 
-// The dialog of applying, made again from the start with the answers so
-// far, as a consultation is: what it asks next, or what it applied.
-class Applying {
+// The questions of the dialog of applying, answered by the words the page
+// gave so far, in order ("cN" the Nth of a choice, "nNAME" a new name,
+// "mN" a typed roll, "t" a roll made now, kept as "pN:N"). The first
+// question whose answer is missing, or bad, stops the dialog: it is what
+// the page asks next.
+class PageQuestions : public fight::Questions {
 public:
-    explicit Applying(std::vector<std::string> answers) : answers_(std::move(answers)) {}
+    explicit PageQuestions(std::vector<std::string> answers) : answers_(std::move(answers)) {}
 
-    // Runs the dialog over a finished consultation's resolution; true when
-    // every answer was there and the effects were applied.
-    bool run(const tables::Resolution& resolution, fight::Session& s)
+    // One of the names by its number, or a new name.
+    std::optional<std::string> name(const std::string& who, const std::vector<std::string>& names) override
     {
-        const auto steps = fight::steps_of(resolution);
-        if (steps.empty()) {
-            said_.emplace_back("Questo risultato non ha effetti da applicare.");
-            return true;
-        }
-        std::vector<std::string> names;
-        const auto target = name(s, fight::role_words(steps[0].role, steps[0].failure), names);
-        if (!target) {
-            return false;
-        }
-        names.push_back(*target);
-        std::vector<fight::Answer> answers;
-        std::vector<std::string> rolled;
-        for (std::size_t i = 0; i < steps.size(); ++i) {
-            if (!fight::step_holds(steps, answers, i)) {
-                answers.emplace_back();
-                continue;
-            }
-            const auto a = step(steps[i], rolled);
-            if (!a) {
-                return false;
-            }
-            answers.push_back(*a);
-        }
-        const auto shares = fight::shares_of(steps, answers);
-        for (std::size_t i = 1; i < shares.size(); ++i) {
-            if (!shares[i].counts()) {
-                names.emplace_back();
-                continue;
-            }
-            const auto other = name(s, fight::role_words(shares[i].who, shares[i].failure), names);
-            if (!other) {
-                return false;
-            }
-            names.push_back(*other);
-        }
-        said_ = rolled;
-        bool applied = false;
-        for (std::size_t i = 0; i < shares.size(); ++i) {
-            const fight::Share& share = shares[i];
-            if (share.counts()) {
-                const Status st = s.apply({names[i], share.adds});
-                applied = true;
-                said_.push_back("Applicato a " + names[i] + ": " + fight::condition_text(share.adds) + ".");
-                if (!st) {
-                    said_.push_back(fight::write_message(st));
-                }
-            }
-            if (!share.untracked.empty()) {
-                const std::string who = names[i].empty() ? fight::role_words(share.who, share.failure) : names[i];
-                std::string line = "Da tenere a mente (" + who + "):";
-                for (std::size_t k = 0; k < share.untracked.size(); ++k) {
-                    line += (k == 0 ? " " : " · ") + share.untracked[k];
-                }
-                said_.push_back(line + ".");
-            }
-        }
-        if (!applied) {
-            said_.insert(said_.begin() + static_cast<std::ptrdiff_t>(rolled.size()),
-                         "Nessun effetto da applicare: nulla è cambiato.");
-        }
-        return true;
-    }
-
-    const std::optional<Question>& question() const { return question_; }
-    const std::vector<std::string>& taken() const { return taken_; }
-    const std::string& error() const { return error_; }
-    const std::vector<std::string>& said() const { return said_; }
-
-private:
-    std::optional<std::string> next()
-    {
-        if (next_ >= answers_.size()) {
-            return std::nullopt;
-        }
-        return answers_[next_++];
-    }
-
-    // Who a share falls on: one of the fight or of this result's names, by
-    // its number, or a new name.
-    std::optional<std::string> name(fight::Session& s, const std::string& who, const std::vector<std::string>& named)
-    {
-        std::vector<std::string> names;
-        for (const fight::Combatant& c : s.fight().combatants()) {
-            names.push_back(c.name);
-        }
-        for (const std::string& n : named) {
-            if (!n.empty() && std::find(names.begin(), names.end(), n) == names.end()) {
-                names.push_back(n);
-            }
-        }
         const auto word = next();
         if (word && word->size() > 1 && word->front() == 'c') {
             const auto n = whole(std::string_view(*word).substr(1));
@@ -287,64 +107,32 @@ private:
                 taken_.push_back("n" + clean);
                 return clean;
             }
-            error_ = "Nome non valido: da 1 a " + std::to_string(fight::name_length) + " caratteri.";
+            error_ = fight::name_refusal();
         } else if (word) {
             error_ = "Scelta non valida.";
         }
-        std::string label = who;
-        if (!label.empty()) {
-            label[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(label[0])));
-        }
-        question_ = Question{"nome", label, names};
+        question_ = Question{"nome", words::capitalised(who), names};
         return std::nullopt;
     }
 
-    // A step's condition, asked, then each of its chances, rolled by the
-    // program or typed by the master; a chance whose case fails is not asked.
-    std::optional<fight::Answer> step(const fight::Step& st, std::vector<std::string>& rolled)
+    // "c1" yes, "c2" no.
+    std::optional<bool> condition(const std::string& question) override
     {
-        fight::Answer a;
-        if (st.effects == nullptr) {
-            return a;
+        const auto word = next();
+        if (word == "c1" || word == "c2") {
+            taken_.push_back(*word);
+            return *word == "c1";
         }
-        if (st.effects->condition.stated()) {
-            const std::string q = fight::condition_question(st.effects->condition, st.failure);
-            const auto word = next();
-            if (word == "c1" || word == "c2") {
-                taken_.push_back(*word);
-                a.condition = *word == "c1";
-            } else {
-                if (word) {
-                    error_ = "Scelta non valida.";
-                }
-                question_ = Question{"scelta", q, {"Sì", "No"}};
-                return std::nullopt;
-            }
+        if (word) {
+            error_ = "Scelta non valida.";
         }
-        for (const tables::Effect* e : fight::chances_of(st)) {
-            if (e->when != tables::Case::always && (e->when == tables::Case::with) != a.condition) {
-                a.chances.push_back(false);
-                continue;
-            }
-            const std::string what = words::effect_text(*e);
-            const std::size_t colon = what.find(": ");
-            const std::string alone = colon == std::string::npos ? what : what.substr(colon + 2);
-            const std::string label = "Tiro per il " + std::to_string(e->chance) + "%, " + alone;
-            const auto value = roll(label);
-            if (!value) {
-                return std::nullopt;
-            }
-            const bool came = *value <= e->chance;
-            a.chances.push_back(came);
-            rolled.push_back("Tiro " + std::to_string(*value) + " per il " + std::to_string(e->chance) + "%, " +
-                             alone + ": " + (came ? "avviene" : "non avviene") + ".");
-        }
-        return a;
+        question_ = Question{"scelta", question, {"Sì", "No"}};
+        return std::nullopt;
     }
 
     // A roll from 1 to 100: typed ("mN"), made now ("t", kept as "pN:N")
     // or made before.
-    std::optional<int> roll(const std::string& label)
+    std::optional<int> chance(const std::string& question) override
     {
         const auto word = next();
         if (word && word->size() > 1 && (word->front() == 'm' || word->front() == 'p')) {
@@ -366,8 +154,21 @@ private:
         if (word) {
             error_ = "Tiro non valido: da 1 a 100.";
         }
-        question_ = Question{"tiro", label};
+        question_ = Question{"tiro", question};
         return std::nullopt;
+    }
+
+    const std::optional<Question>& question() const { return question_; }
+    const std::vector<std::string>& taken() const { return taken_; }
+    const std::string& error() const { return error_; }
+
+private:
+    std::optional<std::string> next()
+    {
+        if (next_ >= answers_.size()) {
+            return std::nullopt;
+        }
+        return answers_[next_++];
     }
 
     std::vector<std::string> answers_;
@@ -375,7 +176,6 @@ private:
     std::vector<std::string> taken_;
     std::optional<Question> question_;
     std::string error_;
-    std::vector<std::string> said_;
 };
 
 // "partita-2026-12-22.txt" is number 1 of its day, "partita-2026-12-22-3.txt"
@@ -420,23 +220,31 @@ std::string import_journal(const std::string& text)
 }
 
 // A result of the journal as the list gives it: the name, the working,
-// the details (the lines kept with an indent), and no box.
+// the details, and no box.
 void write_result(Json& json, const fight::Entry& e, std::size_t number)
 {
+    const fight::Result r = fight::read_result(e.lines);
     json.open_object().key("number").number(static_cast<long>(number)).key("program").string(e.program);
-    json.key("name").string(e.lines.empty() ? "" : e.lines[0]);
-    json.key("working").string(e.lines.size() > 1 && !e.lines[1].starts_with("  ") ? e.lines[1] : "");
-    json.key("details").open_array();
-    for (std::size_t i = 1; i < e.lines.size(); ++i) {
-        const std::string& l = e.lines[i];
-        if (l.starts_with("┌")) {
-            break;
-        }
-        if (l.starts_with("  ")) {
-            json.string(l.substr(2));
-        }
+    json.key("name").string(r.name).key("working").string(r.working).key("details").strings(r.details);
+    json.close_object();
+}
+
+// The words of the fight's tab and of the journal's list that the page
+// writes around the figures: the heads of the figures, the labels of
+// those set by hand (with their few words more in brackets) and of the
+// states, the list with no result.
+void write_words(Json& json)
+{
+    json.key("words").open_object().key("heads").open_array();
+    for (const std::string_view h : fight::figure_heads) {
+        json.string(h);
     }
-    json.close_array().close_object();
+    json.close_array().key("figures").open_array();
+    for (const fight::Figure& f : fight::hand_figures) {
+        json.string(std::string(f.label) + (f.hint.empty() ? "" : " (" + std::string(f.hint) + ")"));
+    }
+    json.close_array().key("states").string(fight::states_label).key("noResults").string(fight::no_results);
+    json.close_object();
 }
 
 // The whole state the page shows, with the messages of the request and
@@ -446,7 +254,7 @@ std::string state(const std::vector<std::string>& messages, const std::string& e
     fight::Session& s = session();
     const fight::Fight& f = s.fight();
     Json json;
-    json.open_object().key("round").number(f.round());
+    json.open_object().key("round").number(f.round()).key("heading").string(fight::fight_heading(f.round()));
     json.key("combatants").open_array();
     for (const fight::Combatant& c : f.combatants()) {
         const Condition& k = c.condition;
@@ -458,14 +266,16 @@ std::string state(const std::vector<std::string>& messages, const std::string& e
             .key("penalty").number(k.penalty())
             .key("dying").number(k.dying)
             .key("states").number(k.states)
-            .key("text").string(states_text(k))
+            .key("text").string(fight::states_text(k))
             .close_object();
     }
     json.close_array().key("stateWords").open_array();
     for (int i = 0; i < fight::state_count; ++i) {
         json.string(fight::state_word(static_cast<State>(i)));
     }
-    json.close_array().key("results").open_array();
+    json.close_array();
+    write_words(json);
+    json.key("results").open_array();
     // Numbered from the first of the game session, as the programs' list does.
     const auto& entries = s.journal().entries();
     std::size_t number = static_cast<std::size_t>(
@@ -511,56 +321,29 @@ std::vector<std::string> status_lines(const Status& st, std::vector<std::string>
     return lines;
 }
 
-// A combatant's figures typed by hand: each field left blank keeps its
-// figure; a changed bleeding or penalty becomes one lasting figure.
+// A combatant's figures typed by hand, after the name: each field left
+// blank keeps its figure; then the states' numbers, none for none.
 std::optional<Condition> by_hand(const Condition& was, const std::vector<std::string>& a)
 {
-    struct Field {
-        int lo, hi, kept;
-    };
-    const Field fields[] = {{-9999, 9999, was.hits}, {0, 999, was.per_round()}, {0, 999, was.stun},
-                            {-999, 0, was.penalty()}, {0, 999, was.dying}};
-    int figures[5];
-    for (std::size_t i = 0; i < 5; ++i) {
+    fight::Figures figures = fight::figures_of(was);
+    for (std::size_t i = 0; i < figures.size(); ++i) {
         const std::string& t = i + 2 < a.size() ? a[i + 2] : std::string();
         if (t.find_first_not_of(' ') == std::string::npos) {
-            figures[i] = fields[i].kept;
             continue;
         }
         const auto n = parse_number(t);
-        if (!n || *n < fields[i].lo || *n > fields[i].hi) {
+        const fight::Figure& f = fight::hand_figures[i];
+        if (!n || *n < f.lo || *n > f.hi) {
             return std::nullopt;
         }
         figures[i] = *n;
     }
-    Condition c = was;
-    c.hits = figures[0];
-    if (figures[1] != was.per_round()) {
-        c.bleeding.clear();
-        if (figures[1] > 0) {
-            c.bleeding.push_back({figures[1], 0, 0});
-        }
+    const std::size_t at = 2 + figures.size();
+    const auto states = fight::typed_states(a.size() > at ? a[at] : std::string(), 0);
+    if (!states) {
+        return std::nullopt;
     }
-    c.stun = figures[2];
-    if (figures[3] != was.penalty()) {
-        c.penalties.clear();
-        if (figures[3] < 0) {
-            c.penalties.push_back({figures[3], 0});
-        }
-    }
-    c.dying = figures[4];
-    c.states = 0;
-    const std::string states = a.size() > 7 ? a[7] : std::string();
-    for (const char ch : states) {
-        if (ch == ' ' || ch == ',') {
-            continue;
-        }
-        if (ch < '1' || ch > '0' + fight::state_count) {
-            return std::nullopt;
-        }
-        c.set(static_cast<State>(ch - '1'));
-    }
-    return c;
+    return fight::by_hand(was, figures, *states);
 }
 
 std::string apply(const std::vector<std::string>& a)
@@ -570,21 +353,28 @@ std::string apply(const std::vector<std::string>& a)
         return state({}, "Il risultato non è completo.");
     }
     if (!done.resolution) {
-        return state({"Questo risultato non ha effetti da applicare."});
+        return state({std::string(fight::nothing_to_apply)});
     }
-    Applying dialog(std::vector<std::string>(a.begin() + 2, a.end()));
-    const bool ended = dialog.run(*done.resolution, session());
+    PageQuestions questions(std::vector<std::string>(a.begin() + 2, a.end()));
+    const auto said = fight::apply_effects(session(), *done.resolution, questions);
     Json ask;
-    ask.open_object().key("answers").strings(dialog.taken()).key("error").string(dialog.error());
+    ask.open_object().key("title").string(fight::applying_title);
+    ask.key("answers").strings(questions.taken()).key("error").string(questions.error());
     ask.key("question");
-    if (ended) {
+    if (said) {
         ask.null();
     } else {
-        const Question& q = *dialog.question();
+        // A name is chosen from the list, or typed: the field's label says
+        // which, and how long a name can be.
+        const Question& q = *questions.question();
         ask.open_object().key("kind").string(q.kind).key("label").string(q.label).key("items").strings(q.items);
+        if (q.kind == "nome") {
+            ask.key("typed").string(q.items.empty() ? fight::name_question : fight::another_name);
+            ask.key("longest").number(static_cast<long>(fight::name_length));
+        }
         ask.close_object();
     }
-    ask.key("said").strings(dialog.said()).close_object();
+    ask.key("said").strings(said.value_or(std::vector<std::string>{})).close_object();
     std::string reply = state({});
     reply.pop_back();
     return reply + ",\"applying\":" + ask.text() + "}";
@@ -630,7 +420,7 @@ std::string fight(std::string_view request)
     if (command == "round") {
         std::vector<fight::RoundChange> changes;
         const Status st = s.next_round(changes);
-        return state(status_lines(st, {round_text(changes, s.known())}));
+        return state(status_lines(st, {fight::round_text(changes, s.known())}));
     }
     if ((command == "mano" || command == "togli") && a.size() >= 2) {
         const fight::Combatant* who = s.fight().find(a[1]);
@@ -639,26 +429,24 @@ std::string fight(std::string_view request)
         }
         const std::string name = who->name;
         if (command == "togli") {
-            return state(status_lines(s.remove(name), {name + ": tolto dallo scontro."}));
+            return state(status_lines(s.remove(name), {fight::removed_text(name)}));
         }
         const auto c = by_hand(who->condition, a);
         if (!c) {
             return state({}, "Valori non validi: Pf da -9999 a 9999, Pf per round, stordimento e round di morte da 0 "
                              "a 999, penalità da -999 a 0.");
         }
-        return state(status_lines(s.set(name, *c), {name + ": figure cambiate a mano."}));
+        return state(status_lines(s.set(name, *c), {fight::set_by_hand_text(name)}));
     }
     if (command == "annulla") {
         bool undone = false;
         const Status st = s.undo(undone);
-        return state(status_lines(st, {undone ? undone_text(s.journal().entries())
-                                              : "Nessuna modifica da annullare dall'inizio della partita."}));
+        return state(status_lines(st, {fight::undo_text(undone, s.journal().entries())}));
     }
     if (command == "nuova") {
         const std::string old = s.journal().name();
         const Status st = s.start_new();
-        return state(status_lines(st, {"Nuova partita: il giornale " + old + " resta accanto al nuovo, " +
-                                           s.journal().name() + "."}));
+        return state(status_lines(st, {fight::new_session_text(old, s.journal().name())}));
     }
     if (command == "esporta") {
         Json json;

@@ -108,6 +108,40 @@ TEST(Web, ProgramRollIsKeptAndGivesTheSameResultAgain)
     }
 }
 
+// A finished consultation as the page's journal keeps it: the lines the
+// programs keep of the same result, but for the box; nothing while it
+// still asks.
+struct KeptCase {
+    const char* name;
+    const char* line;
+    std::vector<std::string> lines;
+};
+
+class KeptLines : public ::testing::TestWithParam<KeptCase> {};
+
+TEST_P(KeptLines, AsTheProgramsKeepThem)
+{
+    const web::Finished done = web::finished(GetParam().line);
+    EXPECT_EQ(done.done, !GetParam().lines.empty());
+    EXPECT_EQ(done.lines, GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Web, KeptLines,
+    ::testing::Values(
+        KeptCase{"critical_and_the_one_it_calls", "critico 5 5 m95 m40",
+                 {"Critico da presa 'E'", "Tiro 95 +20 = 115 (111-116)",
+                  "  stordito 2 Rd · a terra · arma spezzata · torace scoperto: critico seguente",
+                  "  Critico da impatto 'D': tiro 40 +10 = 50 (36-50)", "  +5 Pf · stordito 1 Rd"}},
+        KeptCase{"failure_outside_the_table", "maldestro 4 4 m130",
+                 {"Incantesimo fallito, +10 al tiro", "Tiro 130 +10 = 140: fuori dalla tabella",
+                  "  Nessuna riga: la tabella va da -49 a 120."}},
+        KeptCase{"static_manoeuvre", "manovra m-5 m77",
+                 {"Manovra statica, modificatore -5", "Tiro 77 -5 = 72", "  Totale: 72", "  Tiro del Master"}},
+        KeptCase{"dice", "dadi 2 p126:96,30", {"Tiro aperto", "96 + 30 = 126"}},
+        KeptCase{"still_asking", "critico 5 5 m95", {}}),
+    [](const ::testing::TestParamInfo<KeptCase>& info) { return std::string(info.param.name); });
+
 // The menu offers what the programs offer, named as they name it.
 TEST(Web, MenuNamesTheChoicesAsTheProgramsDo)
 {

@@ -182,5 +182,101 @@ TEST(Names, ChoicesAndLabels)
     EXPECT_EQ(words::roll_owner(tables::Roll{57, false, {}}), "Tiro del Master");
 }
 
+// Each roll of a consultation asked by its own question: the first as
+// "Tiro", a critical that follows by its name.
+TEST(Names, RollLabels)
+{
+    std::vector<std::string> labels;
+    const auto dice = tables::fixed_dice({95, 70});
+    tables::resolve_critical(Critical::grapple, 5, [&](const tables::RollRequest& r) {
+        labels.push_back(words::roll_label(r));
+        return dice(r);
+    });
+    EXPECT_EQ(labels, (std::vector<std::string>{"Tiro", "Tiro del critico da impatto 'D'"}));
+}
+
+// The choices after a spell attack: a table of critical_tables() each,
+// then "No"; the one chosen follows at the attack's severity.
+TEST(Names, CriticalAfterASpell)
+{
+    const std::vector<std::string> choices = words::follow_choices();
+    ASSERT_EQ(choices.size(), tables::critical_tables().size() + 1);
+    EXPECT_EQ(choices.front(), "Sì, critico da impatto");
+    EXPECT_EQ(choices.back(), "No");
+    const auto spell = tables::resolve_spell(tables::first_family, 3, 10, 1, tables::fixed_dice({95}));
+    ASSERT_EQ(spell.spell->attack.code, 2);
+    for (int choice = 1; choice <= static_cast<int>(choices.size()); ++choice) {
+        auto r = spell;
+        EXPECT_TRUE(words::add_chosen_critical(r, choice, tables::fixed_dice({60})));
+        if (choice == static_cast<int>(choices.size())) {
+            EXPECT_TRUE(r.criticals.empty()) << choices[static_cast<std::size_t>(choice - 1)];
+            continue;
+        }
+        ASSERT_EQ(r.criticals.size(), 1u) << choices[static_cast<std::size_t>(choice - 1)];
+        EXPECT_EQ(r.criticals[0].strike.table, tables::critical_tables()[static_cast<std::size_t>(choice - 1)]);
+        EXPECT_EQ(r.criticals[0].strike.code, 2);
+    }
+    auto r = spell;
+    EXPECT_FALSE(words::add_chosen_critical(r, 2, tables::fixed_dice({})));
+    EXPECT_EQ(words::cap_choices(tables::first_family),
+              (std::vector<std::string>{"Nessun limite", "Oltre 90 vale 91", "Oltre 110 vale 109", "Oltre 130 vale 129"}));
+    EXPECT_TRUE(words::cap_choices(tables::second_family).empty());
+}
+
+// What the list keeps of a consultation: the first working in short, then
+// each part's details, a later part opened by its name and its working.
+struct ListingCase {
+    const char* name;
+    std::vector<words::Section> sections;
+    words::Listing listed;
+};
+
+class Listing : public testing::TestWithParam<ListingCase> {};
+
+TEST_P(Listing, WorkingThenDetails)
+{
+    const words::Listing l = words::listing(GetParam().sections);
+    EXPECT_EQ(l.working, GetParam().listed.working);
+    EXPECT_EQ(l.details, GetParam().listed.details);
+}
+
+std::vector<ListingCase> listing_cases()
+{
+    using tables::fixed_dice;
+    const tables::Roll typed{77, false, {}};
+    return {
+        {"CriticalThenTheOneItCalls",
+         words::report(tables::resolve_critical(Critical::grapple, 5, fixed_dice({95, 40})), "Critico da presa 'E'"),
+         {"Tiro 95 +20 = 115 (111-116)",
+          {"stordito 2 Rd · a terra · arma spezzata · torace scoperto: critico seguente",
+           "Critico da impatto 'D': tiro 40 +10 = 50 (36-50)", "+5 Pf · stordito 1 Rd"}}},
+        {"FailureOutsideItsTable",
+         words::report(tables::resolve_failure(tables::spell_failure, 4, fixed_dice({130})), "Incantesimo fallito"),
+         {"Tiro 130 +10 = 140: fuori dalla tabella", {"Nessuna riga: la tabella va da -49 a 120."}}},
+        // The critical it deals not resolved: what the spell dealt is its detail.
+        {"SpellAlone",
+         words::report(tables::resolve_spell(tables::second_family, 5, -20, 0, fixed_dice({50})), "Attacco"),
+         {"Tiro 50 -20 = 30 (29-32)", {"Danni: 6 Pf, critico di gravità 'A'."}}},
+        {"StaticManoeuvre", {words::manoeuvre_report(typed, -5)}, {"Tiro 77 -5 = 72", {"Totale: 72", "Tiro del Master"}}},
+        {"Dice", {words::dice_report(tables::Roll{126, true, {96, 30}}, true)}, {"96 + 30 = 126", {}}},
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, Listing, testing::ValuesIn(listing_cases()),
+                         [](const testing::TestParamInfo<ListingCase>& i) { return std::string(i.param.name); });
+
+// A static manoeuvre's box: the roll, the modifier, the total and where to
+// read it, after a blank line.
+TEST(Report, StaticManoeuvre)
+{
+    const words::Section s = words::manoeuvre_report(tables::Roll{-53, true, {3, 50}}, 20);
+    EXPECT_EQ(words::manoeuvre_name(20), "Manovra statica, modificatore +20");
+    EXPECT_EQ(s.title, "Manovra statica");
+    EXPECT_EQ(s.working, "Tiro: -(3 + 50) = -53");
+    EXPECT_EQ(s.lines, (std::vector<std::string>{"Modificatore: +20", "Totale: -33", "",
+                                                 "Leggere il totale sulla tabella delle manovre statiche del manuale."}));
+    EXPECT_EQ(s.owner, "Tiro del programma: -(3 + 50) = -53");
+}
+
 }  // namespace
 }  // namespace zedul

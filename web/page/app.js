@@ -206,16 +206,18 @@
     if (error) box.append(element('span', { class: 'errore', role: 'alert' }, error));
   }
 
-  // One combatant's card: the figures, the states, and its two keys.
+  // One combatant's card: the figures under the core's heads, the states,
+  // and its two keys.
   function card(c, i) {
     const li = element('li', { class: 'combattente' });
     li.append(element('h3', {}, (i + 1) + '. ' + c.name));
     const dl = element('dl', { class: 'cifre' });
-    for (const [t, v] of [['Pf', c.hits], ['Pf/Rd', c.perRound], ['Stord.', c.stun], ['Penalità', c.penalty]]) {
+    const figures = [c.hits, c.perRound, c.stun, c.penalty];
+    fightState.words.heads.forEach((head, k) => {
       const d = element('div');
-      d.append(element('dt', {}, t), element('dd', {}, String(v)));
+      d.append(element('dt', {}, head), element('dd', {}, String(figures[k])));
       dl.append(d);
-    }
+    });
     li.append(dl);
     if (c.text) li.append(element('p', { class: 'stati' }, c.text));
     const keys = element('div', { class: 'azioni' });
@@ -228,13 +230,14 @@
     return li;
   }
 
-  // The figures of a combatant typed by hand: a field left empty keeps its figure.
+  // The figures of a combatant typed by hand, labelled as the core names
+  // them: a field left empty keeps its figure.
   function byHand(li, c, opener) {
     if (li.querySelector('.mano')) return;
     const form = element('form', { class: 'mano', 'aria-label': 'Figure di ' + c.name });
     const n = li.parentNode.children.length + '-' + [...li.parentNode.children].indexOf(li);
-    const fields = [['Pf subiti', c.hits], ['Pf per round', c.perRound], ['Round di stordimento', c.stun],
-      ['Penalità', c.penalty], ['Muore tra Rd (0 no)', c.dying]];
+    const values = [c.hits, c.perRound, c.stun, c.penalty, c.dying];
+    const fields = fightState.words.figures.map((label, k) => [label, values[k]]);
     const inputs = fields.map(([label, value], k) => {
       const id = 'mano-' + n + '-' + k;
       const d = element('div');
@@ -245,7 +248,7 @@
       return input;
     });
     const set = element('fieldset');
-    set.append(element('legend', {}, 'Stati'));
+    set.append(element('legend', {}, fightState.words.states));
     const boxes = element('div', { class: 'spunte' });
     const ticks = fightState.stateWords.map((w, k) => {
       const id = 'mano-' + n + '-s' + k;
@@ -278,7 +281,7 @@
 
   function drawFight() {
     const s = fightState;
-    $('scontro-titolo').textContent = 'Scontro · round ' + s.round;
+    $('scontro-titolo').textContent = s.heading;
     message($('scontro-messaggi'), s.messages, s.error || saveError);
     message($('giornale-messaggi'), [], saveError);
     $('combattenti').replaceChildren(...s.combatants.map(card));
@@ -294,7 +297,7 @@
       for (const d of r.details) li.append(element('p', { class: 'dettaglio' }, d));
       return li;
     }));
-    if (!s.results.length) $('risultati').append(element('li', { class: 'aiuto' }, 'Nessun risultato in questa partita.'));
+    if (!s.results.length) $('risultati').append(element('li', { class: 'aiuto' }, s.words.noResults));
   }
 
   // The dialog that applies a result's effects, under the result: each
@@ -307,7 +310,7 @@
       return;
     }
     const go = (word) => applying(box, resultLine, a.answers.concat([word]));
-    box.replaceChildren(element('h3', {}, 'Applicare gli effetti'));
+    box.replaceChildren(element('h3', {}, a.title));
     const q = a.question;
     if (!q) {
       for (const l of a.said) box.append(element('p', { class: 'detto' }, l));
@@ -347,8 +350,8 @@
     }
     box.append(keys);
     if (q.kind === 'nome') {
-      box.append(element('label', { for: 'nome-nuovo' }, q.items.length ? 'Un altro, da scrivere' : 'Nome'));
-      const input = element('input', { id: 'nome-nuovo', type: 'text', autocomplete: 'off', enterkeyhint: 'go', maxlength: '40' });
+      box.append(element('label', { for: 'nome-nuovo' }, q.typed));
+      const input = element('input', { id: 'nome-nuovo', type: 'text', autocomplete: 'off', enterkeyhint: 'go', maxlength: String(q.longest) });
       const use = element('button', { type: 'button', id: 'usa-nome' }, 'Usa questo nome');
       use.addEventListener('click', () => go('n' + input.value));
       input.addEventListener('keydown', (ev) => {

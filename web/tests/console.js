@@ -1,7 +1,8 @@
 // The console programs of the plain build, run with piped answers as a
 // master's script would run them, and the last result box they printed,
 // read back into its parts: the title in each rule, the text lines inside,
-// and the lines under the box that say whose each roll was.
+// and the lines under the box that say whose each roll was; and the last
+// result of the journal they kept, as its entry's lines have it.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -13,11 +14,23 @@ const inside = (line) => line.slice(1, -1).trim();
 // A rule with a name in it, "┌──── name ────┐" or "├─── name ───┤": the name.
 const ruleName = (line) => line.replace(/^[┌├][─ ]*/, '').replace(/[─ ]*[┐┤]$/, '');
 
+// The lines of the last result entry of a journal file: after its
+// heading ("=== n.2 · kelto · … · risultato · 5 righe · 1a2b3c4d ==="),
+// as many lines as it counts.
+export function lastResult(text) {
+  const lines = text.split('\n');
+  const at = lines.findLastIndex((l) => / · risultato · \d+ righ[ae] · [0-9a-f]+ ===$/.test(l));
+  if (at < 0) throw new Error('nessun risultato nel giornale:\n' + text);
+  const count = Number(/ · (\d+) righ[ae] · /.exec(lines[at])[1]);
+  return lines.slice(at + 1, at + 1 + count);
+}
+
 // Each run keeps its journal in a state folder of its own, removed after,
 // never in the user's.
 export function consoleResult(program, answers) {
   const stateHome = fs.mkdtempSync(path.join(os.tmpdir(), 'zedul-stato-'));
   let out;
+  let kept;
   try {
     out = execFileSync(path.join(binDir, program), {
       input: answers.join('\n') + '\n',
@@ -25,6 +38,9 @@ export function consoleResult(program, answers) {
       timeout: 10000,
       env: { ...process.env, XDG_STATE_HOME: stateHome },
     });
+    const folder = path.join(stateHome, 'zedul');
+    const [journal] = fs.readdirSync(folder).filter((f) => f.endsWith('.txt'));
+    kept = lastResult(fs.readFileSync(path.join(folder, journal), 'utf8'));
   } finally {
     fs.rmSync(stateHome, { recursive: true, force: true });
   }
@@ -45,5 +61,5 @@ export function consoleResult(program, answers) {
     if (line.includes('-■[')) break;
     if (line.trim() !== '') under.push(line.trim());
   }
-  return { parts, under };
+  return { parts, under, kept };
 }

@@ -1,0 +1,282 @@
+#include "fight/dialog.hpp"
+
+#include <algorithm>
+
+#include "tables/words.hpp"
+
+namespace zedul::fight {
+
+// ---------------------------------------------------------------------------
+// Applying a result's effects
+
+namespace {
+
+// Who a share falls on, asked with the fight's combatants and the others
+// named for this result so far (the shares that count nothing have no name).
+std::optional<std::string> ask_name(Session& session, Questions& questions, const std::string& who,
+                                    const std::vector<std::string>& named)
+{
+    std::vector<std::string> names;
+    for (const Combatant& c : session.fight().combatants()) {
+        names.push_back(c.name);
+    }
+    for (const std::string& n : named) {
+        if (!n.empty() && std::find(names.begin(), names.end(), n) == names.end()) {
+            names.push_back(n);
+        }
+    }
+    return questions.name(who, names);
+}
+
+// The answers of a step that holds: its condition, then each chance,
+// with what its roll gave said in rolled. The chance of an effect whose
+// case does not hold is not asked: it does not come.
+std::optional<Answer> answer_step(const Step& step, bool several, Questions& questions,
+                                  std::vector<std::string>& rolled)
+{
+    Answer a;
+    if (step.effects == nullptr) {
+        return a;
+    }
+    const auto chances = chances_of(step);
+    if (several && (step.effects->condition.stated() || !chances.empty())) {
+        questions.step(step.title);
+    }
+    if (step.effects->condition.stated()) {
+        const auto yes = questions.condition(condition_question(step.effects->condition, step.failure));
+        if (!yes) {
+            return std::nullopt;
+        }
+        a.condition = *yes;
+    }
+    for (const tables::Effect* e : chances) {
+        if (e->when != tables::Case::always && (e->when == tables::Case::with) != a.condition) {
+            a.chances.push_back(false);
+            continue;
+        }
+        // The effect without whom it falls on: the question is about its chance.
+        const std::string what = words::effect_text(*e);
+        const std::size_t colon = what.find(": ");
+        const std::string alone = colon == std::string::npos ? what : what.substr(colon + 2);
+        const std::string chance = "per il " + std::to_string(e->chance) + "%, " + alone;
+        const auto roll = questions.chance("Tiro " + chance);
+        if (!roll) {
+            return std::nullopt;
+        }
+        const bool came = *roll <= e->chance;
+        a.chances.push_back(came);
+        rolled.push_back("Tiro " + std::to_string(*roll) + " " + chance + ": " + (came ? "avviene" : "non avviene") +
+                         ".");
+    }
+    return a;
+}
+
+}  // namespace
+
+std::string name_refusal() { return "Nome non valido: da 1 a " + std::to_string(name_length) + " caratteri."; }
+
+bool has_effects(const tables::Resolution& resolution) { return !steps_of(resolution).empty(); }
+
+std::optional<std::vector<std::string>> apply_effects(Session& session, const tables::Resolution& resolution,
+                                                      Questions& questions)
+{
+    const auto steps = steps_of(resolution);
+    if (steps.empty()) {
+        return std::vector<std::string>{std::string(nothing_to_apply)};
+    }
+    const auto target = ask_name(session, questions, role_words(steps[0].role, steps[0].failure), {});
+    if (!target) {
+        return std::nullopt;
+    }
+    std::vector<Answer> answers;
+    std::vector<std::string> said;  // first what the chances' rolls gave
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (!step_holds(steps, answers, i)) {
+            answers.emplace_back();
+            continue;
+        }
+        const auto a = answer_step(steps[i], steps.size() > 1, questions, said);
+        if (!a) {
+            return std::nullopt;
+        }
+        answers.push_back(*a);
+    }
+    const std::size_t rolled = said.size();
+    const auto shares = shares_of(steps, answers);
+    std::vector<std::string> names{*target};
+    for (std::size_t i = 1; i < shares.size(); ++i) {
+        if (!shares[i].counts()) {
+            names.emplace_back();
+            continue;
+        }
+        const auto other = ask_name(session, questions, role_words(shares[i].who, shares[i].failure), names);
+        if (!other) {
+            return std::nullopt;
+        }
+        names.push_back(*other);
+    }
+    bool applied = false;
+    for (std::size_t i = 0; i < shares.size(); ++i) {
+        const Share& s = shares[i];
+        const std::string& name = names[i];
+        if (s.counts()) {
+            const Status st = session.apply({name, s.adds});
+            applied = true;
+            said.push_back("Applicato a " + name + ": " + condition_text(s.adds) + ".");
+            if (!st) {
+                said.push_back(write_message(st));
+            }
+        }
+        if (!s.untracked.empty()) {
+            const std::string who = name.empty() ? role_words(s.who, s.failure) : name;
+            std::string line = "Da tenere a mente (" + who + "):";
+            for (std::size_t k = 0; k < s.untracked.size(); ++k) {
+                line += (k == 0 ? " " : " · ") + s.untracked[k];
+            }
+            said.push_back(line + ".");
+        }
+    }
+    if (!applied) {
+        said.insert(said.begin() + static_cast<std::ptrdiff_t>(rolled), "Nessun effetto da applicare: nulla è cambiato.");
+    }
+    return said;
+}
+
+// ---------------------------------------------------------------------------
+// The fight's screen and keys
+
+std::string fight_heading(int round) { return "Scontro · round " + std::to_string(round); }
+
+std::string states_text(const Condition& c)
+{
+    std::string text;
+    for (int s = 0; s < state_count; ++s) {
+        if (c.has(static_cast<State>(s))) {
+            text += (text.empty() ? "" : ", ") + std::string(state_word(static_cast<State>(s)));
+        }
+    }
+    if (c.dying > 0) {
+        text += (text.empty() ? "" : ", ") + std::string("muore tra ") + std::to_string(c.dying) + " Rd";
+    }
+    return text;
+}
+
+std::string round_text(const std::vector<RoundChange>& changes, const Fight& after)
+{
+    std::string text = "Round " + std::to_string(after.round()) + ".";
+    bool any = false;
+    for (const Combatant& k : after.combatants()) {
+        const auto listed =
+            std::find_if(changes.begin(), changes.end(), [&](const RoundChange& c) { return c.name == k.name; });
+        if (listed == changes.end() && k.condition.stun == 0) {
+            continue;
+        }
+        const RoundChange c = listed != changes.end() ? *listed : RoundChange{k.name};
+        std::vector<std::string> parts;
+        if (c.hits > 0) {
+            parts.push_back("+" + std::to_string(c.hits) + " Pf");
+        }
+        if (c.bleeding_over > 0) {
+            parts.emplace_back("smette di sanguinare");
+        }
+        if (c.stun_over) {
+            parts.emplace_back("non è più stordito");
+        } else if (k.condition.stun > 0) {
+            parts.push_back("stordito ancora " + std::to_string(k.condition.stun) + " Rd");
+        }
+        if (c.penalties_over == 1) {
+            parts.emplace_back("finisce una penalità");
+        } else if (c.penalties_over > 1) {
+            parts.push_back("finiscono " + std::to_string(c.penalties_over) + " penalità");
+        }
+        if (c.died) {
+            parts.emplace_back("muore");
+        } else if (c.dies_in > 0) {
+            parts.push_back("muore tra " + std::to_string(c.dies_in) + " Rd");
+        }
+        std::string line = k.name + ":";
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            line += (i == 0 ? " " : ", ") + parts[i];
+        }
+        text += " " + line + ".";
+        any = true;
+    }
+    return any ? text : text + " Nessun cambiamento.";
+}
+
+std::string undo_text(bool undone, const std::vector<Entry>& entries)
+{
+    if (!undone) {
+        return "Nessuna modifica da annullare dall'inizio della partita.";
+    }
+    const std::string plain = "Annullata l'ultima modifica.";
+    if (entries.empty() || entries.back().kind != Kind::undo || entries.back().lines.size() != 1) {
+        return plain;
+    }
+    const std::string& line = entries.back().lines[0];
+    const std::size_t at = line.find("n.");
+    if (at == std::string::npos) {
+        return plain;
+    }
+    const std::string number = line.substr(at + 2);
+    for (const Entry& e : entries) {
+        if (std::to_string(e.number) == number) {
+            return "Annullata la modifica n." + number + " (" + e.word + ", " + e.program + ").";
+        }
+    }
+    return plain;
+}
+
+std::string removed_text(const std::string& name) { return name + ": tolto dallo scontro."; }
+
+std::string set_by_hand_text(const std::string& name) { return name + ": figure cambiate a mano."; }
+
+std::string new_session_text(const std::string& old_name, const std::string& new_name)
+{
+    return "Nuova partita: il giornale " + old_name + " resta accanto al nuovo, " + new_name + ".";
+}
+
+Figures figures_of(const Condition& c) { return {c.hits, c.per_round(), c.stun, c.penalty(), c.dying}; }
+
+Condition by_hand(const Condition& was, const Figures& f, std::uint16_t states)
+{
+    Condition c = was;
+    c.hits = f[0];
+    if (f[1] != was.per_round()) {
+        c.bleeding.clear();
+        if (f[1] > 0) {
+            c.bleeding.push_back({f[1], 0, 0});
+        }
+    }
+    c.stun = f[2];
+    if (f[3] != was.penalty()) {
+        c.penalties.clear();
+        if (f[3] < 0) {
+            c.penalties.push_back({f[3], 0});
+        }
+    }
+    c.dying = f[4];
+    c.states = states;
+    return c;
+}
+
+std::optional<std::uint16_t> typed_states(std::string_view typed, std::uint16_t untyped)
+{
+    std::uint16_t bits = 0;
+    bool any = false;
+    for (const char ch : typed) {
+        if (ch == ' ' || ch == ',' || ch == '\t' || ch == '\r') {
+            continue;
+        }
+        if (ch < '0' || ch > '0' + state_count) {
+            return std::nullopt;
+        }
+        any = true;
+        if (ch != '0') {
+            bits = static_cast<std::uint16_t>(bits | Condition::bit(static_cast<State>(ch - '1')));
+        }
+    }
+    return any ? bits : untyped;
+}
+
+}  // namespace zedul::fight

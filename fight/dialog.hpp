@@ -1,0 +1,137 @@
+// The fight as every front end tells it: the dialog that applies a
+// result's effects to the combatants (its questions in their order, asked
+// through the front end, and what it says it applied), and the words of
+// the fight's screen and keys: the table's columns, the next round, undo,
+// a combatant taken out or set by hand, a new game session. No console:
+// the programs' fight screen and the page ask and show what these give.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fight/fight.hpp"
+#include "fight/rows.hpp"
+#include "tables/resolve.hpp"
+
+namespace zedul::fight {
+
+// ---------------------------------------------------------------------------
+// Applying a result's effects
+
+inline constexpr std::string_view applying_title = "Applicare gli effetti";
+inline constexpr std::string_view nothing_to_apply = "Questo risultato non ha effetti da applicare.";
+
+// The choice of a combatant not on the list, and the question of a name
+// typed when there is no list to choose from.
+inline constexpr std::string_view another_name = "Un altro, da scrivere";
+inline constexpr std::string_view name_question = "Nome";
+
+// The refusal of a name that clean_name does not take.
+std::string name_refusal();
+
+// The questions of the dialog, each asked by the front end in its own way.
+// Each gives nothing to stop the dialog: the master left, or, on the page,
+// which makes the dialog again from the start at every answer, the answer
+// is not there yet.
+class Questions {
+public:
+    virtual ~Questions() = default;
+
+    // Who a share falls on, who being its role in words ("il bersaglio"):
+    // one of names (the fight's combatants, then those named for this
+    // result), or a new name as clean_name gives it.
+    virtual std::optional<std::string> name(const std::string& who, const std::vector<std::string>& names) = 0;
+    // Whether a row's condition holds, asked as condition_question asks it.
+    virtual std::optional<bool> condition(const std::string& question) = 0;
+    // A roll of 1 to 100 for the chance of an effect, asked as
+    // "Tiro per il 25%, arma conficcata 2 Rd".
+    virtual std::optional<int> chance(const std::string& question) = 0;
+    // Said before the questions of a step, when the result has more than one.
+    virtual void step(const std::string& title) { (void)title; }
+};
+
+// The dialog over a consultation: who its subject is, then the condition
+// and the chances of each step that holds, then who each other share
+// falls on; every name before any change, so that a question left applies
+// nothing. What holds is then applied to the session. Gives what is said
+// after: each chance's roll and what it gave, what was applied to whom,
+// what the fight does not count ("Da tenere a mente"); nothing, with
+// nothing applied, when a question stopped the dialog.
+std::optional<std::vector<std::string>> apply_effects(Session& session, const tables::Resolution& resolution,
+                                                      Questions& questions);
+
+// Whether a result has effects to apply at all.
+bool has_effects(const tables::Resolution& resolution);
+
+// ---------------------------------------------------------------------------
+// The fight's screen and keys
+
+// "Scontro · round 2".
+std::string fight_heading(int round);
+
+// The heads of the table's figures, after the name: hits, hits per round,
+// rounds of stun, penalty.
+inline constexpr std::array<std::string_view, 4> figure_heads = {"Pf", "Pf/Rd", "Stord.", "Penalità"};
+
+// A combatant's states and dying, in words: "a terra, muore tra 3 Rd".
+std::string states_text(const Condition& condition);
+
+// What a next round did, read from the fight after it: "Round 2. Thorg:
+// +2 Pf, stordito ancora 1 Rd." for each one it changed or who is still
+// stunned, in the order of the table; "Round 2. Nessun cambiamento."
+std::string round_text(const std::vector<RoundChange>& changes, const Fight& after);
+
+// What undo said: "Annullata la modifica n.7 (round, pelum).", read from
+// its entry, the journal's last; or that nothing was left to take back.
+std::string undo_text(bool undone, const std::vector<Entry>& entries);
+
+// "Thorg: tolto dallo scontro.", "Thorg: figure cambiate a mano."
+std::string removed_text(const std::string& name);
+std::string set_by_hand_text(const std::string& name);
+
+// "Nuova partita: il giornale OLD resta accanto al nuovo, NEW."
+std::string new_session_text(const std::string& old_name, const std::string& new_name);
+
+// The figures that the master sets by hand, in the order they are asked:
+// a label, a few words more where it needs them ("0 no"), and the range.
+struct Figure {
+    std::string_view label;
+    std::string_view hint;
+    int lo;
+    int hi;
+};
+inline constexpr std::array<Figure, 5> hand_figures = {{
+    {"Pf subiti", "", -9999, 9999},
+    {"Pf per round", "", 0, 999},
+    {"Round di stordimento", "", 0, 999},
+    {"Penalità", "", -999, 0},
+    {"Muore tra Rd", "0 no", 0, 999},
+}};
+using Figures = std::array<int, hand_figures.size()>;
+
+// A condition's figures, in that order.
+Figures figures_of(const Condition& condition);
+
+// A condition with its figures set by hand and its states: a bleeding or
+// a penalty that changed becomes one lasting figure (none for 0); the
+// others are kept as they were.
+Condition by_hand(const Condition& was, const Figures& figures, std::uint16_t states);
+
+// The label of the states set by hand.
+inline constexpr std::string_view states_label = "Stati";
+
+// States typed by their numbers, 1 to state_count ("1 3", "13", blanks
+// and commas between them), 0 for none; untyped when no number is typed;
+// nothing for any other character.
+std::optional<std::uint16_t> typed_states(std::string_view typed, std::uint16_t untyped);
+
+// ---------------------------------------------------------------------------
+// The list of results
+
+inline constexpr std::string_view no_results = "Nessun risultato in questa partita.";
+
+}  // namespace zedul::fight

@@ -1,0 +1,270 @@
+// The fight's dialog and words as both front ends take them: the
+// questions of applying a result's effects in their order and what is said
+// after, the words of a next round and of undo, the figures set by hand.
+// A game session in memory; no console, no file.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fight/dialog.hpp"
+#include "tables/critical/lookup.hpp"
+#include "tables/failure/lookup.hpp"
+
+namespace zedul {
+namespace {
+
+using fight::Condition;
+using fight::State;
+
+std::string clock() { return "2026-12-22 18:40:12"; }
+
+// The master's answers, in order, and each question as it came: "nome
+// WHO [NAMES]", "condizione QUESTION", "tiro QUESTION", "passo TITLE".
+// When the answers run out the dialog is left there.
+class Script : public fight::Questions {
+public:
+    explicit Script(const std::vector<std::string>& answers) : answers_(answers.begin(), answers.end()) {}
+
+    std::optional<std::string> name(const std::string& who, const std::vector<std::string>& names) override
+    {
+        std::string offered;
+        for (const std::string& n : names) {
+            offered += (offered.empty() ? "" : ", ") + n;
+        }
+        asked.push_back("nome " + who + " [" + offered + "]");
+        return next();
+    }
+
+    std::optional<bool> condition(const std::string& question) override
+    {
+        asked.push_back("condizione " + question);
+        const auto a = next();
+        return a ? std::optional<bool>(*a == "s") : std::nullopt;
+    }
+
+    std::optional<int> chance(const std::string& question) override
+    {
+        asked.push_back("tiro " + question);
+        const auto a = next();
+        return a ? std::optional<int>(std::stoi(*a)) : std::nullopt;
+    }
+
+    void step(const std::string& title) override { asked.push_back("passo " + title); }
+
+    std::vector<std::string> asked;
+
+private:
+    std::optional<std::string> next()
+    {
+        std::optional<std::string> a;
+        if (!answers_.empty()) {
+            a = answers_.front();
+            answers_.pop_front();
+        }
+        return a;
+    }
+
+    std::deque<std::string> answers_;
+};
+
+struct ApplyCase {
+    const char* name;
+    tables::Resolution resolution;
+    std::vector<std::string> before;  // in the fight already
+    std::vector<std::string> answers;
+    std::vector<std::string> asked;
+    std::optional<std::vector<std::string>> said;
+    std::vector<std::string> after;  // the fight's combatants at the end
+};
+
+std::vector<ApplyCase> apply_cases()
+{
+    using tables::fixed_dice;
+    // Slash 'C' at 90: dead; by 25% the attacker's weapon sticks, which the
+    // fight does not count.
+    const auto slash = tables::resolve_critical(tables::Critical::slash, 3, fixed_dice({90}));
+    // Grapple 'E' at 95: without a covered chest an impact 'D' at 70
+    // follows, which asks for the helmet.
+    const auto grapple = tables::resolve_critical(tables::Critical::grapple, 5, fixed_dice({95, 70}));
+    // A melee fumble at 100: the one who failed at -60, the opponent stunned.
+    const auto fumble = tables::resolve_failure(tables::melee_failure, 0, fixed_dice({100}));
+    const std::string chance = "Tiro per il 25%, arma conficcata 2 Rd";
+    return {
+        {"ChanceComes", slash, {}, {"Zeth", "10"}, {"nome il bersaglio []", "tiro " + chance},
+         std::vector<std::string>{"Tiro 10 per il 25%, arma conficcata 2 Rd: avviene.", "Applicato a Zeth: morto.",
+                                  "Da tenere a mente (l'attaccante): arma conficcata 2 Rd."},
+         {"Zeth"}},
+        {"ChanceDoesNotCome", slash, {"Orm"}, {"Zeth", "26"}, {"nome il bersaglio [Orm]", "tiro " + chance},
+         std::vector<std::string>{"Tiro 26 per il 25%, arma conficcata 2 Rd: non avviene.", "Applicato a Zeth: morto."},
+         {"Orm", "Zeth"}},
+        // Left at the roll: nothing applied, not even the name.
+        {"LeftAtTheChance", slash, {}, {"Zeth"}, {"nome il bersaglio []", "tiro " + chance}, std::nullopt, {}},
+        {"ChestBareThenTheHelmet", grapple, {}, {"Thorg", "n", "s"},
+         {"nome il bersaglio []", "passo Critico da presa 'E'", "condizione Il bersaglio ha il torace protetto?",
+          "passo Critico da impatto 'D'", "condizione Il bersaglio porta l'elmo?"},
+         std::vector<std::string>{"Applicato a Thorg: +30 Pf · stordito 26 Rd · a terra · occhio perso.",
+                                  "Da tenere a mente (Thorg): arma spezzata."},
+         {"Thorg"}},
+        // With the chest covered the impact does not follow: nothing is asked of it.
+        {"ChestCovered", grapple, {}, {"Thorg", "s"},
+         {"nome il bersaglio []", "passo Critico da presa 'E'", "condizione Il bersaglio ha il torace protetto?"},
+         std::vector<std::string>{"Applicato a Thorg: stordito 2 Rd · a terra.",
+                                  "Da tenere a mente (Thorg): arma spezzata."},
+         {"Thorg"}},
+        // The opponent is asked for after the one who failed, who is offered.
+        {"OpponentAfterTheOneWhoFailed", fumble, {"Zeth"}, {"Orm", "Ugo"},
+         {"nome chi ha fallito [Zeth]", "nome l'avversario [Zeth, Orm]"},
+         std::vector<std::string>{"Applicato a Orm: -60 all'attività.", "Applicato a Ugo: stordito 3 Rd."},
+         {"Zeth", "Orm", "Ugo"}},
+        {"LeftAtTheOpponent", fumble, {}, {"Orm"}, {"nome chi ha fallito []", "nome l'avversario [Orm]"},
+         std::nullopt, {}},
+        {"RowWithNoEffect", tables::resolve_critical(tables::Critical::impact, 1, fixed_dice({2})), {}, {"Thorg"},
+         {"nome il bersaglio []"}, std::vector<std::string>{"Nessun effetto da applicare: nulla è cambiato."}, {}},
+        {"NoStepAtAll", tables::Resolution{}, {}, {}, {},
+         std::vector<std::string>{"Questo risultato non ha effetti da applicare."}, {}},
+    };
+}
+
+class Applying : public testing::TestWithParam<ApplyCase> {};
+
+TEST_P(Applying, AsksInOrderThenSaysWhatItApplied)
+{
+    const ApplyCase& c = GetParam();
+    fight::MemoryFolder folder;
+    fight::Session session(folder, "prova", clock);
+    for (const std::string& n : c.before) {
+        ASSERT_TRUE(session.apply({n, Condition{.hits = 1}}));
+    }
+    Script script(c.answers);
+    const auto said = fight::apply_effects(session, c.resolution, script);
+    EXPECT_EQ(script.asked, c.asked);
+    EXPECT_EQ(said, c.said);
+    std::vector<std::string> after;
+    for (const fight::Combatant& k : session.fight().combatants()) {
+        after.push_back(k.name);
+    }
+    EXPECT_EQ(after, c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialog, Applying, testing::ValuesIn(apply_cases()),
+                         [](const testing::TestParamInfo<ApplyCase>& i) { return std::string(i.param.name); });
+
+// What a next round says, from what was applied before it.
+struct RoundCase {
+    const char* name;
+    std::vector<fight::Effects> applied;
+    std::string said;
+};
+
+class RoundWords : public testing::TestWithParam<RoundCase> {};
+
+TEST_P(RoundWords, SayWhatTheRoundDid)
+{
+    fight::MemoryFolder folder;
+    fight::Session session(folder, "prova", clock);
+    for (const fight::Effects& e : GetParam().applied) {
+        ASSERT_TRUE(session.apply(e));
+    }
+    std::vector<fight::RoundChange> changes;
+    ASSERT_TRUE(session.next_round(changes));
+    EXPECT_EQ(fight::round_text(changes, session.known()), GetParam().said);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialog, RoundWords,
+    testing::Values(RoundCase{"StunStillLeft", {{"Thorg", {.stun = 2}}}, "Round 2. Thorg: stordito ancora 1 Rd."},
+                    RoundCase{"StunOver", {{"Thorg", {.stun = 1}}}, "Round 2. Thorg: non è più stordito."},
+                    RoundCase{"LastRoundOfBleeding", {{"Zeth", {.bleeding = {{2, 0, 1}}}}},
+                              "Round 2. Zeth: +2 Pf, smette di sanguinare."},
+                    RoundCase{"OnePenaltyOver", {{"Orm", {.penalties = {{-10, 1}}}}},
+                              "Round 2. Orm: finisce una penalità."},
+                    RoundCase{"TwoPenaltiesOver", {{"Orm", {.penalties = {{-10, 1}, {-20, 1}}}}},
+                              "Round 2. Orm: finiscono 2 penalità."},
+                    RoundCase{"DyingCountsDown", {{"Ugo", {.dying = 3}}}, "Round 2. Ugo: muore tra 2 Rd."},
+                    RoundCase{"Dies", {{"Ugo", {.dying = 1}}}, "Round 2. Ugo: muore."},
+                    RoundCase{"NothingChanges", {{"Thorg", {.hits = 5}}}, "Round 2. Nessun cambiamento."},
+                    RoundCase{"InTheOrderOfTheTable",
+                              {{"Thorg", {.stun = 3}}, {"Ugo", {.hits = 5}}, {"Zeth", {.bleeding = {{1, 0, 0}}}}},
+                              "Round 2. Thorg: stordito ancora 2 Rd. Zeth: +1 Pf."}),
+    [](const testing::TestParamInfo<RoundCase>& i) { return std::string(i.param.name); });
+
+// Undo names the change it took back by its entry; with nothing left to
+// take back it says so.
+TEST(UndoWords, NameTheChangeTakenBack)
+{
+    fight::MemoryFolder folder;
+    fight::Session session(folder, "prova", clock);
+    bool undone = true;
+    ASSERT_TRUE(session.undo(undone));
+    EXPECT_EQ(fight::undo_text(undone, session.journal().entries()),
+              "Nessuna modifica da annullare dall'inizio della partita.");
+    ASSERT_TRUE(session.apply({"Thorg", {.stun = 2}}));
+    std::vector<fight::RoundChange> changes;
+    ASSERT_TRUE(session.next_round(changes));
+    const int round = session.fight().last_change();
+    ASSERT_TRUE(session.undo(undone));
+    ASSERT_TRUE(undone);
+    EXPECT_EQ(fight::undo_text(undone, session.journal().entries()),
+              "Annullata la modifica n." + std::to_string(round) + " (round, prova).");
+    // An entry that does not name what it took back is said plainly.
+    EXPECT_EQ(fight::undo_text(true, {}), "Annullata l'ultima modifica.");
+}
+
+// Figures set by hand: a bleeding or a penalty left as it was keeps its
+// parts; one that changed becomes one lasting figure, or none.
+struct HandCase {
+    const char* name;
+    Condition was;
+    fight::Figures figures;
+    std::uint16_t states;
+    Condition set;
+};
+
+class ByHand : public testing::TestWithParam<HandCase> {};
+
+TEST_P(ByHand, TakesTheFiguresTyped)
+{
+    const HandCase& c = GetParam();
+    EXPECT_EQ(fight::by_hand(c.was, c.figures, c.states), c.set);
+}
+
+const Condition weighed{.hits = 7, .bleeding = {{1, 0, 2}, {2, 1, 0}}, .stun = 1, .penalties = {{-10, 2}, {-5, 0}},
+                        .dying = 4};
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialog, ByHand,
+    testing::Values(HandCase{"AsItWas", weighed, fight::figures_of(weighed), weighed.states, weighed},
+                    HandCase{"BleedingChanged", weighed, {7, 5, 1, -15, 4}, 0,
+                             Condition{.hits = 7, .bleeding = {{5, 0, 0}}, .stun = 1, .penalties = weighed.penalties,
+                                       .dying = 4}},
+                    HandCase{"AllToNought", weighed, {0, 0, 0, 0, 0}, 0, Condition{}},
+                    HandCase{"PenaltyChangedAndAState", weighed, {9, weighed.per_round(), 2, -30, 0}, Condition::bit(State::down),
+                             Condition{.hits = 9, .bleeding = weighed.bleeding, .stun = 2, .penalties = {{-30, 0}},
+                                       .states = Condition::bit(State::down)}}),
+    [](const testing::TestParamInfo<HandCase>& i) { return std::string(i.param.name); });
+
+// States typed by number; nothing typed keeps those given.
+TEST(TypedStates, NumbersZeroOrNothing)
+{
+    const auto bits = [](std::initializer_list<State> states) {
+        Condition c;
+        for (const State s : states) {
+            c.set(s);
+        }
+        return std::optional<std::uint16_t>(c.states);
+    };
+    EXPECT_EQ(fight::typed_states("1 3", 0), bits({State::down, State::coma}));
+    EXPECT_EQ(fight::typed_states("1,2\r", 0), bits({State::down, State::unconscious}));
+    EXPECT_EQ(fight::typed_states("8", 0), bits({State::disarmed}));
+    EXPECT_EQ(fight::typed_states("0", 5), bits({}));
+    EXPECT_EQ(fight::typed_states("", 5), std::optional<std::uint16_t>(5));
+    EXPECT_EQ(fight::typed_states("  ", 5), std::optional<std::uint16_t>(5));
+    EXPECT_EQ(fight::typed_states("9", 0), std::nullopt);
+    EXPECT_EQ(fight::typed_states("1a", 0), std::nullopt);
+}
+
+}  // namespace
+}  // namespace zedul
