@@ -3,8 +3,8 @@
 // script builds the line of a consultation from the controls, keeps the
 // answers the core gave back, and shows the reply; it keeps the journal's
 // files in the browser's storage, saved after every change.
-'use strict';
 (function () {
+  'use strict';
   const $ = (id) => document.getElementById(id);
   const kinds = ['critico', 'maldestro', 'incantesimo', 'manovra', 'resistenza', 'dadi'];
   const views = ['scontro', 'giornale'];

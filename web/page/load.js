@@ -147,5 +147,15 @@ const zedulWasm = (() => {
   const code = typeof DecompressionStream === 'function'
     ? new Response(new Response(packed).body.pipeThrough(new DecompressionStream('deflate'))).arrayBuffer()
     : Promise.resolve().then(() => inflateZlib(packed));
-  return code.then((bytes) => WebAssembly.compile(bytes));
+  // Compiled on the page's own thread where the browser allows it: at
+  // once, with no wait for a background thread while the page is read and
+  // drawn. Older versions of Chrome refuse that for more than 4 KB: there
+  // it is compiled in the background.
+  return code.then((bytes) => {
+    try {
+      return new WebAssembly.Module(bytes);
+    } catch {
+      return WebAssembly.compile(bytes);
+    }
+  });
 })();
