@@ -138,6 +138,25 @@ function inflateZlib(data) {
   return out.subarray(0, size);
 }
 
+// The browser's inflate, its pieces read one after another: reading
+// them waits for no task of the page's, so the core is unpacked before
+// the browser reads on.
+async function inflateStream(data) {
+  const stream = new DecompressionStream('deflate');
+  const writer = stream.writable.getWriter();
+  writer.write(data);
+  writer.close();
+  const reader = stream.readable.getReader();
+  const pieces = [];
+  for (let piece = await reader.read(); !piece.done; piece = await reader.read()) pieces.push(piece.value);
+  const out = new Uint8Array(pieces.reduce((n, piece) => n + piece.length, 0));
+  pieces.reduce((at, piece) => {
+    out.set(piece, at);
+    return at + piece.length;
+  }, 0);
+  return out;
+}
+
 // The core's WebAssembly module, compiled: a promise.
 const zedulWasm = (() => {
   const text = document.getElementById('nucleo').textContent;
@@ -145,7 +164,7 @@ const zedulWasm = (() => {
     ? Uint8Array.fromBase64(text)
     : Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
   const code = typeof DecompressionStream === 'function'
-    ? new Response(new Response(packed).body.pipeThrough(new DecompressionStream('deflate'))).arrayBuffer()
+    ? inflateStream(packed)
     : Promise.resolve().then(() => inflateZlib(packed));
   // Compiled on the page's own thread where the browser allows it: at
   // once, with no wait for a background thread while the page is read and
