@@ -1,6 +1,6 @@
 // The compiled core, carried inside the page as text (web/pack.mjs):
-// unpacked and compiled as soon as the browser has read this far, so that
-// the compiling goes on while the rest of the page is read and drawn.
+// unpacked and compiled as soon as the browser has read this far, before
+// it reads the rest of the page, so that the page's script finds it ready.
 // app.js makes the module an instance for emscripten's glue.
 'use strict';
 
