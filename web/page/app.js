@@ -3,8 +3,8 @@
 // script builds the line of a consultation from the controls, keeps the
 // answers the core gave back, and shows the reply; it keeps the journal's
 // files in the browser's storage, saved after every change.
-'use strict';
 (function () {
+  'use strict';
   const $ = (id) => document.getElementById(id);
   const kinds = ['critico', 'maldestro', 'incantesimo', 'manovra', 'resistenza', 'dadi'];
   const views = ['scontro', 'giornale'];
@@ -87,16 +87,11 @@
     $('incantesimo-riga-limite').hidden = family.caps.length === 0;
   }
 
+  // The first tab's choices and every control's keys: what the first
+  // result needs.
   function setUp() {
     fill($('critico-tipo'), menu.criticals.map((name, i) => [i + 1, name]));
     keys($('critico-gravita'), 'gravita', menu.severities.map((s) => [s.code, s.letter]), menu.severities[0].code);
-    fill($('maldestro-tabella'), menu.failures.map((t, i) => [i + 1, t.name]));
-    keys($('incantesimo-famiglia'), 'famiglia', menu.families.map((f, i) => [i + 1, f.name]), 1);
-    fill($('incantesimo-armatura'), menu.armours.map((name, i) => [i + 1, (i + 1) + ': ' + name]));
-    fill($('resistenza-incantesimo'), menu.levels.map((l) => [l, String(l)]));
-    fill($('resistenza-vittima'), menu.levels.map((l) => [l, String(l)]));
-    keys($('dadi-tipo'), 'dadi', menu.dice.map((name, i) => [i + 1, name]), 1);
-    dependentChoices();
     for (const form of document.querySelectorAll('form.pannello')) {
       // A typed field starts again at every key ('input'): its 'change',
       // when it loses the focus, would only wipe a roll begun below it.
@@ -123,7 +118,25 @@
     setUpFight();
   }
 
+  // The rest: the other tabs' choices and the journal. Done once, just
+  // after the first result is drawn, or before, at the first request
+  // that needs it.
+  let rest = false;
+  function setUpRest() {
+    if (rest) return;
+    rest = true;
+    fill($('maldestro-tabella'), menu.failures.map((t, i) => [i + 1, t.name]));
+    keys($('incantesimo-famiglia'), 'famiglia', menu.families.map((f, i) => [i + 1, f.name]), 1);
+    fill($('incantesimo-armatura'), menu.armours.map((name, i) => [i + 1, (i + 1) + ': ' + name]));
+    fill($('resistenza-incantesimo'), menu.levels.map((l) => [l, String(l)]));
+    fill($('resistenza-vittima'), menu.levels.map((l) => [l, String(l)]));
+    keys($('dadi-tipo'), 'dadi', menu.dice.map((name, i) => [i + 1, name]), 1);
+    dependentChoices();
+    openJournal();
+  }
+
   function show(k) {
+    setUpRest();
     for (const other of kinds.concat(views)) {
       $('scheda-' + other).setAttribute('aria-selected', String(other === k));
       $('pannello-' + other).hidden = other !== k;
@@ -181,10 +194,17 @@
       two(d.getHours()) + ':' + two(d.getMinutes()) + ':' + two(d.getSeconds());
   }
 
+  // A request of the master's to the fight's core, once the journal is
+  // open and a result waiting to be kept is in it.
+  function fightCall(command, args) {
+    setUpRest();
+    if (pending && command !== 'risultato') pending();
+    return request(command, args);
+  }
+
   // A request to the fight's core; the files it changed are saved in the
   // browser's storage before anything is shown as kept.
-  function fightCall(command, args) {
-    if (pending && command !== 'risultato') pending();
+  function request(command, args) {
     const reply = call('zedul_fight', [now(), command].concat(args || []).join('\n'));
     if (reply.files) {
       saveError = '';
@@ -374,12 +394,11 @@
       const key = localStorage.key(i);
       if (key.startsWith(kept)) call('zedul_fight', [now(), 'metti', key.slice(kept.length), localStorage.getItem(key)].join('\n'));
     }
-    fightCall('apri');
+    request('apri');
   }
 
-  // The journal opened, and the keys of the fight and the journal.
+  // The keys of the fight and the journal.
   function setUpFight() {
-    openJournal();
     $('round').addEventListener('click', () => fightCall('round'));
     $('annulla').addEventListener('click', () => fightCall('annulla'));
     $('nuova').addEventListener('click', () => {
@@ -509,18 +528,30 @@
     }
   }
 
-  // The core is the module of the page itself: no file is fetched.
-  ZedulCore().then((module) => {
+  // The core's module, compiled as the page was read (load.js), made an
+  // instance for emscripten's glue: no file is fetched. The first tab is
+  // on show from the start, its result drawn at once; once that is on the
+  // screen, the rest is set up and the page, served from a web host, keeps
+  // itself for use with no network. data-pronto, set when all is done,
+  // holds the time the page was first ready for the master.
+  ZedulCore({
+    instantiateWasm(imports, receive) {
+      zedulWasm.then((module) => WebAssembly.instantiate(module, imports)).then((instance) => receive(instance));
+      return {};
+    },
+  }).then((module) => {
     core = module;
     menu = call('zedul_menu');
     setUp();
     $('attesa').hidden = true;
-    show('critico');
-    document.documentElement.dataset.pronto = String(performance.now());
+    restart();
+    const ready = performance.now();
+    requestAnimationFrame(() => setTimeout(() => {
+      setUpRest();
+      if ('serviceWorker' in navigator && location.protocol.startsWith('http') && document.querySelector('link[rel="manifest"]')) {
+        navigator.serviceWorker.register('sw.js');
+      }
+      document.documentElement.dataset.pronto = String(ready);
+    }));
   });
-
-  // Served from a web host, the page keeps itself for use with no network.
-  if ('serviceWorker' in navigator && location.protocol.startsWith('http') && document.querySelector('link[rel="manifest"]')) {
-    navigator.serviceWorker.register('sw.js');
-  }
 })();

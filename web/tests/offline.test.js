@@ -24,7 +24,8 @@ describe('senza rete', () => {
     const result = await shown(page);
     await page.close();
     assert.equal(result.parts[0].working, "Tiro 95, gravità 'T' -50 = 45: fascia 36-50");
-    assert.deepEqual(asked.filter((u) => u !== singleFile && !u.startsWith('data:')), []);
+    // Not even a data: URL: the core is read from the page itself.
+    assert.deepEqual(asked.filter((u) => u !== singleFile), []);
   });
 
   test('la cartella per il web, dopo una visita, funziona anche a host spento', async () => {
