@@ -94,14 +94,22 @@ function keltoTable(out) {
 
 const said = (out, start) => out.split('\n').map((l) => l.trim()).filter((l) => l.startsWith(start));
 
-function stateHome() {
-  return fs.mkdtempSync(path.join(os.tmpdir(), 'zedul-pagina-'));
+// Folders of the tests' own (state folders, downloads), removed at the end.
+const scratches = [];
+function scratch(prefix) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), prefix));
+  scratches.push(folder);
+  return folder;
 }
+const stateHome = () => scratch('zedul-pagina-');
 
 describe('lo scontro e il giornale', () => {
   let browser;
   before(async () => { browser = await launch(); });
-  after(async () => { await browser.close(); });
+  after(async () => {
+    await browser.close();
+    for (const folder of scratches) fs.rmSync(folder, { recursive: true, force: true });
+  });
 
   // Impact 'C' at 70 in kelto: +12 Pf, stunned 2 rounds, -40 to activity.
   test('telefono: effetti applicati a un nuovo combattente e round seguente, come in kelto', async () => {
@@ -236,7 +244,7 @@ describe('lo scontro e il giornale', () => {
     await page.waitForFunction(() => document.querySelector('#scontro-titolo').textContent.endsWith('round 2'));
     const shown = await combatants(page);
 
-    const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'zedul-scaricati-'));
+    const downloads = scratch('zedul-scaricati-');
     const cdp = await page.createCDPSession();
     await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
     await tab(page, 'giornale');
