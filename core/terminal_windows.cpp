@@ -669,19 +669,39 @@ int platform::next_byte()
 }
 
 
-int read_key()
+namespace {
+
+// A key read begins: what is gathered shown, keys taken without echo and
+// no cursor. False with no console to read keys from.
+bool begin_key_read()
 {
     open();
     flush();
     if (!s.saved_in_valid) {
-        return key_end;
+        return false;
     }
     ::SetConsoleMode(s.in, s.key_mode);
     show_cursor(false);
-    follow_window();
-    const int key = console_key();
+    return true;
+}
+
+// And ends: the cursor and line mode again, for a typed line.
+void end_key_read()
+{
     show_cursor(true);
     ::SetConsoleMode(s.in, s.line_mode);
+}
+
+}  // namespace
+
+int read_key()
+{
+    if (!begin_key_read()) {
+        return key_end;
+    }
+    follow_window();
+    const int key = console_key();
+    end_key_read();
     return key;
 }
 
@@ -690,13 +710,9 @@ int read_key()
 // key pressed are taken as the key read takes them.
 int read_key_within(int ms, bool /*key_next*/)
 {
-    open();
-    flush();
-    if (!s.saved_in_valid) {
+    if (!begin_key_read()) {
         return key_end;
     }
-    ::SetConsoleMode(s.in, s.key_mode);
-    show_cursor(false);
     const ULONGLONG deadline = ::GetTickCount64() + static_cast<ULONGLONG>(ms < 0 ? 0 : ms);
     int key = key_none;
     for (;;) {
@@ -723,8 +739,7 @@ int read_key_within(int ms, bool /*key_next*/)
         }
         ::WaitForSingleObject(s.in, static_cast<DWORD>(deadline - now));
     }
-    show_cursor(true);
-    ::SetConsoleMode(s.in, s.line_mode);
+    end_key_read();
     return key;
 }
 

@@ -588,6 +588,18 @@ std::string Journal::newest_name(bool& found)
     return best;
 }
 
+// A journal file just opened becomes ours, with nothing of it read yet.
+void Journal::take_file(std::unique_ptr<File> file, std::string name)
+{
+    file_ = std::move(file);
+    name_ = std::move(name);
+    entries_.clear();
+    whole_end_ = 0;
+    reported_to_ = 0;
+    torn_tail_ = false;
+    ++generation_;
+}
+
 // Opens the newest journal of the folder and reads it whole, setting aside
 // a torn tail. False when there is none.
 bool Journal::open_newest()
@@ -603,13 +615,7 @@ bool Journal::open_newest()
         lose_disk(s);
         return false;
     }
-    file_ = std::move(file);
-    name_ = name;
-    entries_.clear();
-    whole_end_ = 0;
-    reported_to_ = 0;
-    torn_tail_ = false;
-    ++generation_;
+    take_file(std::move(file), name);
     if (const Status l = file_->lock(); !l) {
         lose_disk(l);
         return true;
@@ -725,13 +731,7 @@ Status Journal::begin_session()
         if (!s) {
             lose_disk(s);
         } else {
-            file_ = std::move(file);
-            name_ = name;
-            entries_.clear();
-            whole_end_ = 0;
-            reported_to_ = 0;
-            torn_tail_ = false;
-            ++generation_;
+            take_file(std::move(file), name);
         }
     } else {
         entries_.clear();

@@ -160,6 +160,7 @@ public:
 
 private:
     bool open_newest();
+    void take_file(std::unique_ptr<File> file, std::string name);
     void read_new();
     void set_aside_tail();
     void lose_disk(const Status& why);
