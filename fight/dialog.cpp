@@ -204,27 +204,13 @@ std::string round_text(const std::vector<RoundChange>& changes, const Fight& aft
     return any ? text : text + " Nessun cambiamento.";
 }
 
-std::string undo_text(bool undone, const std::vector<Entry>& entries)
+std::string undo_text(const std::optional<Undone>& undone)
 {
     if (!undone) {
         return "Nessuna modifica da annullare dall'inizio della partita.";
     }
-    const std::string plain = "Annullata l'ultima modifica.";
-    if (entries.empty() || entries.back().kind != Kind::undo || entries.back().lines.size() != 1) {
-        return plain;
-    }
-    const std::string& line = entries.back().lines[0];
-    const std::size_t at = line.find("n.");
-    if (at == std::string::npos) {
-        return plain;
-    }
-    const std::string number = line.substr(at + 2);
-    for (const Entry& e : entries) {
-        if (std::to_string(e.number) == number) {
-            return "Annullata la modifica n." + number + " (" + e.word + ", " + e.program + ").";
-        }
-    }
-    return plain;
+    return "Annullata la modifica n." + std::to_string(undone->number) + " (" + undone->word + ", " +
+           undone->program + ").";
 }
 
 std::string removed_text(const std::string& name) { return name + ": tolto dallo scontro."; }

@@ -86,8 +86,8 @@ std::string states_text(const Condition& condition);
 std::string round_text(const std::vector<RoundChange>& changes, const Fight& after);
 
 // What undo said: "Annullata la modifica n.7 (round, pelum).", read from
-// its entry, the journal's last; or that nothing was left to take back.
-std::string undo_text(bool undone, const std::vector<Entry>& entries);
+// the change taken back; or that nothing was left to take back.
+std::string undo_text(const std::optional<Undone>& undone);
 
 // "Thorg: tolto dallo scontro.", "Thorg: figure cambiate a mano."
 std::string removed_text(const std::string& name);

@@ -34,6 +34,18 @@ bool to_int(std::string_view text, int& value)
     return ec == std::errc() && end == text.data() + text.size();
 }
 
+// A sum of figures, stopped at the largest a combatant can carry.
+int capped(long long v)
+{
+    return static_cast<int>(std::clamp<long long>(v, -most_figure, most_figure));
+}
+
+// A figure of a change's entry: a whole number within the fight's range.
+bool to_figure(std::string_view text, int& value)
+{
+    return to_int(text, value) && value >= -most_figure && value <= most_figure;
+}
+
 std::string rounds_text(int n)
 {
     return std::to_string(n) + " Rd";
@@ -42,7 +54,7 @@ std::string rounds_text(int n)
 // "3 Rd" read back.
 bool read_rounds(std::string_view text, int& n)
 {
-    return text.ends_with(" Rd") && to_int(text.substr(0, text.size() - 3), n) && n > 0;
+    return text.ends_with(" Rd") && to_figure(text.substr(0, text.size() - 3), n) && n > 0;
 }
 
 // Takes "WORD N Rd" off the end of text ("... per 3 Rd"), if it is there.
@@ -78,22 +90,22 @@ std::string_view state_word(State state)
 
 int Condition::per_round() const
 {
-    int n = 0;
+    long long n = 0;
     for (const Bleeding& b : bleeding) {
         if (b.delay == 0) {
-            n += b.per_round;
+            n = capped(n + b.per_round);
         }
     }
-    return n;
+    return static_cast<int>(n);
 }
 
 int Condition::penalty() const
 {
-    int n = 0;
+    long long n = 0;
     for (const Penalty& p : penalties) {
-        n += p.amount;
+        n = capped(n + p.amount);
     }
-    return n;
+    return static_cast<int>(n);
 }
 
 // ---------------------------------------------------------------------------
@@ -151,14 +163,14 @@ bool read_condition_lines(const std::vector<std::string>& lines, std::string& na
             return false;
         }
         if (key == key_hits) {
-            if (!to_int(value, c.hits)) {
+            if (!to_figure(value, c.hits)) {
                 return false;
             }
         } else if (key == key_bleeding) {
             Bleeding b;
             take_suffix(value, "per", b.rounds);
             take_suffix(value, "dopo", b.delay);
-            if (!to_int(value, b.per_round)) {
+            if (!to_figure(value, b.per_round)) {
                 return false;
             }
             c.bleeding.push_back(b);
@@ -169,7 +181,7 @@ bool read_condition_lines(const std::vector<std::string>& lines, std::string& na
         } else if (key == key_penalty) {
             Penalty p;
             take_suffix(value, "per", p.rounds);
-            if (!to_int(value, p.amount)) {
+            if (!to_figure(value, p.amount)) {
                 return false;
             }
             c.penalties.push_back(p);
@@ -192,6 +204,34 @@ bool read_condition_lines(const std::vector<std::string>& lines, std::string& na
 
 // ---------------------------------------------------------------------------
 // The fight
+
+namespace {
+
+// Changes between the copies of the fight that undo goes back to, at the
+// least; further back they lie further apart, so that there are only a
+// few dozen of them however long the fight.
+constexpr std::size_t copy_every = 32;
+
+// The largest power of two not above n (n > 0).
+std::size_t floor_power(std::size_t n)
+{
+    std::size_t p = 1;
+    while (p <= n / 2) {
+        p *= 2;
+    }
+    return p;
+}
+
+// Whether the copy made when depth changes stood is still kept once top
+// of them stand: one in every 2^k copies is, where 2^k grows with how far
+// back it lies.
+bool copy_kept(std::size_t depth, std::size_t top)
+{
+    const std::size_t k = depth / copy_every;
+    return (k % floor_power((top - depth) / copy_every + 1)) == 0;
+}
+
+}  // namespace
 
 const Combatant* Fight::find(std::string_view name) const
 {
@@ -216,7 +256,17 @@ void Fight::clear()
 {
     round_ = 1;
     combatants_.clear();
-    history_.clear();
+    standing_.clear();
+    copies_.clear();
+}
+
+std::optional<Undone> Fight::last_undone() const
+{
+    if (standing_.empty()) {
+        return std::nullopt;
+    }
+    const Change& c = standing_.back();
+    return Undone{c.number, std::string(kind_word(c.kind)), c.program};
 }
 
 // One round on: bleeding is counted, stun and timed penalties and bleedings
@@ -233,7 +283,7 @@ std::vector<RoundChange> Fight::next_round()
         RoundChange ch;
         ch.name = who.name;
         ch.hits = c.per_round();
-        c.hits += ch.hits;
+        c.hits = capped(static_cast<long long>(c.hits) + ch.hits);
         for (Bleeding& b : c.bleeding) {
             if (b.delay > 0) {
                 --b.delay;
@@ -262,14 +312,85 @@ std::vector<RoundChange> Fight::next_round()
             changes.push_back(std::move(ch));
         }
     }
-    ++round_;
+    round_ = std::min(round_ + 1, most_figure);
     return changes;
 }
 
 std::vector<RoundChange> Fight::next_round_changes() const
 {
-    Fight copy = *this;
+    Fight copy;
+    copy.round_ = round_;
+    copy.combatants_ = combatants_;
     return copy.next_round();
+}
+
+// Does a change again, as its entry was first taken.
+void Fight::apply(const Change& change)
+{
+    switch (change.kind) {
+    case Kind::effects: {
+        Condition& to = combatant(change.name).condition;
+        const Condition& c = change.c;
+        to.hits = capped(static_cast<long long>(to.hits) + c.hits);
+        to.bleeding.insert(to.bleeding.end(), c.bleeding.begin(), c.bleeding.end());
+        to.stun = capped(static_cast<long long>(to.stun) + c.stun);
+        to.penalties.insert(to.penalties.end(), c.penalties.begin(), c.penalties.end());
+        to.states = static_cast<std::uint16_t>(to.states | c.states);
+        if (c.dying > 0) {
+            to.dying = to.dying == 0 ? c.dying : std::min(to.dying, c.dying);
+        }
+        break;
+    }
+    case Kind::by_hand:
+        combatant(change.name).condition = change.c;
+        break;
+    case Kind::round:
+        next_round();
+        break;
+    case Kind::removal:
+        std::erase_if(combatants_, [&](const Combatant& k) { return k.name == change.name; });
+        break;
+    default:
+        break;
+    }
+}
+
+// After a change is taken: a copy of the fight at every copy_every
+// changes, and those further back thinned out.
+void Fight::keep_copies()
+{
+    const std::size_t top = standing_.size();
+    if (top % copy_every == 0) {
+        copies_.push_back({top, round_, combatants_});
+    }
+    std::erase_if(copies_, [&](const Copy& c) { return !copy_kept(c.depth, top); });
+}
+
+// Takes back the last change standing: back to the latest copy below it,
+// then the changes after that copy done again.
+void Fight::undo_last()
+{
+    standing_.pop_back();
+    const std::size_t top = standing_.size();
+    while (!copies_.empty() && copies_.back().depth > top) {
+        copies_.pop_back();
+    }
+    std::size_t from = 0;
+    if (copies_.empty()) {
+        round_ = 1;
+        combatants_.clear();
+    } else {
+        from = copies_.back().depth;
+        round_ = copies_.back().round;
+        combatants_ = copies_.back().combatants;
+    }
+    for (std::size_t d = from; d < top; ++d) {
+        apply(standing_[d]);
+        const std::size_t depth = d + 1;
+        if (depth % copy_every == 0 && copy_kept(depth, top)) {
+            copies_.push_back({depth, round_, combatants_});
+        }
+    }
 }
 
 bool Fight::take(const Entry& entry, std::string& note)
@@ -278,9 +399,12 @@ bool Fight::take(const Entry& entry, std::string& note)
         return true;
     }
     const std::string where = "La voce n." + std::to_string(entry.number) + " (" + entry.word + ")";
-    Snapshot before{round_, combatants_};
-    std::string name;
-    Condition c;
+    const std::string unreadable = where + " non si legge: lasciata da parte.";
+    Change change;
+    change.number = entry.number;
+    change.kind = entry.kind;
+    change.program = entry.program;
+    std::string_view key, value;
     switch (entry.kind) {
     case Kind::start:
     case Kind::result:
@@ -289,62 +413,54 @@ bool Fight::take(const Entry& entry, std::string& note)
         note = where + " non è di questo programma: lasciata da parte.";
         return false;
     case Kind::effects:
-    case Kind::by_hand: {
-        if (!read_condition_lines(entry.lines, name, c)) {
-            note = where + " non si legge: lasciata da parte.";
+    case Kind::by_hand:
+        if (!read_condition_lines(entry.lines, change.name, change.c)) {
+            note = unreadable;
             return false;
         }
-        Condition& to = combatant(name).condition;
-        if (entry.kind == Kind::by_hand) {
-            to = c;
-            break;
-        }
-        to.hits += c.hits;
-        to.bleeding.insert(to.bleeding.end(), c.bleeding.begin(), c.bleeding.end());
-        to.stun += c.stun;
-        to.penalties.insert(to.penalties.end(), c.penalties.begin(), c.penalties.end());
-        to.states = static_cast<std::uint16_t>(to.states | c.states);
-        if (c.dying > 0) {
-            to.dying = to.dying == 0 ? c.dying : std::min(to.dying, c.dying);
-        }
         break;
-    }
     case Kind::round: {
-        std::string_view key, value;
         int n = 0;
         if (entry.lines.size() != 1 || !split(entry.lines[0], key, value) || key != key_round ||
-            !to_int(value, n)) {
-            note = where + " non si legge: lasciata da parte.";
+            !to_figure(value, n) || n < 1) {
+            note = unreadable;
             return false;
         }
-        next_round();
         break;
     }
-    case Kind::removal: {
-        std::string_view key, value;
+    case Kind::removal:
         if (entry.lines.size() != 1 || !split(entry.lines[0], key, value) || key != key_target ||
-            !unquote_name(value, name) || find(name) == nullptr) {
-            note = where + " non si legge: lasciata da parte.";
+            !unquote_name(value, change.name)) {
+            note = unreadable;
             return false;
         }
-        std::erase_if(combatants_, [&](const Combatant& k) { return k.name == name; });
+        if (find(change.name) == nullptr) {
+            note = where + " toglie " + change.name + ", che non è nello scontro: lasciata da parte.";
+            return false;
+        }
         break;
-    }
     case Kind::undo: {
-        std::string_view key, value;
         int n = 0;
         if (entry.lines.size() != 1 || !split(entry.lines[0], key, value) || key != key_undo ||
-            !value.starts_with("n.") || !to_int(value.substr(2), n) || n != last_change()) {
+            !value.starts_with("n.") || !to_int(value.substr(2), n)) {
+            note = unreadable;
+            return false;
+        }
+        if (standing_.empty()) {
+            note = where + " annulla una modifica, ma non ce n'è alcuna da annullare: lasciata da parte.";
+            return false;
+        }
+        if (n != last_change()) {
             note = where + " non annulla l'ultima modifica: lasciata da parte.";
             return false;
         }
-        round_ = history_.back().before.round;
-        combatants_ = std::move(history_.back().before.combatants);
-        history_.pop_back();
+        undo_last();
         return true;
     }
     }
-    history_.push_back({entry.number, std::move(before)});
+    apply(change);
+    standing_.push_back(std::move(change));
+    keep_copies();
     return true;
 }
 
@@ -352,32 +468,20 @@ bool Fight::take(const Entry& entry, std::string& note)
 // The game session
 
 Session::Session(Folder& folder, std::string program, Journal::Clock clock)
-    : journal_(folder, std::move(program), std::move(clock))
+    : journal_(folder, std::move(program), std::move(clock),
+               {[this] { fight_.clear(); },
+                [this](const Entry& e) {
+                    std::string note;
+                    if (!fight_.take(e, note)) {
+                        notes_.push_back(std::move(note));
+                    }
+                }})
 {
-    catch_up();
-}
-
-// Takes into the fight the entries that the journal read since.
-void Session::catch_up()
-{
-    if (journal_.generation() != generation_) {
-        generation_ = journal_.generation();
-        fight_.clear();
-        taken_ = 0;
-    }
-    const std::vector<Entry>& entries = journal_.entries();
-    for (; taken_ < entries.size(); ++taken_) {
-        std::string note;
-        if (!fight_.take(entries[taken_], note)) {
-            notes_.push_back(note);
-        }
-    }
 }
 
 const Fight& Session::fight()
 {
     journal_.refresh();
-    catch_up();
     return fight_;
 }
 
@@ -390,10 +494,32 @@ std::vector<std::string> Session::take_notes()
 
 Status Session::record(const std::vector<std::string>& lines)
 {
-    const Status s = journal_.append(Kind::result, lines);
-    catch_up();
-    return s;
+    return journal_.append(Kind::result, lines);
 }
+
+namespace {
+
+// A condition with every figure within the fight's range, as its entry
+// can be read back.
+Condition within_range(Condition c)
+{
+    auto fit = [](int& v) { v = capped(v); };
+    fit(c.hits);
+    fit(c.stun);
+    fit(c.dying);
+    for (Bleeding& b : c.bleeding) {
+        fit(b.per_round);
+        fit(b.delay);
+        fit(b.rounds);
+    }
+    for (Penalty& p : c.penalties) {
+        fit(p.amount);
+        fit(p.rounds);
+    }
+    return c;
+}
+
+}  // namespace
 
 Status Session::apply(const Effects& effects)
 {
@@ -401,24 +527,19 @@ Status Session::apply(const Effects& effects)
     if (name.empty()) {
         return Status::failed(Failure::other, "nome non valido");
     }
-    const Status s = journal_.append(Kind::effects, [&](const std::vector<Entry>&, std::vector<std::string>& lines) {
-        lines = effects_lines(name, effects.adds);
+    return journal_.append(Kind::effects, [&](std::vector<std::string>& lines) {
+        lines = effects_lines(name, within_range(effects.adds));
         return true;
     });
-    catch_up();
-    return s;
 }
 
 Status Session::next_round(std::vector<RoundChange>& changes)
 {
-    const Status s = journal_.append(Kind::round, [&](const std::vector<Entry>&, std::vector<std::string>& lines) {
-        catch_up();
+    return journal_.append(Kind::round, [&](std::vector<std::string>& lines) {
         changes = fight_.next_round_changes();
-        lines = {std::string(key_round) + ": " + std::to_string(fight_.round() + 1)};
+        lines = {std::string(key_round) + ": " + std::to_string(std::min(fight_.round() + 1, most_figure))};
         return true;
     });
-    catch_up();
-    return s;
 }
 
 Status Session::set(const std::string& name, const Condition& condition)
@@ -427,52 +548,50 @@ Status Session::set(const std::string& name, const Condition& condition)
     if (clean.empty()) {
         return Status::failed(Failure::other, "nome non valido");
     }
-    const Status s = journal_.append(Kind::by_hand, [&](const std::vector<Entry>&, std::vector<std::string>& lines) {
-        lines = effects_lines(clean, condition);
+    return journal_.append(Kind::by_hand, [&](std::vector<std::string>& lines) {
+        lines = effects_lines(clean, within_range(condition));
         return true;
     });
-    catch_up();
-    return s;
 }
 
 Status Session::remove(const std::string& name)
 {
     bool there = false;
-    Status s = journal_.append(Kind::removal, [&](const std::vector<Entry>&, std::vector<std::string>& lines) {
-        catch_up();
+    Status s = journal_.append(Kind::removal, [&](std::vector<std::string>& lines) {
         there = fight_.find(name) != nullptr;
         lines = {std::string(key_target) + ": " + quote_name(name)};
         return there;
     });
-    catch_up();
     if (!there && s) {
         return Status::failed(Failure::missing, "combattente assente");
     }
     return s;
 }
 
-Status Session::undo(bool& undone)
+Status Session::undo(std::optional<Undone>& undone)
 {
-    undone = false;
-    const Status s = journal_.append(Kind::undo, [&](const std::vector<Entry>&, std::vector<std::string>& lines) {
-        catch_up();
-        const int last = fight_.last_change();
-        if (last == 0) {
+    undone.reset();
+    return journal_.append(Kind::undo, [&](std::vector<std::string>& lines) {
+        undone = fight_.last_undone();
+        if (!undone) {
             return false;
         }
-        lines = {std::string(key_undo) + ": n." + std::to_string(last)};
-        undone = true;
+        lines = {std::string(key_undo) + ": n." + std::to_string(undone->number)};
         return true;
     });
-    catch_up();
+}
+
+Status Session::undo(bool& undone)
+{
+    std::optional<Undone> u;
+    const Status s = undo(u);
+    undone = u.has_value();
     return s;
 }
 
 Status Session::start_new()
 {
-    const Status s = journal_.start_new();
-    catch_up();
-    return s;
+    return journal_.start_new();
 }
 
 }  // namespace zedul::fight

@@ -87,7 +87,23 @@ struct RoundChange {
     bool operator==(const RoundChange&) const = default;
 };
 
-// The state of the fight, built entry by entry.
+// The largest figure a combatant can carry (hits, rounds, a penalty):
+// sums stop there rather than wrap, and a change's entry that gives more
+// is no change.
+inline constexpr int most_figure = 999999;
+
+// A change taken back by undo: its entry's number, kind and program.
+struct Undone {
+    int number = 0;
+    std::string word;
+    std::string program;
+};
+
+// The state of the fight, built entry by entry. Undo needs no copy of the
+// fight per change: the changes still standing are kept as they were
+// read, with a copy of the fight at a few of them (dense near the latest,
+// sparse further back), and undo goes back to the copy below the change
+// taken back and does again what follows it.
 class Fight {
 public:
     int round() const { return round_; }
@@ -96,12 +112,16 @@ public:
 
     // Brings the fight up to date with a journal's entry; a result or the
     // start of the session changes nothing. False, and nothing changed, for
-    // an entry of a change that cannot be read (a note for the master).
+    // an entry of a change that cannot be read or does not fit the fight
+    // (an undo with nothing to undo, a combatant that is not there, a
+    // figure out of range): note gets a message for the master.
     bool take(const Entry& entry, std::string& note);
 
     // The number of the last change still standing, 0 when none is left
     // (undo has gone back to the start of the session).
-    int last_change() const { return history_.empty() ? 0 : history_.back().number; }
+    int last_change() const { return standing_.empty() ? 0 : standing_.back().number; }
+    // That change, for the words of its undo.
+    std::optional<Undone> last_undone() const;
 
     // What the next round would do, without doing it.
     std::vector<RoundChange> next_round_changes() const;
@@ -115,21 +135,31 @@ public:
     }
 
 private:
-    struct Snapshot {
+    // A change still standing, as its entry gave it.
+    struct Change {
+        int number = 0;
+        Kind kind = Kind::unknown;
+        std::string program;
+        std::string name;  // effects, figures by hand, removal
+        Condition c;       // effects, figures by hand
+    };
+    // The fight as it was once depth changes stood.
+    struct Copy {
+        std::size_t depth = 0;
         int round = 1;
         std::vector<Combatant> combatants;
     };
-    struct Step {
-        int number;  // the entry of the change
-        Snapshot before;
-    };
 
     Combatant& combatant(const std::string& name);
+    void apply(const Change& change);
     std::vector<RoundChange> next_round();
+    void keep_copies();
+    void undo_last();
 
     int round_ = 1;
     std::vector<Combatant> combatants_;
-    std::vector<Step> history_;
+    std::vector<Change> standing_;
+    std::vector<Copy> copies_;  // by depth, oldest first
 };
 
 // The lines of a change's entry, which read back as the change.
@@ -138,10 +168,11 @@ std::vector<std::string> effects_lines(const std::string& name, const Condition&
 // The reading of those lines; false when they are not such lines.
 bool read_condition_lines(const std::vector<std::string>& lines, std::string& name, Condition& c);
 
-// A game session: its journal and the fight it gives, kept together. Every
-// change is appended to the journal under its lock, after reading what the
-// other programs wrote, and then taken into the fight. A change that the
-// disk did not take stays in the fight all the same: the status says so.
+// A game session: its journal and the fight it gives, kept together. The
+// fight takes every entry as the journal reads or writes it. Every change
+// is appended to the journal under its lock, after reading what the other
+// programs wrote. A change that the disk did not take stays in the fight
+// all the same: the status says so.
 class Session {
 public:
     Session(Folder& folder, std::string program, Journal::Clock clock = local_time);
@@ -168,24 +199,22 @@ public:
     // Takes a combatant out of the fight. Failure::missing when no such one.
     Status remove(const std::string& name);
 
-    // Takes back the last change still standing. undone is false when none
-    // is left since the start of the session.
+    // Takes back the last change still standing. undone is empty (or
+    // false) when none is left since the start of the session.
+    Status undo(std::optional<Undone>& undone);
     Status undo(bool& undone);
 
     // A new game session, with a new journal; the old one stays.
     Status start_new();
 
-    // Notes about entries that could not be read, for the master.
+    // Notes about entries that could not be read, and about the journal,
+    // for the master.
     std::vector<std::string> take_notes();
 
 private:
-    void catch_up();
-
-    Journal journal_;
     Fight fight_;
-    int generation_ = 0;
-    std::size_t taken_ = 0;
     std::vector<std::string> notes_;
+    Journal journal_;
 };
 
 }  // namespace zedul::fight

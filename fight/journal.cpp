@@ -392,13 +392,65 @@ std::string format_entry(const Entry& entry, std::string_view line_end)
     return out;
 }
 
-Reading read_entries(std::string_view bytes, std::uint64_t base)
-{
-    Reading r;
-    r.whole_end = base;
-    std::size_t pos = 0;
-    std::size_t garbage = std::string_view::npos;  // where the piece being gathered began
+// ---------------------------------------------------------------------------
+// Reading
 
+namespace {
+
+// An entry whose heading has been read, as the journal gives it: every
+// text cleaned by the rule of what is written, so that nothing a file
+// holds reaches a screen raw.
+Entry entry_of(const Heading& h, const std::vector<std::string_view>& lines)
+{
+    Entry e;
+    e.number = h.number;
+    e.program = std::string(h.program);
+    e.time = clean_line(h.time);
+    e.word = clean_line(h.word);
+    e.kind = kind_of(h.word);
+    e.lines.reserve(lines.size());
+    for (const std::string_view l : lines) {
+        e.lines.push_back(clean_line(l));
+    }
+    return e;
+}
+
+}  // namespace
+
+Scanner::Scanner(std::uint64_t base, int last, OnEntry on_entry, OnPiece on_piece)
+    : at_(base), last_(last), whole_end_(base), on_entry_(std::move(on_entry)), on_piece_(std::move(on_piece))
+{
+}
+
+std::size_t Scanner::feed(std::string_view bytes, bool at_end)
+{
+    const std::uint64_t base = at_;
+    std::size_t pos = 0;
+    // A stretch that is no entry starts at p, unless one is being gathered.
+    auto gather = [&](std::size_t p) {
+        if (garbage_ == UINT64_MAX) {
+            garbage_ = base + p;
+        }
+    };
+    auto done = [&](std::size_t used) {
+        at_ = base + used;
+        if (at_end && garbage_ != UINT64_MAX) {
+            on_piece_(garbage_, base + bytes.size() - garbage_, true);
+            garbage_ = UINT64_MAX;
+        }
+        return used;
+    };
+    if (mid_line_) {
+        const std::size_t nl = bytes.find('\n');
+        if (nl == std::string_view::npos) {
+            if (at_end) {
+                mid_line_ = false;
+            }
+            return done(bytes.size());
+        }
+        mid_line_ = false;
+        pos = nl + 1;
+    }
     // The line at p: its text without the line end, where the next begins,
     // and whether it had its "\n".
     auto line_at = [&](std::size_t p, std::string_view& text, std::size_t& next) {
@@ -412,65 +464,82 @@ Reading read_entries(std::string_view bytes, std::uint64_t base)
         next = nl + 1;
         return true;
     };
-
+    std::vector<std::string_view> lines;
     while (pos < bytes.size()) {
         std::string_view text;
         std::size_t next;
         const bool ended = line_at(pos, text, next);
-        if (garbage == std::string_view::npos && text.empty() && ended) {
-            if (r.whole_end == base + pos) {
-                r.whole_end = base + next;
+        if (!ended && !at_end) {
+            if (pos > 0) {
+                return done(pos);  // read again with what follows
+            }
+            // A line longer than a block is no heading and no entry's line.
+            gather(pos);
+            mid_line_ = true;
+            return done(bytes.size());
+        }
+        if (garbage_ == UINT64_MAX && text.empty() && ended) {
+            if (whole_end_ == base + pos) {
+                whole_end_ = base + next;
             }
             pos = next;
             continue;
         }
         Heading h;
         if (ended && parse_heading(text, h)) {
-            std::vector<std::string_view> lines;
+            lines.clear();
             std::size_t at = next;
             bool whole = true;
+            bool short_of_bytes = false;
             for (int i = 0; i < h.count; ++i) {
                 std::string_view l;
                 std::size_t after;
                 if (at >= bytes.size()) {
                     whole = false;
+                    short_of_bytes = true;
                     break;
                 }
                 // Only the file's very last line may lack its line end.
-                if (!line_at(at, l, after) && i + 1 < h.count) {
+                if (!line_at(at, l, after) && (i + 1 < h.count || !at_end)) {
                     whole = false;
+                    short_of_bytes = true;
                     break;
                 }
                 lines.push_back(l);
                 at = after;
             }
-            if (whole && entry_crc(h.head, lines) == h.crc) {
-                if (garbage != std::string_view::npos) {
-                    r.pieces.push_back({base + garbage, std::string(bytes.substr(garbage, pos - garbage))});
-                    garbage = std::string_view::npos;
+            if (short_of_bytes && !at_end && pos > 0) {
+                return done(pos);  // the entry goes on in what follows
+            }
+            if (whole && h.number > last_ && h.number <= Journal::most_number && entry_crc(h.head, lines) == h.crc) {
+                if (garbage_ != UINT64_MAX) {
+                    on_piece_(garbage_, base + pos - garbage_, false);
+                    garbage_ = UINT64_MAX;
                 }
-                Entry e;
-                e.number = h.number;
-                e.program = std::string(h.program);
-                e.time = std::string(h.time);
-                e.word = std::string(h.word);
-                e.kind = kind_of(h.word);
-                e.lines.assign(lines.begin(), lines.end());
-                r.entries.push_back(std::move(e));
+                last_ = h.number;
+                on_entry_(entry_of(h, lines));
                 pos = at;
-                r.whole_end = base + pos;
+                whole_end_ = base + pos;
                 continue;
             }
         }
-        if (garbage == std::string_view::npos) {
-            garbage = pos;
-        }
+        gather(pos);
         pos = next;
     }
-    if (garbage != std::string_view::npos) {
-        r.pieces.push_back({base + garbage, std::string(bytes.substr(garbage))});
-        r.torn_tail = true;
-    }
+    return done(pos);
+}
+
+Reading read_entries(std::string_view bytes, std::uint64_t base)
+{
+    Reading r;
+    Scanner scan(
+        base, 0, [&](Entry&& e) { r.entries.push_back(std::move(e)); },
+        [&](std::uint64_t offset, std::uint64_t length, bool tail) {
+            r.pieces.push_back({offset, std::string(bytes.substr(offset - base, length))});
+            r.torn_tail = tail;
+        });
+    scan.feed(bytes, true);
+    r.whole_end = scan.whole_end();
     return r;
 }
 
@@ -485,6 +554,9 @@ std::string write_message(const Status& status)
         break;
     case Failure::full:
         why = "disco pieno";
+        break;
+    case Failure::link:
+        why = "il giornale è un collegamento simbolico, che non viene seguito";
         break;
     default:
         why = status.detail.empty() ? "errore" : status.detail;
@@ -538,18 +610,29 @@ Result read_result(const std::vector<std::string>& lines)
 // ---------------------------------------------------------------------------
 // The journal of a game session
 
-Journal::Journal(Folder& folder, std::string program, Clock clock)
-    : folder_(folder), program_(std::move(program)), clock_(std::move(clock))
+namespace {
+
+// What the journal reads at once.
+constexpr std::size_t read_block = Scanner::block;
+
+// The key of the line of a start entry that names the journal that was the
+// newest when it began.
+constexpr std::string_view key_after = "dopo";
+
+}  // namespace
+
+Journal::Journal(Folder& folder, std::string program, Clock clock, Listener listener)
+    : folder_(folder), program_(std::move(program)), clock_(std::move(clock)), listener_(std::move(listener))
 {
     if (!program_name_ok(program_)) {
         program_ = "zedul";
     }
     if (Status s = folder_.make(); !s) {
         lose_disk(s);
-        begin_session();
+        begin_session(false);
     } else if (!open_newest()) {
-        begin_session();
-    } else if (entries_.empty()) {
+        begin_session(false);
+    } else if (count_ == 0) {
         // A journal made by a program that wrote nothing in it yet.
         write_start();
     }
@@ -564,7 +647,11 @@ std::vector<std::string> Journal::take_notices()
     return out;
 }
 
-// The name of the newest game session's journal in the folder.
+// The name of the newest game session's journal in the folder: the one
+// whose name sorts last (by its date, then its number). Every journal that
+// this suite makes takes a name after all those already in the folder, so
+// the newest is the last one made, whatever the clocks of the machines that
+// wrote the others said.
 std::string Journal::newest_name(bool& found)
 {
     std::vector<std::string> names;
@@ -593,11 +680,43 @@ void Journal::take_file(std::unique_ptr<File> file, std::string name)
 {
     file_ = std::move(file);
     name_ = std::move(name);
+    id_.clear();
+    if (file_) {
+        file_->identity(id_);
+    }
     entries_.clear();
+    results_.clear();
+    count_ = 0;
+    last_number_ = 0;
+    results_made_ = 0;
     whole_end_ = 0;
     reported_to_ = 0;
     torn_tail_ = false;
     ++generation_;
+    if (listener_.restart) {
+        listener_.restart();
+    }
+}
+
+// An entry read or written: kept among the latest, and told.
+void Journal::take_entry(Entry&& entry)
+{
+    ++count_;
+    last_number_ = entry.number;
+    if (listener_.take) {
+        listener_.take(entry);
+    }
+    if (entry.kind == Kind::result) {
+        ++results_made_;
+        results_.push_back(entry);
+        if (results_.size() > kept_results) {
+            results_.pop_front();
+        }
+    }
+    entries_.push_back(std::move(entry));
+    if (entries_.size() >= 2 * recent) {
+        entries_.erase(entries_.begin(), entries_.end() - static_cast<std::ptrdiff_t>(recent));
+    }
 }
 
 // Opens the newest journal of the folder and reads it whole, setting aside
@@ -632,29 +751,41 @@ bool Journal::open_newest()
     return true;
 }
 
-// Takes in the whole entries written after the last one read, and tells
-// of any piece between them that is no entry.
+// Takes in the whole entries written after the last one read, a block at
+// a time, and tells of any piece between them that is no entry.
 void Journal::read_new()
 {
+    std::uint64_t tail_from = 0;
+    bool tail = false;
+    Scanner scan(
+        whole_end_, last_number_, [&](Entry&& e) { take_entry(std::move(e)); },
+        [&](std::uint64_t offset, std::uint64_t length, bool is_tail) {
+            if (is_tail) {
+                tail = true;
+                tail_from = offset;
+                return;
+            }
+            if (offset >= reported_to_) {
+                notices_.push_back("Nel giornale " + name_ + " " + std::to_string(length) + " byte dal byte " +
+                                   std::to_string(offset) +
+                                   " non sono una voce intera: restano dove sono, non letti.");
+                reported_to_ = offset + length;
+            }
+        });
+    std::uint64_t at = whole_end_;
     std::string bytes;
-    if (const Status s = file_->read_from(whole_end_, bytes); !s) {
-        return;
-    }
-    Reading r = read_entries(bytes, whole_end_);
-    for (Entry& e : r.entries) {
-        entries_.push_back(std::move(e));
-    }
-    for (const Piece& p : r.pieces) {
-        const bool tail = r.torn_tail && &p == &r.pieces.back();
-        if (!tail && p.offset >= reported_to_) {
-            notices_.push_back("Nel giornale " + name_ + " " + std::to_string(p.bytes.size()) +
-                               " byte dal byte " + std::to_string(p.offset) +
-                               " non sono una voce intera: restano dove sono, non letti.");
-            reported_to_ = p.offset + p.bytes.size();
+    for (;;) {
+        if (const Status s = file_->read_from(at, bytes, read_block); !s) {
+            break;
+        }
+        const bool at_end = bytes.size() < read_block;
+        at += scan.feed(bytes, at_end);
+        if (at_end) {
+            break;
         }
     }
-    whole_end_ = r.whole_end;
-    torn_tail_ = r.torn_tail;
+    whole_end_ = scan.whole_end();
+    torn_tail_ = tail && tail_from >= whole_end_;
 }
 
 // Moves the bytes after the last whole entry (a write that was cut) into
@@ -672,7 +803,7 @@ void Journal::set_aside_tail()
     std::unique_ptr<File> side;
     Status s = folder_.open(aside, Open::create, side);
     if (s) {
-        std::string block = "--- " + clock_() + ": " + std::to_string(tail.size()) + " byte dal byte " +
+        std::string block = "--- " + clean_line(clock_()) + ": " + std::to_string(tail.size()) + " byte dal byte " +
                             std::to_string(whole_end_) + " di " + name_ + " ---" + std::string(eol) + tail;
         if (!tail.ends_with('\n')) {
             block += eol;
@@ -709,20 +840,30 @@ void Journal::lose_disk(const Status& why)
 }
 
 // Makes the journal of a new game session and writes its first entry. The
-// day's first session takes the day's name, shared by programs that start
-// it at once; a new one asked for takes the next free number.
-Status Journal::begin_session()
+// first session of a folder takes the day's name, shared by programs that
+// start it at once; a new one asked for takes a name after every journal
+// of the folder (the next number of the latest date, today's or a later
+// one that another machine's clock gave), and its start names the old one.
+Status Journal::begin_session(bool asked)
 {
-    const std::string now = clock_();
-    const std::string date = now.substr(0, std::min<std::size_t>(now.size(), 10));
+    const std::string now = clean_line(clock_());
+    std::string date = now.substr(0, std::min<std::size_t>(now.size(), 10));
+    std::string old;
     if (status_) {
         bool found;
-        newest_name(found);
+        old = newest_name(found);
+        int number = 1;
+        std::string old_date;
+        int old_number = 0;
+        if (found && session_order(old, old_date, old_number) && old_date >= date) {
+            date = old_date;
+            number = old_number + 1;
+        }
         std::unique_ptr<File> file;
         std::string name;
         Status s;
-        for (int n = 1; n < 10000; ++n) {
-            name = session_name(date, n);
+        for (int tries = 0; tries < 10000; ++tries, ++number) {
+            name = session_name(date, number);
             s = folder_.open(name, found ? Open::exclusive : Open::create, file);
             if (s.failure != Failure::exists) {
                 break;
@@ -733,20 +874,36 @@ Status Journal::begin_session()
         } else {
             take_file(std::move(file), name);
         }
-    } else {
-        entries_.clear();
-        ++generation_;
     }
-    return write_start();
+    if (!status_) {
+        // In memory: the session starts again there.
+        std::unique_ptr<File> none;
+        take_file(std::move(none), name_);
+    }
+    if (!asked) {
+        old.clear();
+    }
+    const std::string start = now;
+    return append(Kind::start, [&](std::vector<std::string>& lines) {
+        if (count_ != 0) {
+            return false;
+        }
+        lines.push_back(start.size() >= 16 ? "Partita iniziata il " + start.substr(8, 2) + "/" + start.substr(5, 2) +
+                                                 "/" + start.substr(0, 4) + " alle " + start.substr(11, 5) + "."
+                                           : "Partita iniziata: " + start + ".");
+        if (!old.empty()) {
+            lines.push_back(std::string(key_after) + ": " + old);
+        }
+        return true;
+    });
 }
 
-// The first entry of a game session, unless another program wrote it a
-// moment before.
+// The first entry of a journal that another program made and left empty.
 Status Journal::write_start()
 {
-    const std::string now = clock_();
-    return append(Kind::start, [&](const std::vector<Entry>& entries, std::vector<std::string>& lines) {
-        if (!entries.empty()) {
+    const std::string now = clean_line(clock_());
+    return append(Kind::start, [&](std::vector<std::string>& lines) {
+        if (count_ != 0) {
             return false;
         }
         lines.push_back(now.size() >= 16 ? "Partita iniziata il " + now.substr(8, 2) + "/" + now.substr(5, 2) +
@@ -758,7 +915,44 @@ Status Journal::write_start()
 
 Status Journal::start_new()
 {
-    return begin_session();
+    return begin_session(true);
+}
+
+// Before the journal is read or written: when another game session has
+// begun since, or the journal's name no longer gives the file held (saved
+// over by an editor, removed, replaced), the file that the name gives now
+// is taken (or, when there is none, a new one made) and read from its
+// start, and the master is told. False when the disk is lost meanwhile.
+bool Journal::follow()
+{
+    std::string now;
+    const Status there = folder_.identity(name_, now);
+    if (there) {
+        bool found;
+        const std::string newest = newest_name(found);
+        if (found && newest != name_) {
+            open_newest();
+        } else if (now != id_) {
+            notices_.push_back("Giornale " + name_ + " sostituito da un altro file: si continua in quello.");
+            if (!open_newest()) {
+                begin_session(false);
+            }
+        }
+    } else if (there.failure == Failure::link) {
+        notices_.push_back("Giornale " + name_ + " diventato un collegamento: non viene seguito.");
+        lose_disk(there);
+    } else {
+        notices_.push_back("Giornale " + name_ + " cancellato: ricominciato con lo stesso nome.");
+        const std::string name = name_;
+        std::unique_ptr<File> file;
+        if (const Status s = folder_.open(name, Open::create, file); !s || !file) {
+            lose_disk(s);
+        } else {
+            take_file(std::move(file), name);
+            write_start();
+        }
+    }
+    return status_ && file_;
 }
 
 Status Journal::refresh()
@@ -766,10 +960,7 @@ Status Journal::refresh()
     if (!status_ || !file_) {
         return status_;
     }
-    bool found;
-    const std::string newest = newest_name(found);
-    if (found && newest != name_) {
-        open_newest();
+    if (!follow()) {
         return status_;
     }
     if (const Status l = file_->lock(); !l) {
@@ -786,7 +977,7 @@ Status Journal::refresh()
 
 Status Journal::append(Kind kind, std::vector<std::string> lines)
 {
-    return append(kind, [&](const std::vector<Entry>&, std::vector<std::string>& out) {
+    return append(kind, [&](std::vector<std::string>& out) {
         out = std::move(lines);
         return true;
     });
@@ -795,12 +986,7 @@ Status Journal::append(Kind kind, std::vector<std::string> lines)
 Status Journal::append(Kind kind, const Build& build)
 {
     bool locked = false;
-    if (status_ && file_) {
-        bool found;
-        const std::string newest = newest_name(found);
-        if (found && newest != name_) {
-            open_newest();
-        }
+    if (status_ && file_ && follow()) {
         if (const Status l = file_->lock(); !l) {
             lose_disk(l);
         } else {
@@ -812,14 +998,17 @@ Status Journal::append(Kind kind, const Build& build)
         }
     }
     std::vector<std::string> lines;
-    if (!build(entries_, lines)) {
+    if (last_number_ >= most_number || !build(lines)) {
         if (locked) {
             file_->unlock();
+        }
+        if (last_number_ >= most_number) {
+            return Status::failed(Failure::full, "il giornale ha raggiunto il numero massimo di voci");
         }
         return status_;
     }
     Entry e;
-    e.number = entries_.empty() ? 1 : entries_.back().number + 1;
+    e.number = last_number_ + 1;
     e.program = program_;
     e.time = clean_line(clock_());
     e.kind = kind;
@@ -840,7 +1029,9 @@ Status Journal::append(Kind kind, const Build& build)
         if (!rest.empty() && rest.back() != '\n') {
             text.insert(0, rest.back() == '\r' ? std::string_view("\n") : eol);
         }
-        if (const Status s = file_->append(text); !s) {
+        if (text.size() >= read_block) {
+            lose_disk(Status::failed(Failure::other, "voce troppo lunga"));
+        } else if (const Status s = file_->append(text); !s) {
             lose_disk(s);
         } else {
             whole_end_ = from + rest.size() + text.size();
@@ -849,7 +1040,7 @@ Status Journal::append(Kind kind, const Build& build)
         }
         file_->unlock();
     }
-    entries_.push_back(std::move(e));
+    take_entry(std::move(e));
     return status_;
 }
 

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -57,7 +58,8 @@ struct Entry {
 // An entry as the file holds it, with the given line end.
 std::string format_entry(const Entry& entry, std::string_view line_end);
 
-// A stretch of the file that is no whole entry.
+// A stretch of the file that is no whole entry: torn, changed, or out of
+// order (an entry's number must be greater than the one before it).
 struct Piece {
     std::uint64_t offset = 0;
     std::string bytes;
@@ -71,8 +73,41 @@ struct Reading {
     bool torn_tail = false;         // the last piece runs to the end of the bytes
 };
 
-// Reads the entries of bytes that start at offset base of the file.
+// Reads the entries of bytes that start at offset base of the file. Every
+// text of an entry is cleaned as clean_line cleans what is written.
 Reading read_entries(std::string_view bytes, std::uint64_t base = 0);
+
+// Reads a journal a block at a time, so that no more of it than a block
+// is in memory at once: each whole entry is handed to on_entry as it is
+// read, each piece that is no entry to on_piece by its offset and length.
+// An entry longer than a block is no entry.
+class Scanner {
+public:
+    static constexpr std::size_t block = 1 << 20;
+
+    using OnEntry = std::function<void(Entry&&)>;
+    using OnPiece = std::function<void(std::uint64_t offset, std::uint64_t length, bool tail)>;
+
+    // A scan of the bytes from offset base on, after an entry numbered last.
+    Scanner(std::uint64_t base, int last, OnEntry on_entry, OnPiece on_piece);
+
+    // Reads what it can of bytes, which start where the last call stopped;
+    // gives how many it used (the rest is given again with what follows).
+    // at_end says that nothing follows.
+    std::size_t feed(std::string_view bytes, bool at_end);
+
+    std::uint64_t whole_end() const { return whole_end_; }  // just past the last whole entry
+    int last() const { return last_; }                      // the last entry's number
+
+private:
+    std::uint64_t at_;  // where the bytes of the next call begin
+    int last_;
+    std::uint64_t whole_end_;
+    std::uint64_t garbage_ = UINT64_MAX;  // where the piece being gathered began
+    bool mid_line_ = false;               // within a line longer than a block
+    OnEntry on_entry_;
+    OnPiece on_piece_;
+};
 
 // A line as it can be written: valid UTF-8, with no control character
 // (a tab or a line end becomes a space, a broken sequence U+FFFD).
@@ -107,25 +142,49 @@ struct Result {
 std::vector<std::string> result_lines(const Result& result);
 Result read_result(const std::vector<std::string>& lines);
 
-// The journal of the game session going on in a folder, read into memory
-// and kept up with what other programs add to it.
+// The journal of the game session going on in a folder, kept up with what
+// other programs add to it. It is read a block at a time and keeps in
+// memory only its latest entries and results: whoever needs all of them
+// (the fight) takes them as they are read, through a Listener.
 class Journal {
 public:
     using Clock = std::function<std::string()>;
+
+    // What is told of the entries as they are read or written, in order:
+    // restart when the journal of another game session is taken (so that
+    // what was built from the old one is dropped), take for each entry.
+    struct Listener {
+        std::function<void()> restart;
+        std::function<void(const Entry&)> take;
+    };
+
+    // How many of the latest entries entries() keeps at least, and of the
+    // latest results results().
+    static constexpr std::size_t recent = 256;
+    static constexpr std::size_t kept_results = 500;
+    // The highest number an entry may have: a heading with more is no entry.
+    static constexpr int most_number = 999999999;
 
     // Opens the newest game session's journal in the folder, or starts the
     // first one. A torn tail left by a write that was cut is moved to a
     // side file (resti-NAME) and the journal cut back to its last whole
     // entry; notices() says so. When the folder cannot be written the
     // journal still opens, from memory: status() says why.
-    Journal(Folder& folder, std::string program, Clock clock = local_time);
+    Journal(Folder& folder, std::string program, Clock clock = local_time, Listener listener = {});
     ~Journal();
 
     Journal(const Journal&) = delete;
     Journal& operator=(const Journal&) = delete;
 
-    // The entries of the game session, oldest first.
+    // The latest entries of the game session, oldest first: at least the
+    // last `recent` of them, all of them in a short session.
     const std::vector<Entry>& entries() const { return entries_; }
+    // How many entries the game session has, and the last one's number.
+    std::size_t count() const { return count_; }
+    int last_number() const { return last_number_; }
+    // The latest results, oldest first, and how many the session has made.
+    const std::deque<Entry>& results() const { return results_; }
+    std::size_t results_made() const { return results_made_; }
 
     // Counts the game sessions this journal has followed: it changes when a
     // new one starts (here or in another program).
@@ -135,8 +194,9 @@ public:
     const std::string& name() const { return name_; }
     std::string where() const { return folder_.where(); }
 
-    // Messages for the master about what was set aside, oldest first;
-    // taking them empties the list.
+    // Messages for the master about what was set aside, or about a journal
+    // that was no longer where it was, oldest first; taking them empties
+    // the list.
     std::vector<std::string> take_notices();
 
     // Why the journal lives in memory only, or none while it is written.
@@ -148,32 +208,41 @@ public:
 
     // Appends an entry of the given kind. build is called under the lock,
     // once every entry written so far has been read, to give the lines;
-    // returning false writes nothing. The entry is in entries() afterwards
-    // whether or not the disk took it; the status says which.
-    using Build = std::function<bool(const std::vector<Entry>& entries, std::vector<std::string>& lines)>;
+    // returning false writes nothing. The entry is taken (entries(), the
+    // listener) afterwards whether or not the disk took it; the status
+    // says which.
+    using Build = std::function<bool(std::vector<std::string>& lines)>;
     Status append(Kind kind, const Build& build);
     Status append(Kind kind, std::vector<std::string> lines);
 
-    // Starts a new game session: a new journal beside the old one, which
-    // keeps its name and its date.
+    // Starts a new game session: a new journal beside the old ones, which
+    // keep their names, with a name that sorts after all of theirs.
     Status start_new();
 
 private:
     bool open_newest();
     void take_file(std::unique_ptr<File> file, std::string name);
+    void take_entry(Entry&& entry);
     void read_new();
     void set_aside_tail();
     void lose_disk(const Status& why);
     std::string newest_name(bool& found);
-    Status begin_session();
+    bool follow();
+    Status begin_session(bool asked);
     Status write_start();
 
     Folder& folder_;
     std::string program_;
     Clock clock_;
+    Listener listener_;
     std::unique_ptr<File> file_;
     std::string name_;
+    std::string id_;                 // the identity of the file held
     std::vector<Entry> entries_;
+    std::deque<Entry> results_;
+    std::size_t count_ = 0;
+    int last_number_ = 0;
+    std::size_t results_made_ = 0;
     std::uint64_t whole_end_ = 0;    // just past the last whole entry
     bool torn_tail_ = false;
     std::uint64_t reported_to_ = 0;  // pieces before this are told already

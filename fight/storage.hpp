@@ -14,7 +14,7 @@
 namespace zedul::fight {
 
 // Why a file operation failed, in the few kinds the master is told apart.
-enum class Failure { none, read_only, full, missing, exists, other };
+enum class Failure { none, read_only, full, missing, exists, link, other };
 
 // The outcome of an operation: none when it worked; otherwise the kind and
 // the system's own words, for a message.
@@ -37,8 +37,13 @@ public:
     virtual Status lock() = 0;
     virtual void unlock() = 0;
 
-    // The bytes from offset to the end of the file, as they are now.
-    virtual Status read_from(std::uint64_t offset, std::string& bytes) = 0;
+    // The bytes from offset to the end of the file as they are now, at
+    // most most of them.
+    virtual Status read_from(std::uint64_t offset, std::string& bytes, std::size_t most = SIZE_MAX) = 0;
+
+    // What tells this file from any other on the machine (its device and
+    // inode, its volume and index), whatever name it has now.
+    virtual Status identity(std::string& id) = 0;
 
     // Appends bytes in one write at the end and flushes them to the disk.
     // When the write fails or comes up short, the file is cut back to the
@@ -73,10 +78,17 @@ public:
     // The names of the files in it.
     virtual Status list(std::vector<std::string>& names) = 0;
 
-    // Opens a file by its name in the folder. A file that is made here is
-    // flushed into the folder (the folder's own entry too) before this
-    // returns. When it cannot be opened for writing, a file that is there
-    // is opened for reading alone: appends then fail with the status given.
+    // The identity of the file that the name gives now (see File::identity);
+    // Failure::missing when there is none, Failure::link when the name is
+    // a symbolic link.
+    virtual Status identity(const std::string& name, std::string& id) = 0;
+
+    // Opens a file by its name in the folder, never through a symbolic
+    // link (Failure::link), so that nothing outside the folder is written.
+    // A file that is made here is flushed into the folder (the folder's own
+    // entry too) before this returns. When it cannot be opened for
+    // writing, a file that is there is opened for reading alone: appends
+    // then fail with the status given.
     virtual Status open(const std::string& name, Open how, std::unique_ptr<File>& file) = 0;
 };
 
@@ -102,10 +114,16 @@ public:
     std::string_view line_end() const override;
     Status make() override;
     Status list(std::vector<std::string>& names) override;
+    Status identity(const std::string& name, std::string& id) override;
     Status open(const std::string& name, Open how, std::unique_ptr<File>& file) override;
 
     // The bytes of a file, to look at or to change behind the journal's back.
     std::string& bytes(const std::string& name);
+    // Puts another file under the name, as an editor that saves a copy and
+    // renames it over the old one does: what holds the old one keeps it.
+    void replace(const std::string& name, std::string bytes);
+    // Takes the name out of the folder; what holds the file keeps it.
+    void remove(const std::string& name);
 
     // Every write beyond this many bytes in all fails as on a full disk.
     void set_capacity(std::uint64_t bytes);

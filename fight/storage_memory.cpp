@@ -1,28 +1,47 @@
-// The folder in memory: files are strings in a map that the folder and its
-// open files share, so a file outlives neither. The lock is a mutex, which
-// stands for the file lock between threads of one process.
+// The folder in memory: a file is a string that the folder's name for it
+// and its open handles share, so that a file put in its place (replace) or
+// taken out of the folder (remove) lives on for those that hold it, as on a
+// disk. The lock is a mutex of the file, which stands for the file lock
+// between threads of one process.
 #include <map>
 #include <mutex>
 
 #include "fight/storage.hpp"
 
 namespace zedul::fight {
+namespace {
+
+struct Content {
+    std::string bytes;
+    std::mutex lock;
+    std::uint64_t id = 0;
+};
+
+}  // namespace
 
 struct MemoryFolder::Store {
-    std::map<std::string, std::string> files;
+    std::map<std::string, std::shared_ptr<Content>> files;
     std::uint64_t capacity = UINT64_MAX;
     bool read_only = false;
     std::string line_end = "\n";
+    std::uint64_t next_id = 1;
     std::recursive_mutex guard;  // the state of the map and the limits
-    std::map<std::string, std::mutex> locks;
 
     std::uint64_t used() const
     {
         std::uint64_t n = 0;
-        for (const auto& [name, bytes] : files) {
-            n += bytes.size();
+        for (const auto& [name, file] : files) {
+            n += file->bytes.size();
         }
         return n;
+    }
+
+    std::shared_ptr<Content> make(std::string bytes)
+    {
+        auto c = std::make_shared<Content>();
+        c->bytes = std::move(bytes);
+        c->id = next_id++;
+        return c;
     }
 };
 
@@ -30,33 +49,30 @@ namespace {
 
 class MemoryFile : public File {
 public:
-    MemoryFile(std::shared_ptr<MemoryFolder::Store> store, std::string name, bool writable)
-        : store_(std::move(store)), name_(std::move(name)), writable_(writable)
+    MemoryFile(std::shared_ptr<MemoryFolder::Store> store, std::shared_ptr<Content> content, bool writable)
+        : store_(std::move(store)), content_(std::move(content)), writable_(writable)
     {
     }
 
     Status lock() override
     {
-        std::mutex* m;
-        {
-            std::lock_guard g(store_->guard);
-            m = &store_->locks[name_];
-        }
-        m->lock();
+        content_->lock.lock();
         return {};
     }
 
-    void unlock() override
+    void unlock() override { content_->lock.unlock(); }
+
+    Status read_from(std::uint64_t offset, std::string& bytes, std::size_t most) override
     {
         std::lock_guard g(store_->guard);
-        store_->locks[name_].unlock();
+        const std::string& all = content_->bytes;
+        bytes = offset < all.size() ? all.substr(offset, most) : std::string();
+        return {};
     }
 
-    Status read_from(std::uint64_t offset, std::string& bytes) override
+    Status identity(std::string& id) override
     {
-        std::lock_guard g(store_->guard);
-        const std::string& all = store_->files[name_];
-        bytes = offset < all.size() ? all.substr(offset) : std::string();
+        id = std::to_string(content_->id);
         return {};
     }
 
@@ -70,7 +86,7 @@ public:
         if (bytes.size() > room) {
             return Status::failed(Failure::full, "spazio esaurito");
         }
-        store_->files[name_].append(bytes);
+        content_->bytes.append(bytes);
         return {};
     }
 
@@ -80,16 +96,15 @@ public:
         if (!writable_ || store_->read_only) {
             return Status::failed(Failure::read_only, "sola lettura");
         }
-        std::string& all = store_->files[name_];
-        if (size < all.size()) {
-            all.resize(size);
+        if (size < content_->bytes.size()) {
+            content_->bytes.resize(size);
         }
         return {};
     }
 
 private:
     std::shared_ptr<MemoryFolder::Store> store_;
-    std::string name_;
+    std::shared_ptr<Content> content_;
     bool writable_;
 };
 
@@ -122,36 +137,67 @@ Status MemoryFolder::list(std::vector<std::string>& names)
 {
     std::lock_guard g(store_->guard);
     names.clear();
-    for (const auto& [name, bytes] : store_->files) {
+    for (const auto& [name, file] : store_->files) {
         names.push_back(name);
     }
+    return {};
+}
+
+Status MemoryFolder::identity(const std::string& name, std::string& id)
+{
+    std::lock_guard g(store_->guard);
+    const auto at = store_->files.find(name);
+    if (at == store_->files.end()) {
+        return Status::failed(Failure::missing, "file mancante");
+    }
+    id = std::to_string(at->second->id);
     return {};
 }
 
 Status MemoryFolder::open(const std::string& name, Open how, std::unique_ptr<File>& file)
 {
     std::lock_guard g(store_->guard);
-    const bool there = store_->files.count(name) != 0;
+    const auto at = store_->files.find(name);
+    const bool there = at != store_->files.end();
     if (how == Open::existing && !there) {
         return Status::failed(Failure::missing, "file mancante");
     }
     if (how == Open::exclusive && there) {
         return Status::failed(Failure::exists, "file esistente");
     }
-    if (!there) {
+    std::shared_ptr<Content> content;
+    if (there) {
+        content = at->second;
+    } else {
         if (store_->read_only) {
             return Status::failed(Failure::read_only, "sola lettura");
         }
-        store_->files[name];
+        content = store_->files[name] = store_->make({});
     }
-    file = std::make_unique<MemoryFile>(store_, name, !store_->read_only);
+    file = std::make_unique<MemoryFile>(store_, std::move(content), !store_->read_only);
     return store_->read_only ? Status::failed(Failure::read_only, "sola lettura") : Status{};
 }
 
 std::string& MemoryFolder::bytes(const std::string& name)
 {
     std::lock_guard g(store_->guard);
-    return store_->files[name];
+    std::shared_ptr<Content>& c = store_->files[name];
+    if (!c) {
+        c = store_->make({});
+    }
+    return c->bytes;
+}
+
+void MemoryFolder::replace(const std::string& name, std::string bytes)
+{
+    std::lock_guard g(store_->guard);
+    store_->files[name] = store_->make(std::move(bytes));
+}
+
+void MemoryFolder::remove(const std::string& name)
+{
+    std::lock_guard g(store_->guard);
+    store_->files.erase(name);
 }
 
 void MemoryFolder::set_capacity(std::uint64_t bytes)

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -38,6 +39,9 @@ Status from_errno(int e)
     case EEXIST:
         f = Failure::exists;
         break;
+    case ELOOP:
+        f = Failure::link;
+        break;
     default:
         break;
     }
@@ -59,6 +63,12 @@ Status sync_folder(const std::string& path)
     return s;
 }
 
+std::string identity_of(const struct stat& st)
+{
+    return std::to_string(static_cast<unsigned long long>(st.st_dev)) + ":" +
+           std::to_string(static_cast<unsigned long long>(st.st_ino));
+}
+
 class PosixFile : public File {
 public:
     PosixFile(int fd, bool writable) : fd_(fd), writable_(writable) {}
@@ -76,7 +86,7 @@ public:
 
     void unlock() override { ::flock(fd_, LOCK_UN); }
 
-    Status read_from(std::uint64_t offset, std::string& bytes) override
+    Status read_from(std::uint64_t offset, std::string& bytes, std::size_t most) override
     {
         bytes.clear();
         struct stat st {};
@@ -87,7 +97,7 @@ public:
         if (offset >= size) {
             return {};
         }
-        bytes.resize(size - offset);
+        bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(size - offset, most)));
         std::size_t got = 0;
         while (got < bytes.size()) {
             const ssize_t n = ::pread(fd_, bytes.data() + got, bytes.size() - got, static_cast<off_t>(offset + got));
@@ -103,6 +113,16 @@ public:
             got += static_cast<std::size_t>(n);
         }
         bytes.resize(got);
+        return {};
+    }
+
+    Status identity(std::string& id) override
+    {
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0) {
+            return from_errno(errno);
+        }
+        id = identity_of(st);
         return {};
     }
 
@@ -196,29 +216,55 @@ public:
         return {};
     }
 
+    Status identity(const std::string& name, std::string& id) override
+    {
+        struct stat st {};
+        if (::lstat((path_ + "/" + name).c_str(), &st) != 0) {
+            return from_errno(errno);
+        }
+        if (S_ISLNK(st.st_mode)) {
+            return from_errno(ELOOP);
+        }
+        id = identity_of(st);
+        return {};
+    }
+
     Status open(const std::string& name, Open how, std::unique_ptr<File>& file) override
     {
         const std::string path = path_ + "/" + name;
-        int flags = O_RDWR | O_APPEND | O_CLOEXEC;
+        // A symbolic link is never followed: it could name any file.
+        int flags = O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW;
         if (how == Open::create) {
             flags |= O_CREAT;
         } else if (how == Open::exclusive) {
             flags |= O_CREAT | O_EXCL;
         }
         struct stat before {};
-        const bool was_there = ::stat(path.c_str(), &before) == 0;
+        const bool was_there = ::lstat(path.c_str(), &before) == 0;
         int fd = ::open(path.c_str(), flags, 0600);
         if (fd < 0) {
             const Status why = from_errno(errno);
             if (!was_there || how == Open::exclusive) {
                 return why;
             }
-            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            if (why.failure == Failure::link) {
+                return why;
+            }
+            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
             if (fd < 0) {
                 return from_errno(errno);
             }
+            if (struct stat st {}; ::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+                ::close(fd);
+                return Status::failed(Failure::other, "non è un file");
+            }
             file = std::make_unique<PosixFile>(fd, false);
             return why;
+        }
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            return Status::failed(Failure::other, "non è un file");
         }
         if (!was_there) {
             Status s;

@@ -4,6 +4,7 @@
 // FlushFileBuffers.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -51,6 +52,24 @@ Status from_error(DWORD e)
     return Status::failed(f, detail);
 }
 
+// A file's volume and index, which no other file on the machine shares.
+Status identity_of(HANDLE h, std::string& id)
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!::GetFileInformationByHandle(h, &info)) {
+        return from_error(::GetLastError());
+    }
+    id = std::to_string(info.dwVolumeSerialNumber) + ":" +
+         std::to_string((static_cast<unsigned long long>(info.nFileIndexHigh) << 32) | info.nFileIndexLow);
+    return {};
+}
+
+// A symbolic link or another reparse point: never opened as a journal.
+Status link_failure()
+{
+    return Status::failed(Failure::link, "collegamento simbolico");
+}
+
 // Where the lock's byte lies: far past any journal.
 constexpr DWORD lock_high = 0x40000000;
 
@@ -76,7 +95,7 @@ public:
         ::UnlockFileEx(h_, 0, 1, 0, &at);
     }
 
-    Status read_from(std::uint64_t offset, std::string& bytes) override
+    Status read_from(std::uint64_t offset, std::string& bytes, std::size_t most) override
     {
         bytes.clear();
         LARGE_INTEGER size{};
@@ -87,7 +106,7 @@ public:
         if (offset >= total) {
             return {};
         }
-        bytes.resize(total - offset);
+        bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(total - offset, most)));
         std::size_t got = 0;
         while (got < bytes.size()) {
             OVERLAPPED at{};
@@ -112,6 +131,8 @@ public:
         bytes.resize(got);
         return {};
     }
+
+    Status identity(std::string& id) override { return identity_of(h_, id); }
 
     Status append(std::string_view bytes) override
     {
@@ -222,9 +243,32 @@ public:
         return {};
     }
 
+    Status identity(const std::string& name, std::string& id) override
+    {
+        const std::wstring path = path_ + L"\\" + widen(name);
+        const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+        const HANDLE h = ::CreateFileW(path.c_str(), 0, share, nullptr, OPEN_EXISTING,
+                                       FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            return from_error(::GetLastError());
+        }
+        BY_HANDLE_FILE_INFORMATION info{};
+        Status s = identity_of(h, id);
+        if (s && ::GetFileInformationByHandle(h, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+            s = link_failure();
+        }
+        ::CloseHandle(h);
+        return s;
+    }
+
     Status open(const std::string& name, Open how, std::unique_ptr<File>& file) override
     {
         const std::wstring path = path_ + L"\\" + widen(name);
+        // A symbolic link is never followed: it could name any file.
+        const DWORD attributes = ::GetFileAttributesW(path.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+            return link_failure();
+        }
         const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
         const DWORD disposition = how == Open::existing ? OPEN_EXISTING
                                   : how == Open::create ? OPEN_ALWAYS

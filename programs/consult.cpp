@@ -432,13 +432,12 @@ Record record_from(const std::vector<std::string>& lines)
     return r;
 }
 
-Results results_of(const std::vector<fight::Entry>& entries)
+Results results_of(const fight::Journal& journal)
 {
     Results results;
-    for (const fight::Entry& e : entries) {
-        if (e.kind == fight::Kind::result) {
-            results.add(record_from(e.lines));
-        }
+    results.skip(journal.results_made() - journal.results().size());
+    for (const fight::Entry& e : journal.results()) {
+        results.add(record_from(e.lines));
     }
     return results;
 }
@@ -503,12 +502,16 @@ int run(std::string_view name, std::string_view program, const Choices& choices)
         record->box = last_box_text();
         // On the disk before the closing prompt shows.
         const fight::Status kept = session.record(journal_lines(*record));
-        next = next_consultation(kept ? "" : fight::write_message(kept));
+        std::string said = kept ? "" : fight::write_message(kept);
+        for (const std::string& n : session.journal().take_notices()) {
+            said += (said.empty() ? "" : " ") + n;
+        }
+        next = next_consultation(said);
         while (next == Next::results || next == Next::apply || next == Next::fight) {
             bool go_on = true;
             if (next == Next::results) {
                 session.journal().refresh();
-                go_on = list_results(results_of(session.journal().entries()));
+                go_on = list_results(results_of(session.journal()));
             } else if (next == Next::apply) {
                 go_on = apply_effects(session, record->resolution ? *record->resolution : tables::Resolution{});
             } else {

@@ -72,6 +72,8 @@ public:
     static constexpr std::size_t kept = 500;
 
     void add(Record record);
+    // Counts results made before the first one added, which are not kept.
+    void skip(std::size_t n) { made_ += n; }
     std::size_t size() const { return records_.size(); }
     // Newest first: 0 is the latest result.
     const Record& at(std::size_t i) const { return records_[records_.size() - 1 - i]; }
@@ -89,8 +91,9 @@ private:
 // whole. False when the master pressed "f" or the input ended.
 bool list_results(const Results& results);
 
-// The results that a journal holds, in its order.
-Results results_of(const std::vector<fight::Entry>& entries);
+// The latest results that a journal holds, in its order, numbered as the
+// session's results.
+Results results_of(const fight::Journal& journal);
 
 // The rows a page of the list has for its results.
 inline constexpr std::size_t list_rows = 20;

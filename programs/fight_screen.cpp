@@ -231,7 +231,7 @@ bool apply_effects(Session& session, const tables::Resolution& resolution)
 
 bool fight_screen(Session& session)
 {
-    std::vector<std::string> messages;
+    std::vector<std::string> messages = session.journal().take_notices();
     for (const std::string& n : session.take_notes()) {
         messages.push_back(n);
     }
@@ -276,9 +276,9 @@ bool fight_screen(Session& session)
             break;
         }
         case 'u': {
-            bool undone = false;
+            std::optional<fight::Undone> undone;
             const Status s = session.undo(undone);
-            messages.push_back(fight::undo_text(undone, session.journal().entries()));
+            messages.push_back(fight::undo_text(undone));
             note_status(s, messages);
             break;
         }
@@ -298,6 +298,9 @@ bool fight_screen(Session& session)
             break;
         }
         default: return true;
+        }
+        for (const std::string& n : session.journal().take_notices()) {
+            messages.push_back(n);
         }
         for (const std::string& n : session.take_notes()) {
             messages.push_back(n);

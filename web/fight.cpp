@@ -277,14 +277,11 @@ std::string state(const std::vector<std::string>& messages, const std::string& e
     write_words(json);
     json.key("results").open_array();
     // Numbered from the first of the game session, as the programs' list does.
-    const auto& entries = s.journal().entries();
-    std::size_t number = static_cast<std::size_t>(
-        std::count_if(entries.begin(), entries.end(), [](const fight::Entry& e) { return e.kind == fight::Kind::result; }));
+    const auto& results = s.journal().results();
+    std::size_t number = s.journal().results_made();
     const std::size_t oldest = number > listed_results ? number - listed_results : 0;
-    for (auto e = entries.rbegin(); e != entries.rend() && number > oldest; ++e) {
-        if (e->kind == fight::Kind::result) {
-            write_result(json, *e, number--);
-        }
+    for (auto e = results.rbegin(); e != results.rend() && number > oldest; ++e) {
+        write_result(json, *e, number--);
     }
     json.close_array();
     json.key("journal").string(s.journal().name());
@@ -439,9 +436,9 @@ std::string fight(std::string_view request)
         return state(status_lines(s.set(name, *c), {fight::set_by_hand_text(name)}));
     }
     if (command == "annulla") {
-        bool undone = false;
+        std::optional<fight::Undone> undone;
         const Status st = s.undo(undone);
-        return state(status_lines(st, {fight::undo_text(undone, s.journal().entries())}));
+        return state(status_lines(st, {fight::undo_text(undone)}));
     }
     if (command == "nuova") {
         const std::string old = s.journal().name();

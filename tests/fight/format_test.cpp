@@ -184,7 +184,8 @@ TEST_P(Names, CleanedAndQuoted)
     EXPECT_EQ(back, clean);
     // In an entry's line, the name cannot end the line or the entry early.
     const Entry e = make_entry(5, Kind::effects, {"bersaglio: " + quoted});
-    const Reading r = read_entries(format_entry(e, "\n") + format_entry(e, "\r\n"));
+    const Entry next = make_entry(6, Kind::effects, {"bersaglio: " + quoted});
+    const Reading r = read_entries(format_entry(e, "\n") + format_entry(next, "\r\n"));
     ASSERT_EQ(r.entries.size(), 2u);
     EXPECT_EQ(r.entries[1].lines, e.lines);
 }

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -112,21 +113,36 @@ TEST_F(Trouble, ReadOnlyFolder)
     EXPECT_TRUE(fs::is_empty(journals()));
 }
 
-// A disk with no room at all: /dev/full stands in for the journal.
-TEST_F(Trouble, DevFull)
+// A journal that is a symbolic link is never followed: the file it names,
+// outside the folder, is neither cut nor written, and the fight goes on in
+// memory with a message. (A link to /dev/full, once a stand-in for a full
+// disk, is refused the same way.)
+TEST_F(Trouble, LinkNotFollowed)
 {
-    if (!fs::exists("/dev/full")) {
-        GTEST_SKIP() << "no /dev/full";
-    }
     fs::create_directories(journals());
-    fs::create_symlink("/dev/full", journals() / "partita-2026-12-22.txt");
+    const fs::path outside = journals().parent_path() / "altro.txt";
+    const std::string kept = "un file di un'altra cosa, senza a capo alla fine";
+    { std::ofstream(outside, std::ios::binary) << kept; }
+    fs::create_symlink(outside, journals() / "partita-2026-12-22.txt");
     const auto folder = state_folder();
     Session s(*folder, "kelto", fixed_clock);
-    EXPECT_EQ(s.journal().status().failure, Failure::full);
+    EXPECT_EQ(s.journal().status().failure, Failure::link);
     const Status st = s.apply({"Thorg", {.hits = 5}});
-    EXPECT_EQ(st.failure, Failure::full);
-    EXPECT_EQ(write_message(st), "Giornale non scritto (disco pieno): i risultati restano in memoria.");
+    EXPECT_EQ(st.failure, Failure::link);
+    EXPECT_EQ(write_message(st), "Giornale non scritto (il giornale è un collegamento simbolico, che non viene "
+                                 "seguito): i risultati restano in memoria.");
     EXPECT_EQ(s.known().find("Thorg")->condition.hits, 5);
+    std::ifstream in(outside, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), kept);
+    for (const auto& e : fs::directory_iterator(journals())) {
+        EXPECT_TRUE(fs::is_symlink(e.path())) << e.path() << " was made";
+    }
+    if (fs::exists("/dev/full")) {
+        fs::remove(journals() / "partita-2026-12-22.txt");
+        fs::create_symlink("/dev/full", journals() / "partita-2026-12-22.txt");
+        Session full(*folder, "kelto", fixed_clock);
+        EXPECT_EQ(full.journal().status().failure, Failure::link);
+    }
 }
 
 // A small disk that fills up in the middle of an entry: the piece that

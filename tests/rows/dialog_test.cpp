@@ -191,26 +191,22 @@ INSTANTIATE_TEST_SUITE_P(
                               "Round 2. Thorg: stordito ancora 2 Rd. Zeth: +1 Pf."}),
     [](const testing::TestParamInfo<RoundCase>& i) { return std::string(i.param.name); });
 
-// Undo names the change it took back by its entry; with nothing left to
-// take back it says so.
+// Undo names the change it took back by its entry's number, kind and
+// program; with nothing left to take back it says so.
 TEST(UndoWords, NameTheChangeTakenBack)
 {
     fight::MemoryFolder folder;
     fight::Session session(folder, "prova", clock);
-    bool undone = true;
+    std::optional<fight::Undone> undone = fight::Undone{};
     ASSERT_TRUE(session.undo(undone));
-    EXPECT_EQ(fight::undo_text(undone, session.journal().entries()),
-              "Nessuna modifica da annullare dall'inizio della partita.");
+    EXPECT_EQ(fight::undo_text(undone), "Nessuna modifica da annullare dall'inizio della partita.");
     ASSERT_TRUE(session.apply({"Thorg", {.stun = 2}}));
     std::vector<fight::RoundChange> changes;
     ASSERT_TRUE(session.next_round(changes));
     const int round = session.fight().last_change();
     ASSERT_TRUE(session.undo(undone));
     ASSERT_TRUE(undone);
-    EXPECT_EQ(fight::undo_text(undone, session.journal().entries()),
-              "Annullata la modifica n." + std::to_string(round) + " (round, prova).");
-    // An entry that does not name what it took back is said plainly.
-    EXPECT_EQ(fight::undo_text(true, {}), "Annullata l'ultima modifica.");
+    EXPECT_EQ(fight::undo_text(undone), "Annullata la modifica n." + std::to_string(round) + " (round, prova).");
 }
 
 // Figures set by hand: a bleeding or a penalty left as it was keeps its
