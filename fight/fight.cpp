@@ -271,8 +271,8 @@ std::optional<Undone> Fight::last_undone() const
 
 // One round on: bleeding is counted, stun and timed penalties and bleedings
 // run down, and a dying one whose rounds are over is dead. The dead stay
-// as they are.
-std::vector<RoundChange> Fight::next_round()
+// as they are. When told, gives what it did to each.
+std::vector<RoundChange> Fight::next_round(bool told)
 {
     std::vector<RoundChange> changes;
     for (Combatant& who : combatants_) {
@@ -281,7 +281,6 @@ std::vector<RoundChange> Fight::next_round()
             continue;
         }
         RoundChange ch;
-        ch.name = who.name;
         ch.hits = c.per_round();
         c.hits = capped(static_cast<long long>(c.hits) + ch.hits);
         for (Bleeding& b : c.bleeding) {
@@ -308,7 +307,8 @@ std::vector<RoundChange> Fight::next_round()
             ch.died = true;
         }
         ch.dies_in = c.dying;
-        if (ch != RoundChange{who.name}) {
+        if (told && ch != RoundChange{}) {
+            ch.name = who.name;
             changes.push_back(std::move(ch));
         }
     }
@@ -321,7 +321,7 @@ std::vector<RoundChange> Fight::next_round_changes() const
     Fight copy;
     copy.round_ = round_;
     copy.combatants_ = combatants_;
-    return copy.next_round();
+    return copy.next_round(true);
 }
 
 // Does a change again, as its entry was first taken.
@@ -345,7 +345,7 @@ void Fight::apply(const Change& change)
         combatant(change.name).condition = change.c;
         break;
     case Kind::round:
-        next_round();
+        next_round(false);
         break;
     case Kind::removal:
         std::erase_if(combatants_, [&](const Combatant& k) { return k.name == change.name; });

@@ -152,7 +152,7 @@ private:
 
     Combatant& combatant(const std::string& name);
     void apply(const Change& change);
-    std::vector<RoundChange> next_round();
+    std::vector<RoundChange> next_round(bool told);
     void keep_copies();
     void undo_last();
 

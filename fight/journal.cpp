@@ -81,13 +81,14 @@ private:
 
 // The checksum of an entry: its heading up to the count, and its lines,
 // each ended by "\n" whatever the file's line ends.
-std::uint32_t entry_crc(std::string_view heading_head, const std::vector<std::string_view>& lines)
+std::uint32_t entry_crc(std::string_view heading_head, const std::vector<std::string_view>& lines,
+                        std::size_t first = 0)
 {
     Crc crc;
     crc.add(heading_head);
     crc.add("\n");
-    for (const std::string_view line : lines) {
-        crc.add(line);
+    for (std::size_t i = first; i < lines.size(); ++i) {
+        crc.add(lines[i]);
         crc.add("\n");
     }
     return crc.value();
@@ -292,21 +293,41 @@ std::string_view kind_word(Kind kind)
 std::string clean_line(std::string_view line)
 {
     std::string out;
-    out.reserve(line.size());
-    while (!line.empty()) {
-        const Decoded d = decode(line);
-        if (d.length == 0) {
-            out += "\xEF\xBF\xBD";
-            line.remove_prefix(1);
+    // Runs of characters that stay as they are are copied whole.
+    std::size_t run = 0;
+    std::size_t i = 0;
+    auto replace = [&](std::size_t length, std::string_view with) {
+        if (out.empty()) {
+            out.reserve(line.size() + 2);
+        }
+        out.append(line.substr(run, i - run));
+        out.append(with);
+        i += length;
+        run = i;
+    };
+    while (i < line.size()) {
+        const auto b = static_cast<unsigned char>(line[i]);
+        if (b >= 0x20 && b < 0x7F) {
+            ++i;
             continue;
         }
-        if (is_control(d.code)) {
-            out += ' ';
-        } else {
-            out.append(line.substr(0, d.length));
+        if (b < 0x80) {
+            replace(1, " ");
+            continue;
         }
-        line.remove_prefix(d.length);
+        const Decoded d = decode(line.substr(i));
+        if (d.length == 0) {
+            replace(1, "\xEF\xBF\xBD");
+        } else if (is_control(d.code)) {
+            replace(d.length, " ");
+        } else {
+            i += d.length;
+        }
     }
+    if (run == 0) {
+        return std::string(line);
+    }
+    out.append(line.substr(run));
     return out;
 }
 
@@ -395,30 +416,23 @@ std::string format_entry(const Entry& entry, std::string_view line_end)
 // ---------------------------------------------------------------------------
 // Reading
 
-namespace {
-
-// An entry whose heading has been read, as the journal gives it: every
-// text cleaned by the rule of what is written, so that nothing a file
-// holds reaches a screen raw.
-Entry entry_of(const Heading& h, const std::vector<std::string_view>& lines)
+Entry Scanner::entry(const View& v) const
 {
     Entry e;
-    e.number = h.number;
-    e.program = std::string(h.program);
-    e.time = clean_line(h.time);
-    e.word = clean_line(h.word);
-    e.kind = kind_of(h.word);
-    e.lines.reserve(lines.size());
-    for (const std::string_view l : lines) {
-        e.lines.push_back(clean_line(l));
+    e.number = v.number;
+    e.program = std::string(v.program);
+    e.time = clean_line(v.time);
+    e.word = clean_line(v.word);
+    e.kind = v.kind;
+    e.lines.reserve(v.count);
+    for (std::size_t i = v.first; i < v.first + v.count; ++i) {
+        e.lines.push_back(clean_line(lines_[i]));
     }
     return e;
 }
 
-}  // namespace
-
-Scanner::Scanner(std::uint64_t base, int last, OnEntry on_entry, OnPiece on_piece)
-    : at_(base), last_(last), whole_end_(base), on_entry_(std::move(on_entry)), on_piece_(std::move(on_piece))
+Scanner::Scanner(std::uint64_t base, int last, OnEntries on_entries, OnPiece on_piece)
+    : at_(base), last_(last), whole_end_(base), on_entries_(std::move(on_entries)), on_piece_(std::move(on_piece))
 {
 }
 
@@ -432,8 +446,13 @@ std::size_t Scanner::feed(std::string_view bytes, bool at_end)
             garbage_ = base + p;
         }
     };
+    views_.clear();
+    lines_.clear();
     auto done = [&](std::size_t used) {
         at_ = base + used;
+        if (!views_.empty()) {
+            on_entries_(*this);
+        }
         if (at_end && garbage_ != UINT64_MAX) {
             on_piece_(garbage_, base + bytes.size() - garbage_, true);
             garbage_ = UINT64_MAX;
@@ -464,7 +483,6 @@ std::size_t Scanner::feed(std::string_view bytes, bool at_end)
         next = nl + 1;
         return true;
     };
-    std::vector<std::string_view> lines;
     while (pos < bytes.size()) {
         std::string_view text;
         std::size_t next;
@@ -487,7 +505,7 @@ std::size_t Scanner::feed(std::string_view bytes, bool at_end)
         }
         Heading h;
         if (ended && parse_heading(text, h)) {
-            lines.clear();
+            const std::size_t first = lines_.size();
             std::size_t at = next;
             bool whole = true;
             bool short_of_bytes = false;
@@ -505,24 +523,27 @@ std::size_t Scanner::feed(std::string_view bytes, bool at_end)
                     short_of_bytes = true;
                     break;
                 }
-                lines.push_back(l);
+                lines_.push_back(l);
                 at = after;
             }
             if (short_of_bytes && !at_end && pos > 0) {
+                lines_.resize(first);
                 return done(pos);  // the entry goes on in what follows
             }
-            if (whole && h.number > last_ && h.number <= Journal::most_number && entry_crc(h.head, lines) == h.crc) {
+            if (whole && h.number > last_ && h.number <= Journal::most_number &&
+                entry_crc(h.head, lines_, first) == h.crc) {
                 if (garbage_ != UINT64_MAX) {
                     on_piece_(garbage_, base + pos - garbage_, false);
                     garbage_ = UINT64_MAX;
                 }
                 last_ = h.number;
-                on_entry_(entry_of(h, lines));
+                views_.push_back({h.number, kind_of(h.word), h.program, h.time, h.word, first, lines_.size() - first});
                 pos = at;
                 whole_end_ = base + pos;
                 continue;
             }
         }
+        lines_.resize(std::min(lines_.size(), views_.empty() ? 0 : views_.back().first + views_.back().count));
         gather(pos);
         pos = next;
     }
@@ -533,7 +554,12 @@ Reading read_entries(std::string_view bytes, std::uint64_t base)
 {
     Reading r;
     Scanner scan(
-        base, 0, [&](Entry&& e) { r.entries.push_back(std::move(e)); },
+        base, 0,
+        [&](const Scanner& s) {
+            for (const Scanner::View& v : s.views()) {
+                r.entries.push_back(s.entry(v));
+            }
+        },
         [&](std::uint64_t offset, std::uint64_t length, bool tail) {
             r.pieces.push_back({offset, std::string(bytes.substr(offset - base, length))});
             r.torn_tail = tail;
@@ -698,24 +724,59 @@ void Journal::take_file(std::unique_ptr<File> file, std::string name)
     }
 }
 
-// An entry read or written: kept among the latest, and told.
-void Journal::take_entry(Entry&& entry)
+// An entry read or written: told, and kept among the latest entries and
+// the latest results when asked.
+void Journal::take_entry(Entry&& entry, bool latest, bool result)
 {
     ++count_;
     last_number_ = entry.number;
-    if (listener_.take) {
+    if (entry.kind != Kind::result && listener_.take) {
         listener_.take(entry);
     }
     if (entry.kind == Kind::result) {
         ++results_made_;
-        results_.push_back(entry);
-        if (results_.size() > kept_results) {
-            results_.pop_front();
+        if (result) {
+            results_.push_back(latest ? entry : std::move(entry));
+            if (results_.size() > kept_results) {
+                results_.pop_front();
+            }
         }
     }
-    entries_.push_back(std::move(entry));
-    if (entries_.size() >= 2 * recent) {
-        entries_.erase(entries_.begin(), entries_.end() - static_cast<std::ptrdiff_t>(recent));
+    if (latest) {
+        entries_.push_back(std::move(entry));
+        if (entries_.size() >= 2 * recent) {
+            entries_.erase(entries_.begin(), entries_.end() - static_cast<std::ptrdiff_t>(recent));
+        }
+    }
+}
+
+// The entries of a block just read. Only what is kept is made an entry:
+// every change (the fight takes it), the latest entries and the latest
+// results; an older result is only counted.
+void Journal::take_block(const Scanner& scan)
+{
+    const std::vector<Scanner::View>& views = scan.views();
+    const std::size_t n = views.size();
+    const std::size_t recent_from = n > recent ? n - recent : 0;
+    std::size_t results = 0;
+    for (const Scanner::View& v : views) {
+        results += v.kind == Kind::result ? 1 : 0;
+    }
+    if (recent_from > 0) {
+        entries_.clear();  // all older than what this block keeps
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const Scanner::View& v = views[i];
+        const bool result = v.kind == Kind::result;
+        const bool kept_result = result && results <= kept_results;
+        results -= result ? 1 : 0;
+        if (!result || kept_result || i >= recent_from) {
+            take_entry(scan.entry(v), i >= recent_from, kept_result);
+        } else {
+            ++count_;
+            ++results_made_;
+            last_number_ = v.number;
+        }
     }
 }
 
@@ -758,7 +819,7 @@ void Journal::read_new()
     std::uint64_t tail_from = 0;
     bool tail = false;
     Scanner scan(
-        whole_end_, last_number_, [&](Entry&& e) { take_entry(std::move(e)); },
+        whole_end_, last_number_, [&](const Scanner& s) { take_block(s); },
         [&](std::uint64_t offset, std::uint64_t length, bool is_tail) {
             if (is_tail) {
                 tail = true;
@@ -1040,7 +1101,7 @@ Status Journal::append(Kind kind, const Build& build)
         }
         file_->unlock();
     }
-    take_entry(std::move(e));
+    take_entry(std::move(e), true, true);
     return status_;
 }
 

@@ -78,23 +78,37 @@ struct Reading {
 Reading read_entries(std::string_view bytes, std::uint64_t base = 0);
 
 // Reads a journal a block at a time, so that no more of it than a block
-// is in memory at once: each whole entry is handed to on_entry as it is
-// read, each piece that is no entry to on_piece by its offset and length.
-// An entry longer than a block is no entry.
+// is in memory at once. Each call of feed gives the whole entries it read
+// as views into its bytes (on_entries), and each piece that is no entry by
+// its offset and length (on_piece); entry() makes an entry of a view while
+// on_entries runs. An entry longer than a block is no entry.
 class Scanner {
 public:
     static constexpr std::size_t block = 1 << 20;
 
-    using OnEntry = std::function<void(Entry&&)>;
+    // An entry as the bytes hold it, its lines not yet copied or cleaned.
+    struct View {
+        int number = 0;
+        Kind kind = Kind::unknown;
+        std::string_view program, time, word;
+        std::size_t first = 0, count = 0;  // its lines, in lines()
+    };
+
+    using OnEntries = std::function<void(const Scanner& scan)>;
     using OnPiece = std::function<void(std::uint64_t offset, std::uint64_t length, bool tail)>;
 
     // A scan of the bytes from offset base on, after an entry numbered last.
-    Scanner(std::uint64_t base, int last, OnEntry on_entry, OnPiece on_piece);
+    Scanner(std::uint64_t base, int last, OnEntries on_entries, OnPiece on_piece);
 
     // Reads what it can of bytes, which start where the last call stopped;
     // gives how many it used (the rest is given again with what follows).
     // at_end says that nothing follows.
     std::size_t feed(std::string_view bytes, bool at_end);
+
+    const std::vector<View>& views() const { return views_; }
+    // The entry of a view, every text cleaned as clean_line cleans what is
+    // written, so that nothing a file holds reaches a screen raw.
+    Entry entry(const View& view) const;
 
     std::uint64_t whole_end() const { return whole_end_; }  // just past the last whole entry
     int last() const { return last_; }                      // the last entry's number
@@ -105,7 +119,9 @@ private:
     std::uint64_t whole_end_;
     std::uint64_t garbage_ = UINT64_MAX;  // where the piece being gathered began
     bool mid_line_ = false;               // within a line longer than a block
-    OnEntry on_entry_;
+    std::vector<View> views_;
+    std::vector<std::string_view> lines_;
+    OnEntries on_entries_;
     OnPiece on_piece_;
 };
 
@@ -152,7 +168,8 @@ public:
 
     // What is told of the entries as they are read or written, in order:
     // restart when the journal of another game session is taken (so that
-    // what was built from the old one is dropped), take for each entry.
+    // what was built from the old one is dropped), take for each entry
+    // but the results.
     struct Listener {
         std::function<void()> restart;
         std::function<void(const Entry&)> take;
@@ -222,7 +239,8 @@ public:
 private:
     bool open_newest();
     void take_file(std::unique_ptr<File> file, std::string name);
-    void take_entry(Entry&& entry);
+    void take_entry(Entry&& entry, bool latest, bool result);
+    void take_block(const Scanner& scan);
     void read_new();
     void set_aside_tail();
     void lose_disk(const Status& why);

@@ -1,0 +1,67 @@
+// Long journals for the benchmarks of opening one, written straight in the
+// journal's format: a fight of many combatants over many rounds, and a
+// long evening of results.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "fight/fight.hpp"
+
+namespace zedul::fight::testing {
+
+class LongJournal {
+public:
+    LongJournal() { write(Kind::start, {"Partita iniziata il 22/12/2026 alle 21:00."}); }
+
+    // Every combatant struck once (a lasting bleeding, a penalty), then
+    // that many rounds, with a round undone and done again every hundred.
+    void fight(int combatants, int rounds)
+    {
+        for (int i = 0; i < combatants; ++i) {
+            const Condition c{.hits = 3, .bleeding = {{1, 0, 0}}, .stun = 1, .penalties = {{-10, 0}}};
+            write(Kind::effects, effects_lines("Combattente " + std::to_string(i + 1), c));
+        }
+        for (int r = 1; r <= rounds; ++r) {
+            write(Kind::round, {"round: " + std::to_string(r + 1)});
+            if (r % 100 == 0) {
+                write(Kind::undo, {"annulla: n." + std::to_string(number_)});
+                write(Kind::round, {"round: " + std::to_string(r + 1)});
+            }
+        }
+    }
+
+    // That many results of six lines: a name, a working, details.
+    void results(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            std::vector<std::string> lines{"Critico da taglio, gravità 'C'",
+                                           "Tiro " + std::to_string(i % 100 + 1) + " +0 = 57 (51-65)",
+                                           "  +5 Pf · 2 Pf/Rd · -10 all'attività"};
+            for (int k = 0; k < 3; ++k) {
+                lines.push_back("  Colpo al fianco: il bersaglio perde 5 Pf e 2 Pf per Rd, riga " + std::to_string(k));
+            }
+            write(Kind::result, lines);
+        }
+    }
+
+    const std::string& text() const { return text_; }
+
+private:
+    void write(Kind kind, std::vector<std::string> lines)
+    {
+        Entry e;
+        e.number = ++number_;
+        e.program = "kelto";
+        e.time = "2026-12-22 21:00:00";
+        e.kind = kind;
+        e.word = std::string(kind_word(kind));
+        e.lines = std::move(lines);
+        text_ += format_entry(e, "\n");
+    }
+
+    int number_ = 0;
+    std::string text_;
+};
+
+}  // namespace zedul::fight::testing
