@@ -1,0 +1,199 @@
+// Journals that nobody tore but somebody wrote differently: whole entries
+// with right checksums whose content does not fit the fight, numbers at
+// the edge of their range, escape sequences in their texts. Each is set
+// aside with a message, and the rest reads on; nothing crashes, nothing
+// reaches the screen raw, and the next change fits after them.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "fight/fight.hpp"
+
+namespace zedul::fight {
+namespace {
+
+std::string clock() { return "2026-12-22 18:40:12"; }
+
+// An entry as a file would hold it, its checksum right.
+std::string entry(int number, std::string_view word, std::vector<std::string> lines)
+{
+    Entry e;
+    e.number = number;
+    e.program = "kelto";
+    e.time = "2026-12-22 18:40:00";
+    e.word = std::string(word);
+    e.kind = Kind::unknown;
+    for (Kind k : {Kind::start, Kind::result, Kind::effects, Kind::round, Kind::by_hand, Kind::removal, Kind::undo}) {
+        if (kind_word(k) == word) {
+            e.kind = k;
+        }
+    }
+    e.lines = std::move(lines);
+    return format_entry(e, "\n");
+}
+
+const std::string start = entry(1, "inizio", {"Partita iniziata il 22/12/2026 alle 18:40."});
+
+struct Crafted {
+    const char* name;
+    std::string text;          // the journal after its start entry
+    std::string fight;         // the fight it gives: "round 1; Thorg 5"
+    std::vector<std::string> said;  // what the notes and notices say, in part
+    int next;                  // the number of the next entry written
+};
+
+// The fight in short: the round, then each combatant with its hits.
+std::string summary(const Fight& f)
+{
+    std::string s = "round " + std::to_string(f.round());
+    for (const Combatant& c : f.combatants()) {
+        s += "; " + c.name + " " + std::to_string(c.condition.hits);
+    }
+    return s;
+}
+
+class CraftedJournal : public ::testing::TestWithParam<Crafted> {};
+
+TEST_P(CraftedJournal, SetAsideWithAMessageAndTheRestReadsOn)
+{
+    const Crafted& c = GetParam();
+    MemoryFolder folder;
+    folder.bytes("partita-2026-12-22.txt") = start + c.text;
+    Session s(folder, "pelum", clock);
+    EXPECT_EQ(summary(s.known()), c.fight);
+    std::vector<std::string> said = s.journal().take_notices();
+    for (std::string& n : s.take_notes()) {
+        said.push_back(std::move(n));
+    }
+    std::string all;
+    for (const std::string& n : said) {
+        all += n + "\n";
+    }
+    for (const std::string& part : c.said) {
+        EXPECT_NE(all.find(part), std::string::npos) << "not said: " << part << "\nsaid:\n" << all;
+    }
+    if (c.said.empty()) {
+        EXPECT_EQ(all, "");
+    }
+    // Nothing that was read holds a control character, nor does what was said.
+    for (const Entry& e : s.journal().entries()) {
+        for (const std::string& text : [&] {
+                 std::vector<std::string> t = e.lines;
+                 t.push_back(e.word);
+                 t.push_back(e.time);
+                 return t;
+             }()) {
+            for (const char ch : text) {
+                EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << "entry n." << e.number << ": " << text;
+            }
+        }
+    }
+    for (const char ch : all) {
+        EXPECT_TRUE(ch == '\n' || static_cast<unsigned char>(ch) >= 0x20) << all;
+    }
+    // The next change fits after what was read, and reads back the same.
+    ASSERT_TRUE(s.apply({"Ugo", {.hits = 1}}));
+    EXPECT_EQ(s.journal().last_number(), c.next);
+    Session again(folder, "kelto", clock);
+    EXPECT_EQ(again.known(), s.known());
+}
+
+const std::string esc = "\x1b";
+
+INSTANTIATE_TEST_SUITE_P(
+    Journal, CraftedJournal,
+    ::testing::Values(
+        Crafted{"undo_of_nothing",
+                entry(2, "annulla", {"annulla: n.0"}) + entry(3, "effetti", {"bersaglio: \"Thorg\"", "colpi: 5"}),
+                "round 1; Thorg 5",
+                {"La voce n.2 (annulla) annulla una modifica, ma non ce n'è alcuna da annullare"}, 4},
+        Crafted{"undo_of_plus_nothing", entry(2, "annulla", {"annulla: n.+0"}), "round 1",
+                {"La voce n.2 (annulla)"}, 3},
+        Crafted{"undo_after_everything_undone",
+                entry(2, "effetti", {"bersaglio: \"Thorg\"", "colpi: 5"}) + entry(3, "annulla", {"annulla: n.2"}) +
+                    entry(4, "annulla", {"annulla: n.2"}),
+                "round 1", {"La voce n.4 (annulla) annulla una modifica, ma non ce n'è alcuna"}, 5},
+        Crafted{"undo_of_another_change",
+                entry(2, "effetti", {"bersaglio: \"Thorg\"", "colpi: 5"}) + entry(3, "round", {"round: 2"}) +
+                    entry(4, "annulla", {"annulla: n.2"}),
+                "round 2; Thorg 5", {"La voce n.4 (annulla) non annulla l'ultima modifica"}, 5},
+        Crafted{"removal_of_nobody", entry(2, "tolto", {"bersaglio: \"Nessuno\""}), "round 1",
+                {"La voce n.2 (tolto) toglie Nessuno, che non è nello scontro"}, 3},
+        Crafted{"number_at_the_top",
+                entry(2, "effetti", {"bersaglio: \"Thorg\"", "colpi: 5"}) +
+                    entry(INT_MAX, "effetti", {"bersaglio: \"Zeth\"", "colpi: 1"}),
+                "round 1; Thorg 5", {"byte messi da parte in resti-partita-2026-12-22.txt"}, 3},
+        Crafted{"number_that_goes_back",
+                entry(5, "effetti", {"bersaglio: \"Thorg\"", "colpi: 5"}) +
+                    entry(3, "effetti", {"bersaglio: \"Zeth\"", "colpi: 1"}) +
+                    entry(5, "effetti", {"bersaglio: \"Zeth\"", "colpi: 2"}) +
+                    entry(6, "effetti", {"bersaglio: \"Ugo\"", "colpi: 4"}),
+                "round 1; Thorg 5; Ugo 4", {"non sono una voce intera"}, 7},
+        Crafted{"figure_out_of_range",
+                entry(2, "effetti", {"bersaglio: \"Thorg\"", "colpi: 2147483647"}) +
+                    entry(3, "effetti", {"bersaglio: \"Thorg\"", "Pf per round: -2147483648"}) +
+                    entry(4, "effetti", {"bersaglio: \"Thorg\"", "stordito: 99999999 Rd"}),
+                "round 1", {"La voce n.2 (effetti) non si legge", "La voce n.3", "La voce n.4"}, 5},
+        Crafted{"sums_that_would_wrap",
+                [] {
+                    std::string t;
+                    for (int i = 0; i < 5; ++i) {
+                        t += entry(2 + i, "effetti", {"bersaglio: \"Thorg\"", "colpi: 999999", "Pf per round: 999999",
+                                                      "stordito: 999999 Rd", "penalità: -999999"});
+                    }
+                    return t + entry(7, "round", {"round: 2"}) + entry(8, "round", {"round: 3"});
+                }(),
+                "round 3; Thorg 999999", {}, 9},
+        Crafted{"round_beyond_range", entry(2, "round", {"round: 99999999999"}), "round 1",
+                {"La voce n.2 (round) non si legge"}, 3},
+        Crafted{"escapes_in_a_result",
+                entry(2, "risultato", {"Critico " + esc + "]0;titolo\a", esc + "[?1049l" + esc + "[2J", "┌─┐"}),
+                "round 1", {}, 3},
+        Crafted{"escape_in_a_kind_word", entry(2, "voce" + esc + "[2J" + esc + "]0;x\a", {"qualcosa"}), "round 1",
+                {"La voce n.2 (voce [2J ]0;x ) non è di questo programma"}, 3},
+        Crafted{"escape_in_a_time",
+                [] {
+                    Entry e;
+                    e.number = 2;
+                    e.program = "kelto";
+                    e.time = "2026" + esc + "[2J";
+                    e.kind = Kind::result;
+                    e.word = "risultato";
+                    e.lines = {"Dadi"};
+                    return format_entry(e, "\n");
+                }(),
+                "round 1", {}, 3}),
+    [](const ::testing::TestParamInfo<Crafted>& i) { return std::string(i.param.name); });
+
+// A change whose figures are beyond the fight's range is written within
+// it, so that it reads back as it was taken.
+TEST(CraftedJournal, FiguresTypedBeyondTheRangeAreWrittenWithinIt)
+{
+    MemoryFolder folder;
+    Session s(folder, "kelto", clock);
+    ASSERT_TRUE(s.set("Thorg", {.hits = INT_MAX, .stun = INT_MAX, .dying = INT_MAX}));
+    ASSERT_TRUE(s.apply({"Thorg", {.hits = INT_MAX, .penalties = {{INT_MIN, 0}}}}));
+    EXPECT_EQ(s.known().find("Thorg")->condition.hits, most_figure);
+    EXPECT_EQ(s.known().find("Thorg")->condition.penalty(), -most_figure);
+    Session again(folder, "pelum", clock);
+    EXPECT_EQ(again.known(), s.known());
+    EXPECT_TRUE(again.take_notes().empty());
+}
+
+// The numbers run out at the top of their range with a message, and wrap
+// never.
+TEST(CraftedJournal, NumbersStopAtTheTop)
+{
+    MemoryFolder folder;
+    folder.bytes("partita-2026-12-22.txt") = start + entry(Journal::most_number, "round", {"round: 2"});
+    Session s(folder, "kelto", clock);
+    EXPECT_EQ(s.known().round(), 2);
+    const Status st = s.apply({"Thorg", {.hits = 1}});
+    EXPECT_FALSE(st);
+    EXPECT_EQ(s.journal().last_number(), Journal::most_number);
+}
+
+}  // namespace
+}  // namespace zedul::fight
