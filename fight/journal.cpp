@@ -641,10 +641,6 @@ namespace {
 // What the journal reads at once.
 constexpr std::size_t read_block = Scanner::block;
 
-// The key of the line of a start entry that names the journal that was the
-// newest when it began.
-constexpr std::string_view key_after = "dopo";
-
 }  // namespace
 
 Journal::Journal(Folder& folder, std::string program, Clock clock, Listener listener)
@@ -655,9 +651,9 @@ Journal::Journal(Folder& folder, std::string program, Clock clock, Listener list
     }
     if (Status s = folder_.make(); !s) {
         lose_disk(s);
-        begin_session(false);
+        begin_session();
     } else if (!open_newest()) {
-        begin_session(false);
+        begin_session();
     } else if (count_ == 0) {
         // A journal made by a program that wrote nothing in it yet.
         write_start();
@@ -904,15 +900,14 @@ void Journal::lose_disk(const Status& why)
 // first session of a folder takes the day's name, shared by programs that
 // start it at once; a new one asked for takes a name after every journal
 // of the folder (the next number of the latest date, today's or a later
-// one that another machine's clock gave), and its start names the old one.
-Status Journal::begin_session(bool asked)
+// one that another machine's clock gave).
+Status Journal::begin_session()
 {
     const std::string now = clean_line(clock_());
     std::string date = now.substr(0, std::min<std::size_t>(now.size(), 10));
-    std::string old;
     if (status_) {
         bool found;
-        old = newest_name(found);
+        const std::string old = newest_name(found);
         int number = 1;
         std::string old_date;
         int old_number = 0;
@@ -941,25 +936,11 @@ Status Journal::begin_session(bool asked)
         std::unique_ptr<File> none;
         take_file(std::move(none), name_);
     }
-    if (!asked) {
-        old.clear();
-    }
-    const std::string start = now;
-    return append(Kind::start, [&](std::vector<std::string>& lines) {
-        if (count_ != 0) {
-            return false;
-        }
-        lines.push_back(start.size() >= 16 ? "Partita iniziata il " + start.substr(8, 2) + "/" + start.substr(5, 2) +
-                                                 "/" + start.substr(0, 4) + " alle " + start.substr(11, 5) + "."
-                                           : "Partita iniziata: " + start + ".");
-        if (!old.empty()) {
-            lines.push_back(std::string(key_after) + ": " + old);
-        }
-        return true;
-    });
+    return write_start();
 }
 
-// The first entry of a journal that another program made and left empty.
+// The first entry of a game session, unless another program wrote it a
+// moment before.
 Status Journal::write_start()
 {
     const std::string now = clean_line(clock_());
@@ -976,7 +957,7 @@ Status Journal::write_start()
 
 Status Journal::start_new()
 {
-    return begin_session(true);
+    return begin_session();
 }
 
 // Before the journal is read or written: when another game session has
@@ -996,7 +977,7 @@ bool Journal::follow()
         } else if (now != id_) {
             notices_.push_back("Giornale " + name_ + " sostituito da un altro file: si continua in quello.");
             if (!open_newest()) {
-                begin_session(false);
+                begin_session();
             }
         }
     } else if (there.failure == Failure::link) {

@@ -246,7 +246,7 @@ private:
     void lose_disk(const Status& why);
     std::string newest_name(bool& found);
     bool follow();
-    Status begin_session(bool asked);
+    Status begin_session();
     Status write_start();
 
     Folder& folder_;

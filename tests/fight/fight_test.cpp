@@ -228,6 +228,85 @@ TEST(Fight, ReadBackGivesTheFightBuiltWhilePlaying)
     }
 }
 
+// A long fight with undo now and then, one at a time and in runs of up to
+// a hundred, played against the same changes done again from the start
+// without those taken back: undo, which goes back to a copy of the fight
+// and does the changes after it again, gives the same fight at every step.
+TEST(Fight, UndoGivesWhatTheStandingChangesGive)
+{
+    MemoryFolder folder;
+    Session s(folder, "kelto", fixed_clock);
+    std::vector<Entry> standing;  // the entries of the changes still standing
+    const char* names[] = {"Thorg", "Zeth", "Borin", "Ugo", "Ærin"};
+    unsigned seed = 7;
+    auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    std::vector<RoundChange> changes;
+    for (int step = 0; step < 6000; ++step) {
+        const unsigned pick = next() % 100;
+        const char* name = names[next() % 5];
+        if (pick < 8) {
+            for (unsigned k = next() % (pick < 1 ? 100 : 3) + 1; k > 0 && !standing.empty(); --k) {
+                bool undone = false;
+                ASSERT_TRUE(s.undo(undone));
+                ASSERT_TRUE(undone);
+                standing.pop_back();
+            }
+        } else {
+            if (pick < 40) {
+                ASSERT_TRUE(s.next_round(changes));
+            } else if (pick < 80) {
+                const int n = static_cast<int>(next() % 7);
+                ASSERT_TRUE(s.apply({name, {.hits = n, .bleeding = {{n % 3, n % 2, n % 4}}, .stun = n % 3,
+                                            .penalties = {{-5 * n, n % 5}}, .dying = n == 6 ? 4 : 0}}));
+            } else if (pick < 90) {
+                ASSERT_TRUE(s.set(name, {.hits = static_cast<int>(next() % 20)}));
+            } else if (s.known().find(name) != nullptr) {
+                ASSERT_TRUE(s.remove(name));
+            } else {
+                continue;
+            }
+            standing.push_back(s.journal().entries().back());
+        }
+        Fight again;
+        std::string note;
+        for (const Entry& e : standing) {
+            ASSERT_TRUE(again.take(e, note)) << note;
+        }
+        ASSERT_EQ(s.known(), again) << "step " << step;
+        ASSERT_EQ(s.known().last_change(), standing.empty() ? 0 : standing.back().number);
+    }
+    Session later(folder, "pelum", fixed_clock);
+    EXPECT_EQ(later.known(), s.known());
+    EXPECT_TRUE(later.take_notes().empty());
+}
+
+// A long session keeps in memory only its latest entries and results,
+// numbered as the session's; the fight holds every change all the same.
+TEST(Fight, LongSessionKeepsTheLatest)
+{
+    MemoryFolder folder;
+    {
+        Session s(folder, "kelto", fixed_clock);
+        ASSERT_TRUE(s.apply({"Thorg", {.hits = 1}}));
+        for (int i = 1; i <= 1200; ++i) {
+            ASSERT_TRUE(s.record({"Risultato " + std::to_string(i)}));
+        }
+        ASSERT_TRUE(s.apply({"Zeth", {.hits = 2}}));
+    }
+    Session s(folder, "pelum", fixed_clock);
+    EXPECT_EQ(s.journal().count(), 1203u);
+    EXPECT_EQ(s.journal().last_number(), 1203);
+    EXPECT_EQ(s.journal().results_made(), 1200u);
+    ASSERT_EQ(s.journal().results().size(), Journal::kept_results);
+    EXPECT_EQ(s.journal().results().front().lines[0], "Risultato 701");
+    EXPECT_EQ(s.journal().results().back().lines[0], "Risultato 1200");
+    EXPECT_GE(s.journal().entries().size(), Journal::recent);
+    EXPECT_EQ(s.journal().entries().back().number, 1203);
+    EXPECT_EQ(s.journal().entries().front().number + static_cast<int>(s.journal().entries().size()) - 1, 1203);
+    ASSERT_NE(s.known().find("Thorg"), nullptr);
+    EXPECT_EQ(s.known().find("Zeth")->condition.hits, 2);
+}
+
 // A journal whose disk write fails: the change is kept in memory and the
 // fight goes on, with the failure said at every change.
 TEST(Fight, GoesOnFromMemoryWhenTheDiskFails)

@@ -104,6 +104,34 @@ TEST_F(DiskJournal, NewSessionsKeepTheOldOnes)
     EXPECT_EQ(kelto.journal().name(), "partita-2026-12-23.txt");
 }
 
+// A journal dated after today, as a device whose clock is ahead names its
+// export: a new session still gets a name of its own, after it, with its
+// start entry; the next result goes there, and the next program opens it.
+TEST(FutureJournal, NewSessionAfterIt)
+{
+    MemoryFolder folder;
+    {
+        Session ahead(folder, "pagina", [] { return std::string("2026-12-26 10:00:00"); });
+        ASSERT_TRUE(ahead.record({"Dal futuro"}));
+    }
+    auto today = [] { return std::string("2026-12-25 16:00:00"); };
+    Session s(folder, "kelto", today);
+    EXPECT_EQ(s.journal().name(), "partita-2026-12-26.txt");
+    ASSERT_TRUE(s.start_new());
+    EXPECT_EQ(s.journal().name(), "partita-2026-12-26-2.txt");
+    ASSERT_EQ(s.journal().entries().size(), 1u);
+    EXPECT_EQ(s.journal().entries()[0].kind, Kind::start);
+    EXPECT_EQ(s.journal().entries()[0].time, "2026-12-25 16:00:00");
+    ASSERT_TRUE(s.record({"Di oggi"}));
+    Session later(folder, "pelum", today);
+    EXPECT_EQ(later.journal().name(), "partita-2026-12-26-2.txt");
+    ASSERT_EQ(later.journal().results().size(), 1u);
+    EXPECT_EQ(later.journal().results()[0].lines, std::vector<std::string>{"Di oggi"});
+    const Reading old = read_entries(folder.bytes("partita-2026-12-26.txt"));
+    ASSERT_EQ(old.entries.size(), 2u);
+    EXPECT_EQ(old.entries[1].lines, std::vector<std::string>{"Dal futuro"});
+}
+
 // A journal cut at every byte of its last entry, as a write stopped there
 // leaves it: the next program keeps every earlier entry, moves the cut
 // bytes to the side file with a message, and writes on after them.
