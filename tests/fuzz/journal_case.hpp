@@ -1,0 +1,140 @@
+// One case of the journal's fuzzing: bytes played as a journal that a
+// program opens and goes on writing, then opens again. Whatever the bytes,
+// nothing may crash, every figure stays in its range, no text that was
+// read holds a control character, and the fight read again is the fight
+// that was played. A case that breaks one of these aborts.
+//
+// The bytes are the journal's file as they are; or, when they begin with
+// '\x01', entries to be written with right checksums (so that the fuzzer
+// reaches the fight's replay, not only the reading): separated by '\0',
+// each a kind word and its lines, one a line, a first line "#N WORD"
+// giving the entry's number.
+#pragma once
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fight/fight.hpp"
+
+namespace zedul::fight::fuzzing {
+
+inline std::string journal_bytes(std::string_view data)
+{
+    if (data.empty() || data[0] != '\x01') {
+        return std::string(data);
+    }
+    data.remove_prefix(1);
+    std::string text;
+    long long number = 0;
+    while (!data.empty()) {
+        std::size_t end = data.find('\0');
+        std::string_view chunk = data.substr(0, end);
+        data = end == std::string_view::npos ? std::string_view() : data.substr(end + 1);
+        std::vector<std::string> lines;
+        for (std::size_t at = 0; at <= chunk.size();) {
+            const std::size_t nl = chunk.find('\n', at);
+            const std::size_t stop = nl == std::string_view::npos ? chunk.size() : nl;
+            lines.emplace_back(chunk.substr(at, stop - at));
+            at = stop + 1;
+        }
+        Entry e;
+        std::string word = lines.front();
+        lines.erase(lines.begin());
+        ++number;
+        if (word.starts_with("#")) {
+            const std::size_t space = word.find(' ');
+            number = std::strtoll(word.substr(1, space).c_str(), nullptr, 10);
+            word = space == std::string::npos ? "" : word.substr(space + 1);
+        }
+        number = std::clamp<long long>(number, INT_MIN, INT_MAX);
+        e.number = static_cast<int>(number);
+        e.program = "kelto";
+        e.time = "2026-12-22 18:40:00";
+        e.word = word;
+        for (Kind k : {Kind::start, Kind::result, Kind::effects, Kind::round, Kind::by_hand, Kind::removal,
+                       Kind::undo}) {
+            if (kind_word(k) == word) {
+                e.kind = k;
+            }
+        }
+        e.lines = std::move(lines);
+        text += format_entry(e, "\n");
+    }
+    return text;
+}
+
+inline void check(bool holds)
+{
+    if (!holds) {
+        std::abort();
+    }
+}
+
+inline void check_text(std::string_view text)
+{
+    for (const char c : text) {
+        check(static_cast<unsigned char>(c) >= 0x20);
+    }
+}
+
+inline void check_figures(const Fight& f)
+{
+    check(f.round() >= 1 && f.round() <= most_figure);
+    for (const Combatant& c : f.combatants()) {
+        const Condition& k = c.condition;
+        for (const int v : {k.hits, k.stun, k.dying, k.per_round(), k.penalty()}) {
+            check(v >= -most_figure && v <= most_figure);
+        }
+        check_text(c.name);
+    }
+}
+
+inline void play_journal(std::string_view data)
+{
+    auto clock = [] { return std::string("2026-12-22 18:40:12"); };
+    read_entries(data);
+    MemoryFolder folder;
+    folder.bytes("partita-2026-12-22.txt") = journal_bytes(data);
+    Session s(folder, "kelto", clock);
+    check_figures(s.known());
+    // What a program does on top of it.
+    s.record({"Critico da taglio", "Tiro 57"});
+    s.apply({"Thorg", {.hits = 5, .bleeding = {{2, 0, 3}}, .stun = 2, .penalties = {{-20, 2}}, .dying = 4}});
+    std::vector<RoundChange> changes;
+    s.next_round(changes);
+    bool undone = false;
+    s.undo(undone);
+    for (const Combatant& c : std::vector<Combatant>(s.known().combatants())) {
+        s.set(c.name, {.hits = c.condition.hits + 1});
+        break;
+    }
+    s.undo(undone);
+    s.next_round(changes);
+    if (!s.known().combatants().empty()) {
+        s.remove(s.known().combatants().back().name);
+    }
+    check_figures(s.known());
+    for (const std::string& n : s.take_notes()) {
+        check_text(n);
+    }
+    for (const std::string& n : s.journal().take_notices()) {
+        check_text(n);
+    }
+    for (const Entry& e : s.journal().entries()) {
+        check_text(e.word);
+        check_text(e.time);
+        for (const std::string& l : e.lines) {
+            check_text(l);
+        }
+    }
+    // The fight is what reading the journal gives.
+    Session again(folder, "pelum", clock);
+    check(again.known() == s.known());
+    check(again.journal().last_number() == s.journal().last_number());
+}
+
+}  // namespace zedul::fight::fuzzing
