@@ -280,6 +280,24 @@ std::string session_name(std::string_view date, int number)
 
 }  // namespace
 
+std::string new_session_name(Folder& folder, std::string_view today)
+{
+    std::vector<std::string> names;
+    std::string date(today.substr(0, std::min<std::size_t>(today.size(), 10)));
+    int number = 0;
+    if (folder.list(names)) {
+        for (const std::string& name : names) {
+            std::string d;
+            int n;
+            if (session_order(name, d, n) && (d > date || (d == date && n > number))) {
+                date = d;
+                number = n;
+            }
+        }
+    }
+    return session_name(date, number + 1);
+}
+
 std::string_view kind_word(Kind kind)
 {
     for (const KindName& k : kind_names) {
@@ -903,17 +921,13 @@ void Journal::lose_disk(const Status& why)
 // one that another machine's clock gave).
 Status Journal::begin_session()
 {
-    const std::string now = clean_line(clock_());
-    std::string date = now.substr(0, std::min<std::size_t>(now.size(), 10));
     if (status_) {
         bool found;
-        const std::string old = newest_name(found);
+        newest_name(found);
+        std::string date;
         int number = 1;
-        std::string old_date;
-        int old_number = 0;
-        if (found && session_order(old, old_date, old_number) && old_date >= date) {
-            date = old_date;
-            number = old_number + 1;
+        if (!session_order(new_session_name(folder_, clean_line(clock_())), date, number)) {
+            date = clean_line(clock_()).substr(0, 10);
         }
         std::unique_ptr<File> file;
         std::string name;

@@ -158,6 +158,11 @@ struct Result {
 std::vector<std::string> result_lines(const Result& result);
 Result read_result(const std::vector<std::string>& lines);
 
+// The name for a new game session's journal in a folder, which sorts after
+// every journal there: today's date ("2026-12-22", or a later one that a
+// journal there has), with the next number of that date.
+std::string new_session_name(Folder& folder, std::string_view today);
+
 // The journal of the game session going on in a folder, kept up with what
 // other programs add to it. It is read a block at a time and keeps in
 // memory only its latest entries and results: whoever needs all of them

@@ -178,26 +178,8 @@ private:
     std::string error_;
 };
 
-// "partita-2026-12-22.txt" is number 1 of its day, "partita-2026-12-22-3.txt"
-// number 3; 0 for a name of another day or no game session's name.
-int day_number(std::string_view name, std::string_view day)
-{
-    const std::string head = "partita-" + std::string(day);
-    if (!name.starts_with(head) || !name.ends_with(".txt")) {
-        return 0;
-    }
-    std::string_view rest = name.substr(head.size(), name.size() - head.size() - 4);
-    if (rest.empty()) {
-        return 1;
-    }
-    if (rest.front() != '-') {
-        return 0;
-    }
-    return whole(rest.substr(1)).value_or(0);
-}
-
 // A journal file opened on the page becomes the newest game session: a
-// name of today's after every one the folder has. Nothing kept is lost.
+// name after every one the folder has. Nothing kept is lost.
 std::string import_journal(const std::string& text)
 {
     const fight::Reading reading = fight::read_entries(text);
@@ -205,14 +187,7 @@ std::string import_journal(const std::string& text)
         return "Nel file non c'è alcuna voce di un giornale: nulla è cambiato.";
     }
     Page& p = page();
-    const std::string day = page_time().substr(0, 10);
-    std::vector<std::string> names;
-    p.folder.list(names);
-    int last = 0;
-    for (const std::string& n : names) {
-        last = std::max(last, day_number(n, day));
-    }
-    const std::string name = "partita-" + day + (last == 0 ? "" : "-" + std::to_string(last + 1)) + ".txt";
+    const std::string name = fight::new_session_name(p.folder, page_time());
     p.folder.bytes(name) = text;
     p.session.reset();
     session();
