@@ -99,13 +99,16 @@ constexpr std::size_t character_columns(char32_t code)
     std::size_t hi = std::size(width_ranges);
     while (lo < hi) {
         const std::size_t mid = lo + (hi - lo) / 2;
-        if (width_ranges[mid].last < code) {
+        if (static_cast<char32_t>(width_ranges[mid].last) < code) {
             lo = mid + 1;
         } else {
             hi = mid;
         }
     }
-    return lo < std::size(width_ranges) && width_ranges[lo].first <= code ? width_ranges[lo].width : 1;
+    if (lo < std::size(width_ranges) && width_ranges[lo].first <= code) {
+        return width_ranges[lo].width;
+    }
+    return 1;
 }
 
 // Whether the table of widths is sorted, its ranges apart and each of
@@ -113,8 +116,11 @@ constexpr std::size_t character_columns(char32_t code)
 constexpr bool width_ranges_sound()
 {
     for (std::size_t i = 0; i < std::size(width_ranges); ++i) {
-        const WidthRange& r = width_ranges[i];
-        if (r.first > r.last || (r.width != 0 && r.width != 2) || (i > 0 && width_ranges[i - 1].last >= r.first)) {
+        const char32_t first = width_ranges[i].first;
+        const char32_t last = width_ranges[i].last;
+        const char32_t width = width_ranges[i].width;
+        if (first > last || (width != 0 && width != 2) ||
+            (i > 0 && static_cast<char32_t>(width_ranges[i - 1].last) >= first)) {
             return false;
         }
     }

@@ -6,10 +6,11 @@
 
 namespace zedul {
 
+// Eight bytes a range: the last code point and the width share a word.
 struct WidthRange {
     char32_t first;
-    char32_t last;
-    unsigned char width;
+    char32_t last : 24;
+    char32_t width : 8;
 };
 
 inline constexpr WidthRange width_ranges[] = {
