@@ -4,7 +4,7 @@
 
 namespace zedul {
 
-static_assert(columns("═") == 1 && columns("è") == 1 && columns("Pf") == 2);
+static_assert(columns("═") == 1 && columns("è") == 1 && columns("Pf") == 2 && columns("龍") == 2 && columns("e\u0301") == 1);
 
 std::optional<std::int16_t> parse_number(std::string_view text)
 {

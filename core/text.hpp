@@ -5,26 +5,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/keys.hpp"
+#include "core/widths.hpp"
 
 namespace zedul {
-
-// Screen columns taken by a UTF-8 text: one per character, whatever its
-// byte length ("è", "ù" and "═" are one column each). Usable at compile time.
-constexpr std::size_t columns(std::string_view text)
-{
-    std::size_t n = 0;
-    for (char ch : text) {
-        if ((static_cast<unsigned char>(ch) & 0xC0) != 0x80) {
-            ++n;
-        }
-    }
-    return n;
-}
 
 // A line as the programs print it: its own line break, then the text.
 // (Written out rather than as "\n" + text, which GCC 12 at -O3 takes for
@@ -94,6 +83,101 @@ constexpr Decoded decode_utf8(int first, Next&& next)
         return {replacement_character};
     }
     return {code};
+}
+
+// Screen columns of one character, as a terminal gives them: none for a
+// combining mark or a zero-width character, two for an East Asian wide or
+// fullwidth character or an emoji, one for any other (controls included:
+// the programs lay out no text that holds one). Usable at compile time.
+constexpr std::size_t character_columns(char32_t code)
+{
+    // Below the combining marks everything takes one column.
+    if (code < width_ranges[0].first) {
+        return 1;
+    }
+    std::size_t lo = 0;
+    std::size_t hi = std::size(width_ranges);
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (static_cast<char32_t>(width_ranges[mid].last) < code) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    if (lo < std::size(width_ranges) && width_ranges[lo].first <= code) {
+        return width_ranges[lo].width;
+    }
+    return 1;
+}
+
+// Whether the table of widths is sorted, its ranges apart and each of
+// none or two columns, as character_columns searches it.
+constexpr bool width_ranges_sound()
+{
+    for (std::size_t i = 0; i < std::size(width_ranges); ++i) {
+        const char32_t first = width_ranges[i].first;
+        const char32_t last = width_ranges[i].last;
+        const char32_t width = width_ranges[i].width;
+        if (first > last || (width != 0 && width != 2) ||
+            (i > 0 && static_cast<char32_t>(width_ranges[i - 1].last) >= first)) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(width_ranges_sound());
+
+// One character of a text, from the byte at: its code (the replacement
+// character for a malformed sequence) and its bytes.
+struct TextCharacter {
+    char32_t code;
+    std::size_t size;
+};
+
+constexpr TextCharacter character_at(std::string_view text, std::size_t at)
+{
+    std::size_t end = at + 1;
+    const Decoded d = decode_utf8(static_cast<unsigned char>(text[at]), [&]() -> int {
+        return end < text.size() ? static_cast<unsigned char>(text[end++]) : -1;
+    });
+    if (d.rest >= 0) {
+        --end;  // that byte starts the next character
+    }
+    return {static_cast<char32_t>(d.code), end - at};
+}
+
+// Screen columns taken by a UTF-8 text, character by character as
+// character_columns gives them ("è", "═" one each, "龍" two, a combining
+// accent none). Usable at compile time.
+constexpr std::size_t columns(std::string_view text)
+{
+    std::size_t n = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const TextCharacter c = character_at(text, at);
+        n += character_columns(c.code);
+        at += c.size;
+    }
+    return n;
+}
+
+// How many bytes of a text begin it within a number of screen columns:
+// whole characters only, each with the zero-width marks that follow it,
+// so that a cut there never splits a character or strips its accent.
+constexpr std::size_t fitting(std::string_view text, std::size_t width)
+{
+    std::size_t used = 0;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const TextCharacter c = character_at(text, at);
+        const std::size_t w = character_columns(c.code);
+        if (used + w > width) {
+            break;
+        }
+        used += w;
+        at += c.size;
+    }
+    return at;
 }
 
 // One key as a keyboard sends it, from its first byte; next() gives each

@@ -62,15 +62,20 @@ std::optional<T> ask(const std::string& prompt, const std::string& refusal,
     }
 }
 
+// Where a question starts: in the common column, or, for a question too
+// long for it, further left, so that its answer still has room on the row.
+std::string question_indent(std::string_view question)
+{
+    const std::size_t width = columns(question);
+    return width + 8 + indent.size() > 80 ? std::string(width + 8 < 80 ? 80 - width - 8 : 0, ' ') : indent;
+}
+
 // A question in the common column, and its loop.
 template <typename T>
 std::optional<T> ask_question(std::string_view question, std::string_view message,
                               const std::function<std::optional<T>(std::string_view)>& take)
 {
-    // A question too long for the common column starts further left, so
-    // that its answer still has room on the row.
-    const std::size_t width = columns(question);
-    const std::string at = width + 8 + indent.size() > 80 ? std::string(width + 8 < 80 ? 80 - width - 8 : 0, ' ') : indent;
+    const std::string at = question_indent(question);
     const std::string prompt = at + filled(question);
     con::print("\n" + prompt);
     return ask<T>(prompt, at + std::string(message), take);
@@ -179,6 +184,70 @@ std::optional<int> choose(std::string_view question, std::span<const std::string
         }
         return std::nullopt;
     });
+}
+
+namespace {
+
+// The items of a page of a long list: with the title above them (six rows)
+// and below them a blank row, the page's note, a refusal's row and the
+// question, the page leaves the screen's last row to the echo of Enter.
+constexpr std::size_t page_items = 14;
+
+}  // namespace
+
+std::optional<int> choose_in_pages(std::string_view heading, std::string_view question,
+                                   std::span<const std::string> items)
+{
+    if (items.size() <= page_items) {
+        return choose(question, items);
+    }
+    const int n = static_cast<int>(items.size());
+    const std::size_t pages = (items.size() + page_items - 1) / page_items;
+    std::size_t width = 0;
+    for (const auto& item : items) {
+        width = std::max(width, columns(item));
+    }
+    const int digits = static_cast<int>(std::to_string(n).size());
+    const auto item_line = [&](std::size_t i) {
+        return con::format("\n%s>  %*zu: ", indent.c_str(), digits, i + 1) + items[i] +
+               std::string(width - columns(items[i]) + 3, ' ') + "<";
+    };
+    const std::string prompt = question_indent(question) + filled(question);
+    const std::string message = con::format("Selezione non valida: scrivere un numero da 1 a %d.", n);
+    std::size_t page = 0;
+    bool refused = false;
+    for (;;) {
+        title(heading);
+        const std::size_t first = page * page_items;
+        const std::size_t last = std::min(first + page_items, items.size());
+        for (std::size_t i = first; i < first + page_items; ++i) {
+            // The last page's rows filled, so that its question stands where the others' do.
+            con::print(i < last ? item_line(i) : "\n");
+        }
+        con::print("\n");
+        con::print(new_line(indent + con::format("Pagina %zu di %zu · Invio: pagina seguente", page + 1, pages)));
+        con::print(refused ? new_line(indent + message) : "\n");
+        con::print("\n" + prompt);
+        const auto line = con::read_line();
+        if (!line || trimmed(*line) == quit_answer) {
+            return std::nullopt;
+        }
+        if (trimmed(*line).empty()) {
+            page = (page + 1) % pages;
+            refused = false;
+            continue;
+        }
+        if (const auto chosen = number_within(*line, 1, n)) {
+            // What a short list leaves for the questions below: the title,
+            // the item chosen, and the question with its answer.
+            title(heading);
+            con::print(item_line(static_cast<std::size_t>(*chosen - 1)));
+            con::print("\n");
+            con::print("\n" + prompt + std::to_string(*chosen));
+            return chosen;
+        }
+        refused = true;
+    }
 }
 
 std::optional<int> choose(std::string_view question, std::initializer_list<std::string_view> items)
@@ -319,20 +388,7 @@ std::string clipped(std::string_view text, std::size_t width)
         return std::string(text);
     }
     const std::string_view cut = "...";
-    std::size_t kept = 0;
-    std::size_t bytes = 0;
-    while (bytes < text.size()) {
-        std::size_t next = bytes + 1;
-        while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) {
-            ++next;
-        }
-        if (kept + 1 > width - cut.size()) {
-            break;
-        }
-        ++kept;
-        bytes = next;
-    }
-    std::string out(text.substr(0, bytes));
+    std::string out(text.substr(0, fitting(text, width > cut.size() ? width - cut.size() : 0)));
     while (!out.empty() && out.back() == ' ') {
         out.pop_back();
     }
@@ -340,7 +396,8 @@ std::string clipped(std::string_view text, std::size_t width)
 }
 
 // A text broken at its blanks into lines of at most width columns (a word
-// longer than that stands alone): nothing of it is ever cut.
+// wider than a line goes on over the next, broken between characters):
+// nothing of it is ever cut.
 std::vector<std::string> wrapped_words(std::string_view text, std::size_t width)
 {
     std::vector<std::string> lines;
@@ -351,10 +408,20 @@ std::vector<std::string> wrapped_words(std::string_view text, std::size_t width)
         if (end == std::string_view::npos) {
             end = text.size();
         }
-        const std::string_view word = text.substr(at, end - at);
+        std::string_view word = text.substr(at, end - at);
         if (!line.empty() && columns(line) + 1 + columns(word) > width) {
             lines.push_back(line);
             line.clear();
+        }
+        // A word wider than a line fills lines of its own, the last piece
+        // left for the words after it; each line holds one character at least.
+        while (columns(word) > width) {
+            std::size_t piece = fitting(word, width);
+            if (piece == 0) {
+                piece = character_at(word, 0).size;
+            }
+            lines.emplace_back(word.substr(0, piece));
+            word.remove_prefix(piece);
         }
         if (!word.empty()) {
             line += (line.empty() ? "" : " ") + std::string(word);

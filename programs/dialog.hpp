@@ -35,6 +35,16 @@ void title(std::string_view name);
 std::optional<int> choose(std::string_view question, std::span<const std::string> items);
 std::optional<int> choose(std::string_view question, std::initializer_list<std::string_view> items);
 
+// The same choice on a screen under a title (heading): a list too long for
+// the screen is shown a page at a time, each on a cleared screen under the
+// title, with the question below; Enter alone turns the page (after the
+// last comes the first again), and the number of any item, on any page,
+// chooses it. The screen then holds the title, the item chosen and the
+// question answered, for the questions that follow. A shorter list is
+// choose's, below what the screen holds.
+std::optional<int> choose_in_pages(std::string_view heading, std::string_view question,
+                                   std::span<const std::string> items);
+
 // Asks for a modifier or a bonus, any whole number; Enter alone is 0.
 std::optional<std::int16_t> ask_modifier(std::string_view question);
 
@@ -100,10 +110,12 @@ void show_last_box();
 const std::string& last_box_text();
 
 // A text broken at its blanks into lines of at most width columns (a word
-// longer than that stands alone): nothing of it is ever cut.
+// wider than a line goes on over the next, broken between characters):
+// nothing of it is ever cut.
 std::vector<std::string> wrapped_words(std::string_view text, std::size_t width);
 
-// Cuts a text to a number of columns, marking the cut with "...".
+// Cuts a text to a number of screen columns, marking the cut with "...";
+// a character is never split, nor parted from its accents.
 std::string clipped(std::string_view text, std::size_t width);
 
 // What the master can do at the closing prompt of a consultation.

@@ -55,7 +55,7 @@ public:
             items.push_back(clipped(n, 40));
         }
         items.emplace_back(fight::another_name);
-        const auto n = choose(words::capitalised(who) + ":", items);
+        const auto n = choose_in_pages(fight::applying_title, words::capitalised(who) + ":", items);
         if (!n) {
             return std::nullopt;
         }

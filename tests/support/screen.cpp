@@ -518,6 +518,19 @@ std::string Terminal::row_text(int r, bool all_cells) const
 
 std::string Terminal::row(int r) const { return row_text(r, false); }
 
+std::string Terminal::cell(int r, int c) const
+{
+    check_cell(r, c);
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{r - 1, c - 1}, &cell);
+    if (cell.chars[0] == static_cast<uint32_t>(-1)) return "";
+    if (cell.chars[0] == 0) return " ";
+    std::string out;
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i)
+        append_utf8(out, cell.chars[i]);
+    return out;
+}
+
 std::string Terminal::row_cells(int r) const { return row_text(r, true); }
 
 int Terminal::find_row(std::string_view text) const

@@ -93,6 +93,9 @@ public:
     std::string row(int r) const;
     // The same with every cell of the row, blank cells as spaces.
     std::string row_cells(int r) const;
+    // The character in a cell, as UTF-8 with any combining marks on it; a
+    // blank cell is a space, the right half of a wide character empty.
+    std::string cell(int r, int c) const;
     // First row (1-based) that contains text, 0 if none.
     int find_row(std::string_view text) const;
     // Every row, trailing blanks removed, joined by '\n' (for messages).
