@@ -228,10 +228,13 @@ Decoded decode(std::string_view text)
 }
 
 // A character that would break a line or hide in it: C0 and C1 controls,
-// DEL, and the Unicode line and paragraph separators.
+// DEL, the Unicode line and paragraph separators, and the bidirectional
+// embeddings, overrides and isolates, which would turn the text after
+// them around on a screen that honours them.
 bool is_control(char32_t c)
 {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029 || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
 }
 
 std::string_view without_cr(std::string_view line)

@@ -126,14 +126,16 @@ private:
 };
 
 // A line as it can be written: valid UTF-8, with no control character
-// (a tab or a line end becomes a space, a broken sequence U+FFFD).
+// (a tab, a line end or a bidirectional override becomes a space, a broken
+// sequence U+FFFD).
 std::string clean_line(std::string_view line);
 
 // Longest name of a combatant, in characters.
 inline constexpr std::size_t name_length = 40;
 
 // A combatant's name as the master typed it, with outer spaces taken off;
-// empty when it is no name (nothing, too long, a control character).
+// empty when it is no name (nothing, too long, a control character or a
+// bidirectional override).
 std::string clean_name(std::string_view typed);
 
 // A name in double quotes, with '"' and '\' escaped by a '\'; and back.

@@ -198,6 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"", ""}, NameCase{"    ", ""}, NameCase{"riga\nnuova", ""},
                       NameCase{"ritorno\r", ""}, NameCase{"tab\there", ""}, NameCase{"rotto \xC3", ""},
                       NameCase{"\xC0\xAF", ""}, NameCase{"sep\xE2\x80\xA8", ""},
+                      // A right-to-left override or isolate would turn the row around.
+                      NameCase{"Orco\xE2\x80\xAEgrub", ""}, NameCase{"\xE2\x81\xA7Zeth", ""},
                       // 40 characters are a name; 41 are not.
                       NameCase{"àààààààààààààààààààààààààààààààààààààààà",
                                "àààààààààààààààààààààààààààààààààààààààà"},
