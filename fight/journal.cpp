@@ -834,6 +834,7 @@ bool Journal::open_newest()
 void Journal::read_new()
 {
     std::uint64_t tail_from = 0;
+    std::uint64_t tail_length = 0;
     bool tail = false;
     Scanner scan(
         whole_end_, last_number_, [&](const Scanner& s) { take_block(s); },
@@ -841,6 +842,7 @@ void Journal::read_new()
             if (is_tail) {
                 tail = true;
                 tail_from = offset;
+                tail_length = length;
                 return;
             }
             if (offset >= reported_to_) {
@@ -863,7 +865,26 @@ void Journal::read_new()
         }
     }
     whole_end_ = scan.whole_end();
-    torn_tail_ = tail && tail_from >= whole_end_;
+    torn_tail_ = false;
+    if (tail && tail_from >= whole_end_) {
+        // A write that was cut begins as an entry does; anything else at
+        // the end (a note the master wrote there) stays where it is.
+        std::string head;
+        file_->read_from(tail_from, head, 64);
+        std::string_view h = head;
+        while (!h.empty() && (h.front() == '\n' || h.front() == '\r')) {
+            h.remove_prefix(1);
+        }
+        h = h.substr(0, std::min(h.size(), heading_open.size()));
+        if (heading_open.starts_with(h)) {
+            torn_tail_ = true;
+        } else if (tail_from >= reported_to_) {
+            notices_.push_back("Nel giornale " + name_ + " " + std::to_string(tail_length) + " byte dal byte " +
+                               std::to_string(tail_from) +
+                               " non sono una voce intera: restano dove sono, non letti.");
+            reported_to_ = tail_from + tail_length;
+        }
+    }
 }
 
 // Moves the bytes after the last whole entry (a write that was cut) into

@@ -104,6 +104,33 @@ TEST_F(DiskJournal, NewSessionsKeepTheOldOnes)
     EXPECT_EQ(kelto.journal().name(), "partita-2026-12-23.txt");
 }
 
+// A note that the master wrote at the end of the journal is no write that
+// was cut: it stays where it is, said, and the next entry follows it on a
+// line of its own; a cut write there is still set aside.
+TEST(MastersNote, AtTheEndStaysInPlace)
+{
+    MemoryFolder folder;
+    {
+        Session s(folder, "kelto", fixed_clock);
+        ASSERT_TRUE(s.record({"Primo"}));
+    }
+    std::string& text = folder.bytes("partita-2026-12-22.txt");
+    const std::string note = "Nota del master: il troll è fuggito.";
+    text += note;
+    Session s(folder, "pelum", fixed_clock);
+    const std::vector<std::string> told = s.journal().take_notices();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("non sono una voce intera: restano dove sono"), std::string::npos) << told[0];
+    ASSERT_TRUE(s.record({"Secondo"}));
+    EXPECT_NE(folder.bytes("partita-2026-12-22.txt").find(note + "\n=== n.3 "), std::string::npos);
+    std::vector<std::string> names;
+    folder.list(names);
+    EXPECT_EQ(names, std::vector<std::string>{"partita-2026-12-22.txt"});
+    Session later(folder, "varno", fixed_clock);
+    ASSERT_EQ(later.journal().results().size(), 2u);
+    EXPECT_EQ(later.journal().results()[1].lines, std::vector<std::string>{"Secondo"});
+}
+
 // A journal dated after today, as a device whose clock is ahead names its
 // export: a new session still gets a name of its own, after it, with its
 // start entry; the next result goes there, and the next program opens it.
