@@ -733,6 +733,7 @@ void Journal::take_file(std::unique_ptr<File> file, std::string name)
     last_number_ = 0;
     results_made_ = 0;
     whole_end_ = 0;
+    seal_.clear();
     reported_to_ = 0;
     torn_tail_ = false;
     ++generation_;
@@ -829,6 +830,28 @@ bool Journal::open_newest()
     return true;
 }
 
+// How many of the last bytes read are kept, to tell a journal rewritten in
+// its place (by an editor that saves so) from one only added to.
+constexpr std::size_t seal_length = 48;
+
+// Keeps the last bytes of what was read, up to the end of the last entry.
+void Journal::seal()
+{
+    const std::uint64_t from = whole_end_ > seal_length ? whole_end_ - seal_length : 0;
+    if (!file_ || !file_->read_from(from, seal_, static_cast<std::size_t>(whole_end_ - from))) {
+        seal_.clear();
+    }
+}
+
+// Whether the file still holds what was read of it: only what follows may
+// have changed.
+bool Journal::sealed()
+{
+    const std::uint64_t from = whole_end_ > seal_length ? whole_end_ - seal_length : 0;
+    std::string now;
+    return file_->read_from(from, now, static_cast<std::size_t>(whole_end_ - from)) && now == seal_;
+}
+
 // Takes in the whole entries written after the last one read, a block at
 // a time, and tells of any piece between them that is no entry.
 void Journal::read_new()
@@ -865,6 +888,7 @@ void Journal::read_new()
         }
     }
     whole_end_ = scan.whole_end();
+    seal();
     torn_tail_ = false;
     if (tail && tail_from >= whole_end_) {
         // A write that was cut begins as an entry does; anything else at
@@ -1013,10 +1037,13 @@ bool Journal::follow()
         if (found && newest != name_) {
             open_newest();
         } else if (now != id_) {
-            notices_.push_back("Giornale " + name_ + " sostituito da un altro file: si continua in quello.");
+            notices_.push_back("Giornale " + name_ + " sostituito: si continua nel file nuovo.");
             if (!open_newest()) {
                 begin_session();
             }
+        } else if (!sealed()) {
+            notices_.push_back("Giornale " + name_ + " riscritto altrove: riletto da capo.");
+            open_newest();
         }
     } else if (there.failure == Failure::link) {
         notices_.push_back("Giornale " + name_ + " diventato un collegamento: non viene seguito.");
@@ -1116,6 +1143,7 @@ Status Journal::append(Kind kind, const Build& build)
         } else {
             whole_end_ = from + rest.size() + text.size();
             reported_to_ = std::max(reported_to_, whole_end_);
+            seal();
             torn_tail_ = false;
         }
         file_->unlock();

@@ -250,6 +250,8 @@ private:
     void take_block(const Scanner& scan);
     void read_new();
     void set_aside_tail();
+    void seal();
+    bool sealed();
     void lose_disk(const Status& why);
     std::string newest_name(bool& found);
     bool follow();
@@ -269,6 +271,7 @@ private:
     int last_number_ = 0;
     std::size_t results_made_ = 0;
     std::uint64_t whole_end_ = 0;    // just past the last whole entry
+    std::string seal_;               // the bytes just before it, as read
     bool torn_tail_ = false;
     std::uint64_t reported_to_ = 0;  // pieces before this are told already
     std::vector<std::string> notices_;

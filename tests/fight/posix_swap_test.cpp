@@ -72,8 +72,15 @@ TEST_P(Swapped, TheNextResultGoesWhereTheMasterFindsIt)
         told += write_message(st);
     }
     EXPECT_NE(told.find(c.told), std::string::npos) << told;
-    // Nothing went into the file that lost its name.
-    EXPECT_EQ(all_of(old).find("Secondo risultato"), std::string::npos);
+    // Nothing went into a file that lost its name; one rewritten in its
+    // place holds the second result once, after the first.
+    const std::string held = all_of(old);
+    if (fs::exists(journal) && fs::equivalent(journal, fs::path("/proc/self/fd") / std::to_string(old))) {
+        EXPECT_EQ(held.find("Secondo risultato"), held.rfind("Secondo risultato"));
+        EXPECT_GT(held.find("Secondo risultato"), held.find("Primo risultato"));
+    } else {
+        EXPECT_EQ(held.find("Secondo risultato"), std::string::npos);
+    }
     ::close(old);
     const std::string found = fs::is_regular_file(journal) ? read_file(journal) : "";
     EXPECT_EQ(found.find("Primo risultato") != std::string::npos, c.first_found) << found;
@@ -95,7 +102,15 @@ INSTANTIATE_TEST_SUITE_P(
                  fs::copy_file(j, copy);
                  fs::rename(copy, j);
              },
-             "sostituito da un altro file", true, true},
+             "sostituito: si continua nel file nuovo", true, true},
+        Swap{"rewritten_in_place_by_an_editor",
+             [](const fs::path& j) {
+                 std::ifstream in(j, std::ios::binary);
+                 const std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                 in.close();
+                 std::ofstream(j, std::ios::binary | std::ios::trunc) << "Nota del master in cima.\n" << old;
+             },
+             "riscritto altrove: riletto da capo", true, true},
         Swap{"removed", [](const fs::path& j) { fs::remove(j); }, "cancellato: ricominciato", false, true},
         Swap{"replaced_by_a_folder",
              [](const fs::path& j) {
@@ -114,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                  std::ofstream(other, std::ios::binary) << made.bytes(made_name(made));
                  fs::rename(other, j);
              },
-             "sostituito da un altro file", false, true}),
+             "sostituito: si continua nel file nuovo", false, true}),
     [](const ::testing::TestParamInfo<Swap>& i) { return std::string(i.param.name); });
 
 }  // namespace
