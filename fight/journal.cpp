@@ -1137,8 +1137,12 @@ Status Journal::append(Kind kind, const Build& build)
             text.insert(0, rest.back() == '\r' ? std::string_view("\n") : eol);
         }
         if (text.size() >= read_block) {
-            lose_disk(Status::failed(Failure::other, "voce troppo lunga"));
-        } else if (const Status s = file_->append(text); !s) {
+            // No reader would take it back: it stays in memory alone.
+            file_->unlock();
+            take_entry(std::move(e), true, true);
+            return Status::failed(Failure::other, "voce troppo lunga");
+        }
+        if (const Status s = file_->append(text); !s) {
             lose_disk(s);
         } else {
             whole_end_ = from + rest.size() + text.size();
