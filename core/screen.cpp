@@ -33,11 +33,33 @@ struct Screen {
     Size drawn;                  // the size the screen was drawn for
     bool region_set = false;     // scrolling is limited to the screen's rows
     bool message_shown = false;  // the window is too small and says so
+    std::string last_line;       // without escapes: what was written since the last line end
 };
 
 Screen m;
 
 void measure() { m.size = platform::size(); }
+
+// What the last line written holds so far, kept without escapes, where no
+// screen is kept: the question waiting, to show again after a stop.
+constexpr std::size_t last_line_limit = 4096;
+
+void note_plain(std::string_view written)
+{
+    const auto end = written.rfind('\n');
+    if (end != std::string_view::npos) {
+        m.last_line.clear();
+        written.remove_prefix(end + 1);
+    }
+    m.last_line.append(written.substr(0, last_line_limit - std::min(last_line_limit, m.last_line.size())));
+}
+
+// Writes out, without escapes.
+void write_plain(std::string_view bytes)
+{
+    note_plain(bytes);
+    platform::write_bytes(bytes);
+}
 
 void remember(std::string_view text)
 {
@@ -131,7 +153,7 @@ void flush()
     platform::waiting(!m.out.empty());
     if (!platform::escapes()) {
         if (!m.out.empty()) {
-            platform::write_bytes(m.out);
+            write_plain(m.out);
             m.out.clear();
         }
         return;
@@ -238,7 +260,7 @@ void echo(std::string_view typed)
 
 void show_echo(std::string_view typed)
 {
-    if (!platform::escapes() || !platform::drawing() || typed.empty()) {
+    if (!platform::drawing() || typed.empty()) {
         return;
     }
     std::string shown;
@@ -248,8 +270,22 @@ void show_echo(std::string_view typed)
             shown.push_back(ch);
         }
     }
+    if (!platform::escapes()) {
+        write_plain(shown);  // beside the answer's prompt, in the output as it goes
+        return;
+    }
     remember(shown);
     platform::write_bytes(placed(shown));
+}
+
+void resume()
+{
+    if (platform::escapes()) {
+        redraw();
+    } else if (platform::drawing() && !m.last_line.empty()) {
+        // The question waiting, on a line of its own under what the shell wrote.
+        platform::write_bytes("\n" + m.last_line);
+    }
 }
 
 void forget()
@@ -260,6 +296,8 @@ void forget()
     m.at_line_start = false;
     m.region_set = false;
 }
+
+bool rows_limited() { return m.region_set; }
 
 std::string release_rows()
 {

@@ -60,14 +60,20 @@ bool follow_size();
 // The echo of a typed line, which the terminal wrote: part of the screen.
 void echo(std::string_view typed);
 // The echo of a line typed before its prompt showed, which the terminal
-// did not write there: written now, and part of the screen.
+// did not write there: written now, and part of the screen (without
+// escapes, written into the output beside its prompt).
 void show_echo(std::string_view typed);
+// Continued after a stop: the screen drawn again, or without escapes the
+// question that was waiting shown again on a line of its own.
+void resume();
 // A started program drew on the terminal: nothing of the screen before
 // it stands, and the scrolling region is the whole window again.
 void forget();
 // What gives the terminal's rows back to scrolling, the cursor kept where
 // it was (empty when the model never limited them).
 std::string release_rows();
+// Whether scrolling is limited to the screen's rows now.
+bool rows_limited();
 
 }  // namespace model
 

@@ -26,7 +26,8 @@ inline constexpr const char* screen_held_variable = "ZEDUL_SCREEN_HELD";
 // Takes charge of the terminal: saves its modes, puts it in line mode with
 // echo, switches to a screen of the program's own (unless the screen is held
 // by the menu that started us) and arranges that everything is given back at
-// exit or on a fatal signal. Calling it again does nothing.
+// exit, on a fatal signal or an exception that nobody caught (the program
+// then ends as it would have). Calling it again does nothing.
 void open();
 
 // Writes out what is gathered and gives the terminal back as it was found.

@@ -13,14 +13,18 @@
 // The terminal is read one byte at a time, in line mode as in key mode. A
 // file is read in blocks, and what was read beyond the answers goes back
 // to it before anyone else reads it. A pipe (through tee) and a socket
-// (MSG_PEEK) are looked into a block at a time and only what is consumed
-// is taken out of them; a pipe that cannot be looked into is read one byte
-// at a time. So nothing is ever taken ahead of what is consumed: a program
+// (MSG_PEEK) are looked into a small block at a time, widened while it
+// holds no line end, and only what is consumed is taken out of them; what
+// was looked at and not yet consumed stays in the pipe and is read from
+// memory, so an answer costs the same however much input waits behind it.
+// A pipe that cannot be looked into is read one byte at a time. So nothing is ever taken ahead of what is consumed: a program
 // started from the menu finds every byte that the menu did not take, lines
 // typed ahead at a key prompt included.
 //
 // Signal handlers only record the signal and write a byte to a pipe that
-// the reads wait on; act_on_signals does the work.
+// the reads wait on; act_on_signals does the work. The handler of a fatal
+// signal alone acts at once: it writes out what gives the terminal back,
+// made ready beforehand, and ends the program by the signal.
 
 #include "core/terminal.hpp"
 
@@ -37,8 +41,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
+#include <exception>
 #include <string>
 
 #include "core/job_posix.hpp"
@@ -56,8 +62,10 @@ using namespace vt;
 constexpr int end_of_file_key = 0x04;
 // How long the rest of an escape sequence may take to arrive after ESC.
 constexpr int escape_wait_ms = 50;
-// What is read of a file at once.
+// What is read of a file at once, and the most looked at in a pipe.
 constexpr std::size_t file_block = 1 << 16;
+// What is looked at in a pipe first: an answer or a few.
+constexpr std::size_t peek_block_first = 256;
 // How long the terminal may take to say how it stands.
 constexpr int answer_wait_ms = 250;
 // The most of a line being typed that a redraw takes over.
@@ -92,9 +100,13 @@ struct State {
     bool peeked = false;        // buffered holds bytes looked at, taken only as far as consumed
     bool peek_socket = false;   // input is a socket, looked into with MSG_PEEK
     int peek[2] = {-1, -1};     // the pipe that looking at them goes through
+    std::size_t peek_block = peek_block_first;  // what the next look takes in
     int available = 0;          // bytes that the input holds, read without waiting
     bool ended = false;
-    bool typed_ahead = false;   // a line was typed before its prompt showed: its echo is ours to show
+    // Bytes of a line typed before its prompt showed, or while keys were
+    // read, at the head of the terminal's input: their echo is ours to
+    // show, up to the line's end. What is typed later, the terminal echoes.
+    int typed_ahead = 0;
     bool unshown = false;       // buffered holds keys typed while the terminal was asked, never shown
     int wake[2] = {-1, -1};     // the signal handlers' pipe
 };
@@ -151,10 +163,175 @@ void install(int sig)
     ::sigaction(sig, &action, nullptr);
 }
 
+// ---- a fatal error ------------------------------------------------------------
+//
+// A fatal signal (a crash, an abort) or an exception that nobody caught
+// gives the terminal back as give_back does, before the program ends as it
+// would have: its modes as found, attributes plain, the cursor as found,
+// every row scrolling, the shell's screen. The handler of a signal may do
+// only what is safe there, so the bytes to write are made ready beforehand,
+// whenever what they depend on changes, into the one of two records that
+// the handler is not reading; the handler writes them and sets the modes
+// (write and tcsetattr are safe there), then ends by the signal with its
+// default action, so that the shell sees it.
+
+// The signals whose default action ends the program and that nothing else
+// here handles: faults, an abort, a write to a pipe that nobody reads.
+constexpr int fatal_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGXCPU, SIGXFSZ, SIGPIPE};
+
+struct Restore {
+    char bytes[128];
+    std::size_t size = 0;
+    int fd = -1;                // the terminal whose modes go back, or -1
+};
+
+Restore restores[2];
+// The record in force, or -1: nothing to give back (not taken, or given back).
+volatile std::sig_atomic_t restore_armed = -1;
+// What the record in force was made from.
+unsigned restore_made_from = ~0u;
+
+void append(Restore& r, std::string_view bytes)
+{
+    const std::size_t n = std::min(bytes.size(), sizeof r.bytes - r.size);
+    std::memcpy(r.bytes + r.size, bytes.data(), n);
+    r.size += n;
+}
+
+// Makes the bytes ready again when what they depend on has changed: cheap
+// when it has not, as it is called at every write.
+void arm_restore()
+{
+    const bool armed = s.started && !s.given_back && (s.escapes || s.saved_valid);
+    const bool rows = armed && s.escapes && model::rows_limited();
+    const unsigned from = (armed ? 1u : 0u) | (rows ? 2u : 0u) | (s.own_screen ? 4u : 0u) | (s.held ? 8u : 0u) |
+                          (s.found_hidden ? 16u : 0u) | (s.saved_valid ? 32u : 0u) |
+                          (static_cast<unsigned>(s.in_fd) << 6);
+    if (from == restore_made_from) {
+        return;
+    }
+    restore_made_from = from;
+    if (!armed) {
+        restore_armed = -1;
+        return;
+    }
+    const int next = restore_armed == 0 ? 1 : 0;
+    Restore& r = restores[next];
+    r.size = 0;
+    r.fd = s.saved_valid ? s.in_fd : -1;
+    if (s.escapes) {
+        // As give_back writes them at the end.
+        if (!s.own_screen && !s.held) {
+            append(r, "\r\n");
+        }
+        append(r, plain_attributes);
+        append(r, s.found_hidden ? cursor_hidden : cursor_shown);
+        if (rows) {
+            append(r, save_cursor);
+            append(r, every_row_scrolls);
+            append(r, restore_cursor);
+        }
+        if (s.own_screen) {
+            append(r, alt_screen_off);
+        }
+    }
+    std::atomic_signal_fence(std::memory_order_release);  // the record whole before it is in force
+    restore_armed = next;
+}
+
+// Gives the terminal back with what the record in force holds, once; safe
+// in a signal handler.
+void restore_on_fatal()
+{
+    const int armed = restore_armed;
+    restore_armed = -1;
+    if (armed < 0) {
+        return;
+    }
+    std::atomic_signal_fence(std::memory_order_acquire);
+    const Restore& r = restores[armed];
+    if (r.fd >= 0) {
+        ::tcsetattr(r.fd, TCSANOW, &s.saved);  // s.saved is never written after the start
+    }
+    std::size_t done = 0;
+    while (done < r.size) {
+        const ssize_t n = ::write(1, r.bytes + done, r.size - done);
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+void on_fatal(int sig)
+{
+    restore_on_fatal();
+    // The default action, which ends the program as the signal would have.
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    ::sigaction(sig, &dfl, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    ::raise(sig);
+    // A fault comes again as its instruction runs again, now with the
+    // default action; anything else that is still here ends so.
+    if (sig != SIGSEGV && sig != SIGBUS && sig != SIGFPE && sig != SIGILL) {
+        ::_exit(128 + sig);
+    }
+}
+
+std::terminate_handler terminate_before = nullptr;
+
+// An exception that nobody caught: the terminal back, then the library's
+// own handler, which says what was thrown on the shell's screen and aborts.
+[[noreturn]] void on_terminate()
+{
+    restore_on_fatal();
+    if (terminate_before) {
+        terminate_before();
+    }
+    std::abort();
+}
+
+// A stack of its own for the handler, so that even a stack overflow gets
+// the terminal back.
+alignas(16) char fatal_stack[1 << 16];
+
+void install_fatal()
+{
+    stack_t current {};
+    if (::sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) != 0) {
+        stack_t own {};
+        own.ss_sp = fatal_stack;
+        own.ss_size = sizeof fatal_stack;
+        ::sigaltstack(&own, nullptr);
+    }
+    struct sigaction action {};
+    action.sa_handler = on_fatal;
+    sigfillset(&action.sa_mask);  // nothing else runs meanwhile
+    action.sa_flags = SA_ONSTACK;
+    for (int sig : fatal_signals) {
+        struct sigaction old {};
+        ::sigaction(sig, nullptr, &old);
+        if (old.sa_handler == SIG_IGN && sig != SIGSEGV && sig != SIGBUS && sig != SIGFPE && sig != SIGILL) {
+            continue;  // left ignored, as we were started (a fault ends the program all the same)
+        }
+        ::sigaction(sig, &action, nullptr);
+    }
+    terminate_before = std::set_terminate(on_terminate);
+}
+
 [[noreturn]] void end_by(int sig);
 
 void write_all(std::string_view bytes)
 {
+    arm_restore();
     const char* data = bytes.data();
     std::size_t size = bytes.size();
     while (size > 0) {
@@ -177,6 +354,7 @@ void write_all(std::string_view bytes)
 
 void set_modes(const termios& modes)
 {
+    arm_restore();
     if (!s.saved_valid) {
         return;
     }
@@ -217,14 +395,17 @@ bool can_peek(int fd)
     return s.peek[0] >= 0 || ::pipe2(s.peek, O_CLOEXEC | O_NONBLOCK) == 0;
 }
 
-// Takes out of the input pipe the bytes of the last look that have been
-// consumed (the one given back, if any, stays).
+// Takes out of the input pipe the bytes of the last looks that have been
+// consumed (the one given back, if any, stays). Those looked at and not
+// consumed stay at the head of the pipe, and in buffered, read next without
+// looking again.
 void take_peeked()
 {
     if (!s.peeked) {
         return;
     }
-    std::size_t count = s.buffered_pos - (input::byte_given_back() ? 1 : 0);
+    const std::size_t consumed = s.buffered_pos - (input::byte_given_back() ? 1 : 0);
+    std::size_t count = consumed;
     char junk[4096];
     while (count > 0) {
         const ssize_t n = ::read(s.in_fd, junk, std::min(count, sizeof junk));
@@ -234,56 +415,71 @@ void take_peeked()
             break;
         }
     }
-    s.buffered.clear();
+    s.buffered.erase(0, consumed);
     s.buffered_pos = 0;
-    input::drop_byte_given_back();
-    s.peeked = false;
+    input::drop_byte_given_back();  // the first byte of buffered now
+    s.peeked = !s.buffered.empty();
 }
 
-// Looks at what the input pipe holds, up to a block, without taking it.
-// The number of bytes now in buffered; 0 at the end of the input; -1 when
-// nothing is there yet or the pipe cannot be looked into.
+// Forgets what was looked at: whoever reads the pipe next takes it.
+void forget_peeked()
+{
+    take_peeked();
+    if (s.peeked) {
+        s.buffered.clear();
+        s.buffered_pos = 0;
+        s.peeked = false;
+    }
+}
+
+// Looks at what the input pipe holds, a block at most, without taking it:
+// once what was looked at before has all been consumed, a small block, so
+// that an answer costs the same however much input waits behind it, twice
+// as large each time the last one held no line end. The number of bytes
+// now in buffered; 0 at the end of the input; -1 when nothing is there yet
+// or the pipe cannot be looked into.
 ssize_t peek_input()
 {
     take_peeked();
+    const std::size_t block = s.peek_block;
+    s.buffered.resize(block);
+    ssize_t got = 0;
     if (s.peek_socket) {
-        s.buffered.resize(file_block);
-        const ssize_t n = ::recv(s.in_fd, s.buffered.data(), file_block, MSG_PEEK | MSG_DONTWAIT);
-        if (n <= 0) {
-            s.buffered.clear();
-            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-                s.peekable = false;  // read byte by byte instead
-            }
-            return n;
-        }
-        s.buffered.resize(static_cast<std::size_t>(n));
-        s.buffered_pos = 0;
-        s.peeked = true;
-        return n;
-    }
-    const ssize_t n = ::tee(s.in_fd, s.peek[1], file_block, SPLICE_F_NONBLOCK);
-    if (n <= 0) {
-        if (n < 0 && errno != EAGAIN && errno != EINTR) {
+        got = ::recv(s.in_fd, s.buffered.data(), block, MSG_PEEK | MSG_DONTWAIT);
+        if (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
             s.peekable = false;  // read byte by byte instead
         }
-        return n;
-    }
-    s.buffered.resize(static_cast<std::size_t>(n));
-    std::size_t got = 0;
-    while (got < s.buffered.size()) {
-        const ssize_t r = ::read(s.peek[0], s.buffered.data() + got, s.buffered.size() - got);
-        if (r > 0) {
-            got += static_cast<std::size_t>(r);
-        } else if (r < 0 && errno == EINTR) {
-            continue;
-        } else {
-            break;
+    } else {
+        const ssize_t n = ::tee(s.in_fd, s.peek[1], block, SPLICE_F_NONBLOCK);
+        if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            s.peekable = false;
+        }
+        // What the look copied comes back whole from the pipe it went through.
+        while (got < n) {
+            const ssize_t r = ::read(s.peek[0], s.buffered.data() + got, static_cast<std::size_t>(n - got));
+            if (r > 0) {
+                got += r;
+            } else if (r < 0 && errno == EINTR) {
+                continue;
+            } else {
+                break;
+            }
+        }
+        if (n <= 0) {
+            got = n;
         }
     }
-    s.buffered.resize(got);
+    if (got <= 0) {
+        s.buffered.clear();
+        s.buffered_pos = 0;
+        return got;
+    }
+    s.buffered.resize(static_cast<std::size_t>(got));
     s.buffered_pos = 0;
-    s.peeked = got > 0;
-    return static_cast<ssize_t>(got);
+    s.peeked = true;
+    const bool line_end = s.buffered.find('\n') != std::string::npos;
+    s.peek_block = line_end ? peek_block_first : std::min(block * 2, file_block);
+    return got;
 }
 
 // For whoever reads the input next (a program started, the shell after us):
@@ -291,7 +487,7 @@ ssize_t peek_input()
 // and not consumed goes back to it.
 void release_input()
 {
-    take_peeked();
+    forget_peeked();
     if (s.seekable) {
         const std::size_t unread = s.buffered.size() - s.buffered_pos + (input::byte_given_back() ? 1 : 0);
         if (unread > 0) {
@@ -580,7 +776,9 @@ void open()
     s.terminal_in = ::isatty(s.in_fd);
     s.seekable = !s.terminal_in && is_file(s.in_fd);
     s.peekable = !s.terminal_in && can_peek(s.in_fd);
-    s.own_screen = s.escapes && s.terminal_in && !s.held;
+    // The programs' own screen, once it is known that the terminal is not on
+    // its alternate screen already.
+    const bool own_screen = s.escapes && s.terminal_in && !s.held;
     if (::pipe2(s.wake, O_NONBLOCK | O_CLOEXEC) != 0) {
         s.wake[0] = s.wake[1] = -1;
     }
@@ -588,6 +786,7 @@ void open()
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH}) {
         install(sig);
     }
+    install_fatal();
     // Started in the background: nothing of the terminal is touched before
     // the shell gives us its foreground (a request to end meanwhile ends us
     // with nothing written).
@@ -616,10 +815,11 @@ void open()
         }
         set_modes(s.line);
     }
-    s.own_screen = s.own_screen && !s.found_alternate;
+    s.own_screen = own_screen && !s.found_alternate;
     if (s.own_screen) {
         write_all(alt_screen_on);
     }
+    arm_restore();
 }
 
 void close()
@@ -656,6 +856,7 @@ void reclaim()
         // The shell has the terminal (the job was continued in the
         // background): it is ours again only once we are in the foreground.
         s.given_back = true;
+        arm_restore();
         return;
     }
     s.given_back = false;
@@ -693,13 +894,24 @@ bool keyboard()
 // ---- input ------------------------------------------------------------------------
 
 namespace {
+// What the terminal holds that a read takes at once: in line mode whole
+// lines, in key mode every byte.
+int bytes_waiting()
+{
+    pollfd p{s.in_fd, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0) {
+        return 0;
+    }
+    int n = 0;
+    return ::ioctl(s.in_fd, FIONREAD, &n) == 0 && n > 0 ? n : 1;
+}
+
 // In key mode, at the end of a key read: a line already waiting came
 // while nothing echoed it, so the screen shows it as it is read.
 void note_typed_ahead_of_line()
 {
     if (keyboard() && !s.handed_over && s.buffered_pos >= s.buffered.size() && !input::byte_given_back()) {
-        pollfd p{s.in_fd, POLLIN, 0};
-        s.typed_ahead = ::poll(&p, 1, 0) > 0;
+        s.typed_ahead = bytes_waiting();
     }
 }
 
@@ -751,6 +963,22 @@ int take_key(bool keep)
 
 }  // namespace
 
+namespace {
+// Waits for input or a signal, whichever comes first: true when input came.
+bool wait_for_input()
+{
+    pollfd p[2] = {{s.in_fd, POLLIN, 0}, {s.wake[0], POLLIN, 0}};
+    if (::poll(p, 2, -1) < 0) {
+        return errno != EINTR && errno != EAGAIN;  // a read then says what is wrong
+    }
+    if (p[1].revents != 0 || p[0].revents == 0) {
+        drain_wake_pipe();
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
 int platform::next_byte()
 {
     open();
@@ -777,23 +1005,10 @@ int platform::next_byte()
             wait_for_signal(-1);  // until a resize (or another signal)
             continue;
         }
-        if (s.available <= 0) {
-            // Wait for input or a signal, whichever comes first.
-            pollfd p[2] = {{s.in_fd, POLLIN, 0}, {s.wake[0], POLLIN, 0}};
-            if (::poll(p, 2, -1) < 0) {
-                if (errno == EINTR || errno == EAGAIN) {
-                    continue;
-                }
-            } else if (p[1].revents != 0 || p[0].revents == 0) {
-                drain_wake_pipe();
-                continue;
-            }
-            int n = 0;
-            s.available = ::ioctl(s.in_fd, FIONREAD, &n) == 0 && n > 0 ? n : 1;
-        }
         if (s.peekable && !keyboard()) {
+            // A pipe is looked into at once: only when it holds nothing yet
+            // is it waited on.
             const ssize_t n = peek_input();
-            s.available = 0;
             if (n > 0) {
                 s.buffered_pos = 1;
                 return static_cast<unsigned char>(s.buffered[0]);
@@ -802,7 +1017,17 @@ int platform::next_byte()
                 s.ended = true;
                 return -1;
             }
-            continue;  // nothing yet: wait again (or read byte by byte from now on)
+            if (s.peekable) {
+                wait_for_input();
+            }
+            continue;  // and look again (or read byte by byte from now on)
+        }
+        if (s.available <= 0) {
+            if (!wait_for_input()) {
+                continue;
+            }
+            int n = 0;
+            s.available = ::ioctl(s.in_fd, FIONREAD, &n) == 0 && n > 0 ? n : 1;
         }
         // A block of a file; of the terminal (and of a pipe that cannot be
         // looked into) one byte, so that what is typed ahead, even lines
@@ -815,9 +1040,9 @@ int platform::next_byte()
         if (n > 0) {
             s.buffered.resize(static_cast<std::size_t>(n));
             s.buffered_pos = 1;
-            if (keyboard() && !s.key_mode && s.typed_ahead) {
+            if (keyboard() && !s.key_mode && s.typed_ahead > 0) {
                 model::show_echo(s.buffered);  // typed ahead: echoed here
-                s.typed_ahead = s.buffered.back() != '\n';
+                s.typed_ahead = s.buffered.back() == '\n' ? 0 : s.typed_ahead - static_cast<int>(n);
             } else if (keyboard() && !s.key_mode) {
                 model::echo(s.buffered);  // the terminal's echo, on the screen
             }
@@ -844,8 +1069,7 @@ void note_typed_ahead()
 {
     if (keyboard() && !s.key_mode && !s.handed_over && s.buffered_pos >= s.buffered.size() &&
         !input::byte_given_back()) {
-        pollfd p{s.in_fd, POLLIN, 0};
-        s.typed_ahead = ::poll(&p, 1, 0) > 0;
+        s.typed_ahead = bytes_waiting();
     }
 }
 }  // namespace
@@ -872,7 +1096,7 @@ int read_key_within(int ms, bool key_next)
             s.key_mode = false;
             s.keys_kept = true;
         } else {
-            s.typed_ahead = false;  // nothing came: what comes now, the terminal echoes
+            s.typed_ahead = 0;  // nothing came: what comes now, the terminal echoes
             s.key_mode = false;
             set_modes(s.line);
         }
@@ -896,6 +1120,7 @@ void use_input(int fd)
     s.in_fd = fd < 0 ? 0 : fd;
     s.seekable = is_file(s.in_fd);
     s.peekable = can_peek(s.in_fd);
+    s.peek_block = peek_block_first;
     s.ended = false;
 }
 
@@ -912,6 +1137,7 @@ void act_on_signals()
         end_by(got_end);
     }
     bool again = false;
+    bool resumed = false;
     if (got_stop != 0) {
         got_stop = 0;
         if (can_stop()) {
@@ -928,6 +1154,7 @@ void act_on_signals()
             // Continued in the background (bg, kill %1): the shell has the
             // terminal, with its own modes; we wait for the foreground.
             s.given_back = true;
+            arm_restore();
             wait_for_foreground();
             if (got_end != 0) {
                 end_by(got_end);
@@ -936,6 +1163,7 @@ void act_on_signals()
         }
         if (s.given_back) {
             take_back();
+            resumed = true;
         }
         again = true;
     }
@@ -943,7 +1171,9 @@ void act_on_signals()
         got_resize = 0;
         again = true;
     }
-    if (again) {
+    if (resumed && (s.escapes || keyboard())) {
+        model::resume();  // the screen again, or the question waiting when the answers are typed
+    } else if (again) {
         model::redraw();
     }
 }

@@ -16,7 +16,8 @@
 // never taken for a letter. Ctrl-Z then Enter at a line, or Ctrl-Z at a key,
 // ends the input; so does Ctrl-D, as on Linux. Ctrl-C, Ctrl-Break and closing
 // the window give the console back as it was found (modes, code pages,
-// colour) before the program ends.
+// colour) before the program ends; so does a fatal error (an exception
+// that nothing handles, an abort), before it ends the program as it would.
 //
 // Pipes and files: raw bytes, a line ending "\r\n" taken as "\n". Nothing is
 // taken from a pipe or a file past the end of the line being read, so a
@@ -28,8 +29,10 @@
 
 #include <io.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -48,8 +51,10 @@ constexpr DWORD too_small_poll_ms = 100;
 // Ctrl-Z, the end of input on the Windows console; Ctrl-D, as on Linux.
 constexpr int end_of_file_key = 0x1a;
 constexpr int end_of_transmission_key = 0x04;
-// The most taken from a pipe or a file at once.
+// The most taken from a pipe or a file at once, and what is looked at in a
+// pipe (or read of a file) first: an answer or a few.
 constexpr DWORD chunk = 1 << 16;
+constexpr DWORD peek_block_first = 256;
 
 bool ends_input(int unit) { return unit == end_of_file_key || unit == end_of_transmission_key; }
 
@@ -83,6 +88,7 @@ struct State {
     std::string in_buffer;      // read from the source, not yet consumed
     std::size_t in_at = 0;
     int lookahead = -1;         // read after a "\r" that no "\n" followed
+    DWORD peek_block = peek_block_first;  // what the next look into a pipe, or read of a file, takes in
     bool ended = false;
 };
 
@@ -110,6 +116,21 @@ void write_console(std::string_view text)
 {
     const std::wstring wide = widen(text);
     write_console(wide.data(), wide.size());
+}
+
+// A sequence of the shared layout (ASCII), written with nothing allocated:
+// the console is given back so on a fatal error too.
+void write_sequence(std::string_view sequence)
+{
+    wchar_t wide[64];
+    while (!sequence.empty()) {
+        const std::size_t n = sequence.size() < 64 ? sequence.size() : 64;
+        for (std::size_t i = 0; i < n; ++i) {
+            wide[i] = static_cast<unsigned char>(sequence[i]);
+        }
+        write_console(wide, n);
+        sequence.remove_prefix(n);
+    }
 }
 
 void write_file(const char* data, std::size_t size)
@@ -168,19 +189,19 @@ void show_cursor(bool shown)
 }
 
 // Gives the console back: modes, code pages and colour as found, the
-// shell's screen. Runs on the main thread at exit, or on the thread that
-// Windows starts for a control event, so it touches nothing that the main
-// thread may be changing.
+// shell's screen. Runs on the main thread at exit or on a fatal error, or
+// on the thread that Windows starts for a control event, so it touches
+// nothing that the main thread may be changing, and allocates nothing.
 void restore_console()
 {
     if (::InterlockedExchange(&restored, 1) != 0) {
         return;
     }
     if (s.styled) {
-        write_console(plain_attributes);
-        write_console(s.cursor_valid && !s.saved_cursor.bVisible ? cursor_hidden : cursor_shown);
+        write_sequence(plain_attributes);
+        write_sequence(s.cursor_valid && !s.saved_cursor.bVisible ? cursor_hidden : cursor_shown);
         if (s.alternate) {
-            write_console(alt_screen_off);
+            write_sequence(alt_screen_off);
         }
     }
     if (s.saved_out_valid) {
@@ -285,6 +306,43 @@ BOOL WINAPI on_control(DWORD)
     return FALSE;
 }
 
+// A fatal error: an exception of the processor (an access violation, a
+// division by zero...) that nothing handles, an exception of C++ that
+// nobody caught, an abort. The console is given back, then the program
+// ends as it would have: the handlers there before have their turn, and
+// Windows ends it with the exception's code (an abort with 3).
+LPTOP_LEVEL_EXCEPTION_FILTER filter_before = nullptr;
+
+LONG WINAPI on_unhandled(EXCEPTION_POINTERS* info)
+{
+    restore_console();
+    return filter_before ? filter_before(info) : EXCEPTION_CONTINUE_SEARCH;
+}
+
+std::terminate_handler terminate_before = nullptr;
+
+// The library's own handler then says what was thrown, on the screen given back.
+[[noreturn]] void on_terminate()
+{
+    restore_console();
+    if (terminate_before) {
+        terminate_before();
+    }
+    std::abort();
+}
+
+void on_abort(int)
+{
+    restore_console();
+}
+
+void install_fatal()
+{
+    filter_before = ::SetUnhandledExceptionFilter(on_unhandled);
+    terminate_before = std::set_terminate(on_terminate);
+    std::signal(SIGABRT, on_abort);
+}
+
 // A read cancelled by the control handler is not issued again: the
 // program is ending.
 void wait_for_the_end()
@@ -370,16 +428,19 @@ bool fill_from_console_line()
     return true;
 }
 
-// From a pipe: what is there of the current line, never more. A pipe that
-// can't be looked into is read one byte at a time.
+// From a pipe: what is there of the current line, never more. A small block
+// is looked at first, so that an answer costs the same however much input
+// waits behind it, twice as large each time the last one held no line end.
+// A pipe that can't be looked into is read one byte at a time.
 bool fill_from_pipe()
 {
-    s.in_buffer.resize(chunk);
+    s.in_buffer.resize(s.peek_block);
     DWORD seen = 0;
     DWORD available = 0;
-    if (::PeekNamedPipe(s.in, s.in_buffer.data(), chunk, &seen, &available, nullptr) && seen > 0) {
+    if (::PeekNamedPipe(s.in, s.in_buffer.data(), s.peek_block, &seen, &available, nullptr) && seen > 0) {
         const void* newline = std::memchr(s.in_buffer.data(), '\n', seen);
         DWORD want = newline ? static_cast<DWORD>(static_cast<const char*>(newline) - s.in_buffer.data() + 1) : seen;
+        s.peek_block = newline ? peek_block_first : (s.peek_block < chunk ? s.peek_block * 2 : chunk);
         DWORD got = 0;
         if (!::ReadFile(s.in, s.in_buffer.data(), want, &got, nullptr) || got == 0) {
             return false;
@@ -396,16 +457,17 @@ bool fill_from_pipe()
     return true;
 }
 
-// From a file: a chunk, and the file position put back to the end of the
-// line in it.
+// From a file: a block, as from a pipe, and the file position put back to
+// the end of the line in it.
 bool fill_from_file()
 {
-    s.in_buffer.resize(chunk);
+    s.in_buffer.resize(s.peek_block);
     DWORD got = 0;
-    if (!::ReadFile(s.in, s.in_buffer.data(), chunk, &got, nullptr) || got == 0) {
+    if (!::ReadFile(s.in, s.in_buffer.data(), s.peek_block, &got, nullptr) || got == 0) {
         return false;
     }
     const void* newline = std::memchr(s.in_buffer.data(), '\n', got);
+    s.peek_block = newline ? peek_block_first : (s.peek_block < chunk ? s.peek_block * 2 : chunk);
     if (newline) {
         const DWORD keep = static_cast<DWORD>(static_cast<const char*>(newline) - s.in_buffer.data() + 1);
         LARGE_INTEGER back{};
@@ -572,6 +634,7 @@ void open()
     apply_modes(s.line_mode);
     show_cursor(true);
     ::SetConsoleCtrlHandler(on_control, TRUE);
+    install_fatal();
     session::close_at_exit();
     // The programs' own screen only when the answers are typed: a script's
     // result stays on the normal screen.
@@ -757,6 +820,7 @@ void use_input(int fd)
     s.in_buffer.clear();
     s.in_at = 0;
     s.lookahead = -1;
+    s.peek_block = peek_block_first;
     input::drop_byte_given_back();
     s.ended = false;
 }

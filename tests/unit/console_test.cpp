@@ -1,6 +1,16 @@
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#else
+#include <sys/ioctl.h>
+#include <unistd.h>
+#endif
+
 #include <chrono>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -96,6 +106,69 @@ TEST(Console, LongLineFromAFileIsQuick)
     EXPECT_EQ(con::read_int(), std::nullopt);
     EXPECT_EQ(con::read_int(), 7);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+}
+
+// A pipe gives up only what the reads consume, and an answer costs the same
+// however much input waits behind it: 1,000 answers of two bytes with
+// 40,000 bytes waiting read a few thousand bytes in all, not the whole
+// pipe again for each answer.
+#ifdef _WIN32
+using PipeEnd = int;
+bool make_pipe(PipeEnd ends[2]) { return ::_pipe(ends, 1 << 16, _O_BINARY) == 0; }
+long waiting_in(PipeEnd end)
+{
+    DWORD available = 0;
+    return ::PeekNamedPipe(reinterpret_cast<HANDLE>(::_get_osfhandle(end)), nullptr, 0, nullptr, &available, nullptr)
+               ? static_cast<long>(available)
+               : -1;
+}
+long long bytes_read() { return -1; }  // not counted here
+#else
+using PipeEnd = int;
+bool make_pipe(PipeEnd ends[2]) { return ::pipe(ends) == 0; }
+long waiting_in(PipeEnd end)
+{
+    int n = 0;
+    return ::ioctl(end, FIONREAD, &n) == 0 ? n : -1;
+}
+// What the process has read so far, as Linux counts it.
+long long bytes_read()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value) {
+        if (key == "rchar:") {
+            return value;
+        }
+    }
+    return -1;
+}
+#endif
+
+TEST(Console, AnAnswerFromAPipeCostsTheSameHoweverMuchWaits)
+{
+    PipeEnd ends[2];
+    ASSERT_TRUE(make_pipe(ends));
+    std::string answers;
+    for (int i = 0; i < 20000; ++i) {
+        answers += "5\n";
+    }
+    ASSERT_EQ(::write(ends[1], answers.data(), static_cast<unsigned>(answers.size())), static_cast<long>(answers.size()));
+    con::use_input(ends[0]);
+    const long long before = bytes_read();
+    for (int i = 0; i < 1000; ++i) {
+        ASSERT_EQ(con::read_int(), 5);
+        con::flush();  // the program waits for the next answer: what it consumed leaves the pipe
+    }
+    const long long read = bytes_read() - before;
+    EXPECT_EQ(waiting_in(ends[0]), static_cast<long>(answers.size()) - 2000) << "only what was consumed is taken";
+    if (before >= 0) {
+        EXPECT_LT(read, 20000) << "bytes read for 1,000 answers";
+    }
+    con::use_input(-1);
+    ::close(ends[0]);
+    ::close(ends[1]);
 }
 
 // However long a line, what a read keeps of it is bounded.

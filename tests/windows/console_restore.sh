@@ -2,24 +2,30 @@
 # The console given back as found under Wine: console_state runs the
 # program on Wine's console host in a pseudo-terminal (script(1)), the keys
 # are typed as each screen shows, and the state said before and after must
-# be the same. Usage: console_restore.sh BIN_DIR CONSOLE_STATE CASE
+# be the same. Usage: console_restore.sh BIN_DIR CONSOLE_STATE CASE [CRASH_PROGRAM]
 # (with ZEDUL_KEEP=FILE the terminal's output is kept there, to look at).
+# A crash_* case runs the program that falls (beside the probe, where the
+# probe finds it), and its exit code must be the fatal error's.
 set -uo pipefail
 bin=$1 probe=$2 case=$3
 work=$(mktemp -d)
 trap 'exec 3>&- 2>/dev/null; [[ -n ${pid:-} ]] && kill "$pid" 2>/dev/null; [[ -n ${ZEDUL_KEEP:-} ]] && cp "$out" "$ZEDUL_KEEP"; rm -rf "$work"' EXIT
 out=$work/out
 mkfifo "$work/keys"
+status=
 case $case in
   sibra_*) program=sibra.exe ;;
   hubra_*) program=hubra.exe ;;
+  crash_segv) program="crash_program.exe segv" status=c0000005 ;;
+  crash_exception) program="crash_program.exe exception" status=3 ;;
+  crash_abort) program="crash_program.exe abort" status=3 ;;
 esac
 cd "$bin" || exit 1
 # Wine started without address space randomisation, as every Windows test
 # is (see tools/wine-env): otherwise a start fails now and then.
 wine="wine"
 command -v setarch >/dev/null && wine="setarch $(uname -m) -R wine"
-script -qfec "stty cols 80 rows 25; $wine '$probe' $program" /dev/null <"$work/keys" >"$out" 2>&1 &
+script -qfec "stty cols 80 rows 25; $wine '$probe' '$program'" /dev/null <"$work/keys" >"$out" 2>&1 &
 pid=$!
 exec 3>"$work/keys"
 
@@ -63,6 +69,8 @@ case $case in
       type '1' && sleep 0.5 && type '\003' && sleep 3 && type '4\r' && sleep 3 && type '5\r' && sleep 1 &&
       type '3\r' && sleep 1 && type '10\r' && shows 'Tiro resistenza' && type 'f' && sleep 3 && type '9\r' &&
       shows Grazie && type 'x' ;;
+  crash_*)
+    shows 'Un numero:' && sleep 1 && type '1\r' ;;
   *) echo "caso sconosciuto: $case" >&2; exit 2 ;;
 esac || { tr -d '\000' <"$out" | tail -c 2000; exit 1; }
 
@@ -80,4 +88,9 @@ before=$(head -n 1 <<<"$states")
 after=$(tail -n 1 <<<"$states")
 echo "prima: $before"
 echo "dopo:  $after"
-[[ $(wc -l <<<"$states") -ge 2 && -n $before && "$before" == "$after" ]]
+[[ $(wc -l <<<"$states") -ge 2 && -n $before && "$before" == "$after" ]] || exit 1
+if [[ -n $status ]]; then
+  ended=$(grep -ao 'USCITA [0-9a-f]*' "$out" | tail -n 1)
+  echo "uscita: $ended"
+  [[ $ended == "USCITA $status" ]]
+fi

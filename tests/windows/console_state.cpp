@@ -2,7 +2,8 @@
 // without line mode and echo, code page 850 both ways, the cursor hidden,
 // grey on blue) and says how the console stands before and after it: the
 // input and output modes, the two code pages, the cursor's visibility and
-// the colours. Ctrl-C is the program's alone, as it is under the menu.
+// the colours, and between the two the program's exit code. Ctrl-C is the
+// program's alone, as it is under the menu.
 #include <windows.h>
 
 #include <cstdio>
@@ -56,6 +57,9 @@ int main(int argc, char** argv)
         return 3;
     }
     ::WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 0;
+    ::GetExitCodeProcess(process.hProcess, &status);
+    std::printf("\r\nUSCITA %lx\r\n", static_cast<unsigned long>(status));
     ::CloseHandle(process.hThread);
     ::CloseHandle(process.hProcess);
     say(in, out);
