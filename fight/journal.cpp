@@ -887,8 +887,10 @@ void Journal::read_new()
             break;
         }
     }
-    whole_end_ = scan.whole_end();
-    seal();
+    if (scan.whole_end() != whole_end_ || seal_.empty()) {
+        whole_end_ = scan.whole_end();
+        seal();
+    }
     torn_tail_ = false;
     if (tail && tail_from >= whole_end_) {
         // A write that was cut begins as an entry does; anything else at
