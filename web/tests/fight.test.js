@@ -11,17 +11,8 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { binDir, launch, open, phone, tablet } from './browser.js';
+import { binDir, freshPage, launch, open, phone, tablet } from './browser.js';
 import { pick, tab, tapOn, tapText, typeInto, typedRoll } from './page.js';
-
-// A page with nothing in the browser's storage yet.
-async function freshPage(browser, viewport) {
-  const page = await open(browser, viewport);
-  await page.evaluate(() => localStorage.clear());
-  await page.reload({ waitUntil: 'load' });
-  await page.waitForFunction(() => document.documentElement.dataset.pronto !== undefined);
-  return page;
-}
 
 // A critical strike on a typed roll, as on the critical's tab.
 async function critical(page, kind, letter, roll) {
