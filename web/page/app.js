@@ -59,6 +59,7 @@
     const said = why + ' La pagina è ripartita dall\'ultima modifica tenuta nel giornale: nulla di quello che era ' +
       'tenuto è perso.';
     core = null;
+    journalOpen = false;
     if (!remaking) remaking = remake(said);
     return { guasto: said };
   }
@@ -154,11 +155,13 @@
     setUpFight();
   }
 
-  // The rest: the other tabs' choices and the journal. Done once, just
-  // after the first result is drawn, or before, at the first request
-  // that needs it.
+  // The rest: the other tabs' choices and the journal. Done once, when
+  // the page is first idle after the first tab is on the screen, or
+  // before, at the first tap that needs it: a result to keep opens the
+  // journal alone.
   let rest = false;
   function setUpRest() {
+    openJournalOnce();
     if (rest) return;
     rest = true;
     fill($('maldestro-tabella'), menu.failures.map((t, i) => [i + 1, t.name]));
@@ -168,6 +171,12 @@
     fill($('resistenza-vittima'), menu.levels.map((l) => [l, String(l)]));
     keys($('dadi-tipo'), 'dadi', menu.dice.map((name, i) => [i + 1, name]), 1);
     dependentChoices();
+  }
+
+  let journalTried = false;
+  function openJournalOnce() {
+    if (journalTried) return;
+    journalTried = true;
     openJournal();
   }
 
@@ -191,10 +200,10 @@
     consult();
   }
 
-  // An answer of the master's. A result it finishes is kept in the journal,
-  // and the journal's file in the browser's storage, before it is drawn:
-  // however fast the taps come, or the page is closed, no result shown is
-  // lost. Under it a line says whether it was kept.
+  // An answer of the master's. A result it finishes is kept in the
+  // browser's storage before it is drawn (keepResult): however fast the
+  // taps come, or the page is closed, no result shown is lost. Under it a
+  // line says whether it was kept.
   function answer(word, byTyping) {
     typedLast = byTyping;
     answers.push(word);
@@ -212,16 +221,97 @@
     answers = reply.answers;
     const said = keep && !reply.ask && !reply.error && reply.parts.length ? keepResult(line) : null;
     draw(reply);
-    if (said !== null) $('risultato').append(element('p', { class: 'aiuto tenuto', role: 'status' }, said));
+    if (said !== null) {
+      lastNote = element('p', { class: 'aiuto tenuto', role: 'status' }, said);
+      $('risultato').append(lastNote);
+    }
     return reply;
   }
 
-  // A finished consultation kept in the journal: what the line under it says.
+  // A finished consultation kept: what the line under it says. Its time
+  // and its line, which make the result again word for word, go first
+  // into the list of results waiting in the browser's storage; the
+  // journal takes them once the frame that shows the result is drawn, or
+  // before any other request of the fight, or at the next load if the
+  // page was closed first (flush). A browser that keeps nothing has the
+  // journal take it at once.
+  let lastNote = null;
   function keepResult(resultLine) {
+    if (waiting.add({ time: now(), line: resultLine })) {
+      if (!flushing) {
+        flushing = true;
+        requestAnimationFrame(() => setTimeout(() => {
+          flushing = false;
+          flush();
+        }, 0));
+      }
+      return 'Tenuto nel giornale.';
+    }
     const reply = fightCall('risultato', [resultLine]);
     if (reply.guasto !== undefined) return 'Non tenuto nel giornale. ' + reply.guasto;
     if (reply.error) return 'Non tenuto nel giornale: ' + reply.error;
     return saveError || (store.lasting ? 'Tenuto nel giornale.' : 'Tenuto nel giornale della pagina, non nel browser.');
+  }
+
+  // The results waiting for the journal, oldest first, as the browser's
+  // storage keeps them ("zedul/in-attesa"): each is taken off as soon as
+  // the journal has it.
+  const waiting = {
+    key: 'zedul/in-attesa',
+    list: null,
+    // False when the browser's storage takes nothing.
+    add(entry) {
+      try {
+        if (this.list === null) this.list = JSON.parse(window.localStorage.getItem(this.key) || '[]');
+        this.list.push(entry);
+        window.localStorage.setItem(this.key, JSON.stringify(this.list));
+        return true;
+      } catch {
+        if (this.list !== null && this.list[this.list.length - 1] === entry) this.list.pop();
+        return false;
+      }
+    },
+    // The results left by an earlier load, and those of this one.
+    all() {
+      if (this.list === null) {
+        try {
+          this.list = JSON.parse(window.localStorage.getItem(this.key) || '[]');
+        } catch {
+          this.list = [];
+        }
+        if (!Array.isArray(this.list)) this.list = [];
+      }
+      return this.list;
+    },
+    // The oldest is in the journal now.
+    done() {
+      this.list.shift();
+      try {
+        if (this.list.length) window.localStorage.setItem(this.key, JSON.stringify(this.list));
+        else window.localStorage.removeItem(this.key);
+      } catch {
+        // Storage refused: nothing was kept there either.
+      }
+    },
+  };
+
+  // The waiting results into the journal, each with its own time, in order.
+  let flushing = false;
+  function flush() {
+    const list = waiting.all();
+    if (!list.length) return;
+    openJournalOnce();
+    if (!journalOpen) return;
+    while (list.length) {
+      const entry = list[0];
+      const reply = request('risultato', [entry.line], entry.time);
+      if (reply.guasto !== undefined) {
+        if (lastNote) lastNote.textContent = 'Non ancora nel giornale. ' + reply.guasto;
+        return;
+      }
+      waiting.done();
+      if (saveError && lastNote) lastNote.textContent = saveError;
+    }
   }
 
   // ---- The fight and the journal ----
@@ -289,7 +379,8 @@
 
   // A request of the master's to the fight's core, once the journal is open.
   function fightCall(command, args) {
-    setUpRest();
+    openJournalOnce();
+    flush();
     if (!journalOpen) {
       const why = journalClosed || 'La pagina sta ripartendo: riprova fra un attimo.';
       message($('scontro-messaggi'), [], why);
@@ -302,8 +393,8 @@
   // A request to the fight's core; the files it changed are saved in the
   // browser's storage before anything is shown as kept. A core that fails
   // says so where the fight's messages go.
-  function request(command, args) {
-    const reply = call('zedul_fight', [now(), command].concat(args || []).join('\n'));
+  function request(command, args, time = now()) {
+    const reply = call('zedul_fight', [time, command].concat(args || []).join('\n'));
     if (reply.guasto !== undefined) {
       message($('scontro-messaggi'), [], reply.guasto);
       message($('giornale-messaggi'), [], reply.guasto);
@@ -502,6 +593,7 @@
       if (call('zedul_fight', [now(), 'metti', name, text].join('\n')).guasto !== undefined) return false;
     }
     journalOpen = request('apri').guasto === undefined;
+    if (journalOpen) flush();
     return journalOpen;
   }
 
@@ -524,7 +616,8 @@
     $('esporta').addEventListener('click', () => {
       // The file as the core last gave it, which the page keeps as well:
       // no request, so no memory for the core to find.
-      setUpRest();
+      openJournalOnce();
+      flush();
       const name = journalOpen && fightState ? fightState.journal : '';
       const file = name && store.files.has(name) ? { name, text: store.files.get(name) } : store.newest();
       if (!file) {
@@ -674,7 +767,7 @@
   async function remake(said) {
     journalOpen = false;
     core = await makeCore();
-    if (rest && !openJournal()) {
+    if (journalTried && !openJournal()) {
       core = await makeCore();
       journalClosed = 'Il giornale tenuto nel browser non si apre su questa pagina: le consultazioni funzionano, ' +
         'ma i loro risultati non sono tenuti. «Esporta il giornale» lo scarica com\'è, per aprirlo nei programmi ' +
@@ -688,7 +781,8 @@
   }
 
   // The first tab is on show from the start, its question drawn at once;
-  // once that is on the screen, the rest is set up and the page, served
+  // once that is on the screen and the page has nothing else to do (a tap
+  // of the master's comes first), the rest is set up and the page, served
   // from a web host, keeps itself for use with no network. data-pronto,
   // set when all is done, holds the time the page was first ready for the
   // master.
@@ -699,7 +793,8 @@
     $('attesa').hidden = true;
     restart();
     const ready = performance.now();
-    requestAnimationFrame(() => setTimeout(() => {
+    const idle = window.requestIdleCallback ? (f) => requestIdleCallback(f, { timeout: 1000 }) : (f) => setTimeout(f, 100);
+    requestAnimationFrame(() => idle(() => {
       setUpRest();
       if ('serviceWorker' in navigator && location.protocol.startsWith('http') && document.querySelector('link[rel="manifest"]')) {
         navigator.serviceWorker.register('sw.js');

@@ -217,8 +217,11 @@ describe('lo scontro e il giornale', () => {
   test('chiusa la pagina nulla è perso; l\'elenco dei risultati e una partita nuova', async () => {
     let page = await freshPage(browser, phone);
     await critical(page, 1, 'C', '70');
-    // Said kept only once the browser's storage holds it.
+    // Said kept, and in the journal's file in the browser's storage once
+    // the frame that shows it is drawn.
     await page.waitForFunction(() => document.querySelector('#risultato .tenuto')?.textContent === 'Tenuto nel giornale.');
+    await page.waitForFunction(() => Object.entries(localStorage)
+      .some(([k, v]) => k.startsWith('zedul/giornale/') && / · risultato · /.test(v)));
     const stored = await page.evaluate(() => Object.entries(localStorage).filter(([k]) => k.startsWith('zedul/giornale/')));
     assert.equal(stored.length, 1);
     assert.match(stored[0][1], /· pagina · .* · risultato · /);

@@ -13,10 +13,12 @@ import { freshPage, launch, phone, singleFile, tablet } from './browser.js';
 import { shown, tab, tapOn, typeInto, typedRoll } from './page.js';
 import { Journal, longFight } from './journals.js';
 
-// The results the browser's storage holds, in all the journals kept.
-const storedResults = (page) => page.evaluate(() => Object.entries(localStorage)
-  .filter(([k]) => k.startsWith('zedul/giornale/'))
-  .reduce((n, [, text]) => n + (text.match(/ · risultato · /g) || []).length, 0));
+// The results the journals kept in the browser's storage hold.
+function countResults() {
+  return Object.entries(localStorage).filter(([k]) => k.startsWith('zedul/giornale/'))
+    .reduce((n, [, text]) => n + (text.match(/ · risultato · /g) || []).length, 0);
+}
+const storedResults = (page) => page.evaluate(countResults);
 
 // What the page says under the result on show.
 const keptNote = (page) => page.$eval('#risultato .tenuto', (e) => e.textContent);
@@ -47,7 +49,7 @@ async function resultKept(page, roll = '70') {
   await tab(page, 'critico');
   await typedRoll(page, roll);
   assert.equal(await keptNote(page), 'Tenuto nel giornale.');
-  assert.equal(await storedResults(page), before + 1);
+  await page.waitForFunction(`(${countResults})() === ${before + 1}`, { timeout: 5000 });
 }
 
 const scratches = [];
@@ -67,46 +69,49 @@ describe('ciò che la pagina tiene', () => {
     for (const folder of scratches) fs.rmSync(folder, { recursive: true, force: true });
   });
 
-  test('telefono: ogni risultato è nel browser prima di comparire, a tocchi rapidi e ricaricando subito', async () => {
+  // Each batch of taps ends with a reload in the same task, the instant
+  // after the last result is drawn: everything drawn must be in the
+  // journal the page opens next.
+  test('telefono: ogni risultato è tenuto prima di comparire, a tocchi rapidi e ricaricando subito', async () => {
     const page = await freshPage(browser, phone);
     const errors = uncaught(page);
-    await typedRoll(page, '70');
-    assert.equal(await storedResults(page), 1);
-    // Thirty taps on "Tira di nuovo" in one go: as each result is drawn,
-    // the storage already holds it.
-    const counts = await page.evaluate(() => {
-      const stored = () => Object.entries(localStorage).filter(([k]) => k.startsWith('zedul/giornale/'))
-        .reduce((n, [, text]) => n + (text.match(/ · risultato · /g) || []).length, 0);
-      const out = [];
-      for (let i = 0; i < 30; i++) {
-        document.querySelector('#ritira').click();
-        out.push(stored());
-      }
-      return out;
-    });
-    assert.deepEqual(counts, Array.from({ length: 30 }, (_, i) => i + 2));
-    // Twenty more, each in a task of its own with no wait between them.
-    await page.evaluate(() => new Promise((resolve) => {
-      let taps = 0;
-      const tap = () => {
-        document.querySelector('#ritira').click();
-        if (++taps < 20) setTimeout(tap, 0);
-        else resolve();
-      };
-      tap();
-    }));
-    assert.equal(await storedResults(page), 51);
-    assert.equal(await keptNote(page), 'Tenuto nel giornale.');
-    // A tap, and the page reloaded at once: the result is in the journal.
-    await page.evaluate(() => {
-      document.querySelector('#ritira').click();
-      location.reload();
-    });
-    await page.waitForNavigation({ waitUntil: 'load' });
-    await ready(page);
+    // A typed roll, then the taps.
+    const tapsThenReload = async (taps, gaps) => {
+      await typedRoll(page, '70');
+      await page.evaluate((n, apart) => {
+        let done = 0;
+        const tap = () => {
+          document.querySelector('#ritira').click();
+          if (++done < n) {
+            if (apart) setTimeout(tap, 0);
+            else tap();
+          } else {
+            location.reload();
+          }
+        };
+        tap();
+      }, taps, gaps);
+      await page.waitForNavigation({ waitUntil: 'load' });
+      await ready(page);
+    };
+    // Thirty taps on "Tira di nuovo" in one go; twenty, each in a task of
+    // its own with no wait between them; one.
+    await tapsThenReload(30, false);
+    assert.equal(await storedResults(page), 31);
+    await tapsThenReload(20, true);
     assert.equal(await storedResults(page), 52);
+    await tapsThenReload(1, false);
+    assert.equal(await storedResults(page), 54);
     await tab(page, 'giornale');
-    assert.match(await page.$eval('#risultati li', (l) => l.textContent), /^52\. Critico da impatto 'T'/);
+    assert.match(await page.$eval('#risultati li', (l) => l.textContent), /^54\. Critico da impatto 'T'/);
+    assert.equal(await page.$$eval('#risultati li', (ls) => ls.length), 54);
+    // And at once, with no reload: the journal has each result as the
+    // frame after it is drawn.
+    await tab(page, 'critico');
+    await typedRoll(page, '40');
+    assert.equal(await keptNote(page), 'Tenuto nel giornale.');
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0))));
+    assert.equal(await storedResults(page), 55);
     assert.deepEqual(errors, []);
     await page.close();
   });
