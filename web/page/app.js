@@ -218,7 +218,10 @@
       $('risultato').replaceChildren(element('p', { class: 'errore', role: 'alert' }, reply.guasto));
       return reply;
     }
+    // The line as the journal and the fight take it: with the program's
+    // rolls as they were made, not to be made again.
     answers = reply.answers;
+    line = choices().concat(answers).join(' ');
     const said = keep && !reply.ask && !reply.error && reply.parts.length ? keepResult(line) : null;
     draw(reply);
     if (said !== null) {

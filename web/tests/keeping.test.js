@@ -10,7 +10,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { freshPage, launch, phone, singleFile, tablet } from './browser.js';
-import { shown, tab, tapOn, typeInto, typedRoll } from './page.js';
+import { programRoll, shown, tab, tapOn, typeInto, typedRoll } from './page.js';
 import { Journal, longFight } from './journals.js';
 
 // The results the journals kept in the browser's storage hold.
@@ -113,6 +113,21 @@ describe('ciò che la pagina tiene', () => {
     await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0))));
     assert.equal(await storedResults(page), 55);
     assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  // The program's roll is made once: the journal, and the effects
+  // applied, have the roll the master saw.
+  test('tablet: il tiro del programma tenuto nel giornale è quello mostrato', async () => {
+    const page = await freshPage(browser, tablet);
+    const shownRolls = [];
+    for (let i = 0; i < 8; i++) {
+      await programRoll(page, i === 0 ? '#tira' : '#ritira');
+      shownRolls.push(Number(/^Tiro (\d+),/.exec((await shown(page)).parts[0].working)[1]));
+    }
+    await tab(page, 'giornale');
+    const listed = await page.$$eval('#risultati li .conti', (ps) => ps.map((p) => Number(/^Tiro (\d+) /.exec(p.textContent)[1])));
+    assert.deepEqual(listed.reverse(), shownRolls);
     await page.close();
   });
 
