@@ -240,6 +240,7 @@
   // journal take it at once.
   let lastNote = null;
   function keepResult(resultLine) {
+    if (journalClosed) return 'Non tenuto nel giornale. ' + journalClosed;
     if (waiting.add({ time: now(), line: resultLine })) {
       if (!flushing) {
         flushing = true;
@@ -777,6 +778,9 @@
         'del computer; nulla di quello che è tenuto è cambiato.';
       said = journalClosed;
       $('giornale-stato').textContent = '';
+      // A result waiting for the journal stays in the browser's storage,
+      // for a page that can open the journal: it is not in the journal.
+      if (lastNote && waiting.all().length) lastNote.textContent = 'Non tenuto nel giornale. ' + journalClosed;
     }
     remaking = null;
     message($('scontro-messaggi'), [], said);

@@ -243,9 +243,15 @@ describe('ciò che la pagina tiene', () => {
         await page.reload({ waitUntil: 'load' });
         await ready(page);
         await tab(page, 'critico');
+        const before = await storedResults(page);
         await typedRoll(page, '70');
         assert.match((await shown(page)).parts[0].working, /^Tiro 70, /);
-        assert.notEqual(await keptNote(page), '');
+        // The line under the result tells the truth: kept, and in the
+        // journal once it is on the screen, or said not kept.
+        await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
+        const note = await keptNote(page);
+        if (note === 'Tenuto nel giornale.') assert.equal(await storedResults(page), before + 1);
+        else assert.match(note, /^Non tenuto nel giornale\. /);
         // The journal kept is as it was, or goes on after what it held.
         const now = await page.evaluate((k) => localStorage.getItem(k), key);
         assert.ok(now.startsWith(h.text), 'il giornale tenuto è cambiato');
