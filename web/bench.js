@@ -31,8 +31,8 @@ const median = (xs) => {
 const file = fs.readFileSync(path.join(pageDir, 'zedul.html'));
 const gzipped = zlib.gzipSync(file, { level: 9 }).length;
 
-// Runs in the page before its own scripts: once a frame has shown the
-// roll's question, taps it with a typed roll; then, each after a frame,
+// Runs in the page before its own scripts: once the frame that first
+// shows the roll's question is drawn, taps it with a typed roll; then, each after a frame,
 // taps "Tira di nuovo" a few times. Each tap is timed to the frame that
 // follows it, laid out. The figures go to window.zedulBench.
 function master(taps) {
@@ -66,16 +66,15 @@ function master(taps) {
     }
     window.zedulBench = { question, first: first.shown, firstLookup: first.laidOut - first.t, lookups, ok };
   };
+  // Watched from the start: the question may well be drawn, and painted,
+  // before the browser has read the whole page.
   const watch = new MutationObserver(() => {
     if (document.getElementById('tiro')) {
       watch.disconnect();
       go();
     }
   });
-  document.addEventListener('DOMContentLoaded', () => {
-    if (document.getElementById('tiro')) go();
-    else watch.observe(document.body, { childList: true, subtree: true });
-  });
+  watch.observe(document, { childList: true, subtree: true });
 }
 
 const browser = await launch();
