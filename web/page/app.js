@@ -265,13 +265,13 @@
     list: null,
     // False when the browser's storage takes nothing.
     add(entry) {
+      const list = this.all();
+      list.push(entry);
       try {
-        if (this.list === null) this.list = JSON.parse(window.localStorage.getItem(this.key) || '[]');
-        this.list.push(entry);
-        window.localStorage.setItem(this.key, JSON.stringify(this.list));
+        window.localStorage.setItem(this.key, JSON.stringify(list));
         return true;
       } catch {
-        if (this.list !== null && this.list[this.list.length - 1] === entry) this.list.pop();
+        list.pop();
         return false;
       }
     },
@@ -283,7 +283,9 @@
         } catch {
           this.list = [];
         }
+        // Only what this page wrote: a line and its time for each.
         if (!Array.isArray(this.list)) this.list = [];
+        this.list = this.list.filter((e) => e && typeof e.line === 'string' && typeof e.time === 'string');
       }
       return this.list;
     },
