@@ -1,36 +1,86 @@
 // The functions the page calls, in C so that the compiled module exports
-// them by name. Each gives its JSON reply as a C string that stays valid
-// until the next call.
+// them by name. A request comes as bytes and their count, put by the page
+// into memory it took with malloc: a NUL in it (a name typed with one) is
+// a byte like the others, for the core to refuse. Each reply is JSON,
+// valid until the next call, its size given by zedul_reply_size.
+//
+// A request the core cannot carry out, for an allocation it could not make
+// or any other exception, gets the reply {"guasto": MESSAGE} and nothing
+// else: what it had begun may be left half done, so the page makes the
+// core again from the files it kept.
+#include <new>
 #include <string>
+#include <string_view>
 
 #include "web/consult.hpp"
 #include "web/fight.hpp"
 
 namespace {
+
 std::string reply;
+
+// The reply of a request that failed on the way, in place of its own.
+void fault(bool memory)
+{
+    reply.clear();
+    reply.shrink_to_fit();
+    reply = memory ? R"({"guasto":"Memoria insufficiente."})" : R"({"guasto":"Errore interno."})";
+}
+
+std::string_view bytes(const char* data, std::size_t size)
+{
+    return data == nullptr ? std::string_view() : std::string_view(data, size);
+}
+
 }  // namespace
 
+// Each function catches what its request throws: the build lets these
+// three, and no other function, catch an exception.
 extern "C" {
 
 // Every choice the page offers.
 const char* zedul_menu()
 {
-    reply = zedul::web::menu();
+    try {
+        reply = zedul::web::menu();
+    } catch (const std::bad_alloc&) {
+        fault(true);
+    } catch (...) {
+        fault(false);
+    }
     return reply.c_str();
 }
 
 // A consultation line with its answers, resolved (see web/consult.hpp).
-const char* zedul_consult(const char* line)
+const char* zedul_consult(const char* line, std::size_t size)
 {
-    reply = zedul::web::consult(line ? line : "");
+    try {
+        reply = zedul::web::consult(bytes(line, size));
+    } catch (const std::bad_alloc&) {
+        fault(true);
+    } catch (...) {
+        fault(false);
+    }
     return reply.c_str();
 }
 
 // A request of the fight and the journal (see web/fight.hpp).
-const char* zedul_fight(const char* request)
+const char* zedul_fight(const char* request, std::size_t size)
 {
-    reply = zedul::web::fight(request ? request : "");
+    try {
+        reply = zedul::web::fight(bytes(request, size));
+    } catch (const std::bad_alloc&) {
+        fault(true);
+    } catch (...) {
+        fault(false);
+    }
     return reply.c_str();
+}
+
+// The size in bytes of the last reply.
+std::size_t zedul_reply_size()
+{
+    return reply.size();
 }
 
 }  // extern "C"

@@ -2,7 +2,9 @@
 // of a result come from the core (web/consult.cpp, web/fight.cpp): this
 // script builds the line of a consultation from the controls, keeps the
 // answers the core gave back, and shows the reply; it keeps the journal's
-// files in the browser's storage, saved after every change.
+// files in the browser's storage, saved after every change and before the
+// change is shown. A core that fails (its memory spent, a fault) is made
+// again from the files kept, and the master is told.
 (function () {
   'use strict';
   const $ = (id) => document.getElementById(id);
@@ -10,7 +12,6 @@
   const views = ['scontro', 'giornale'];
   // The consultations whose results have effects to apply.
   const applicable = ['critico', 'maldestro', 'incantesimo'];
-  const kept = 'zedul/giornale/';
   let core = null;
   let menu = null;
   let kind = 'critico';
@@ -19,12 +20,48 @@
   let line = '';
   let fightState = null;
   let saveError = '';
+  const encoder = new TextEncoder();
+  const decoder = new TextDecoder();
 
-  // Calls a function of the core with one string, or none, and reads its JSON.
-  function call(name, arg) {
-    const types = arg === undefined ? [] : ['string'];
-    const args = arg === undefined ? [] : [arg];
-    return JSON.parse(core.ccall(name, 'string', types, args));
+  // Calls a function of the core with one text, or none, and reads its
+  // JSON reply. The text goes whole, as UTF-8 with its length: a NUL in
+  // it is for the core to judge. A core that fails, by its own reply
+  // ("guasto": it could not take the memory it needed) or by a fault of
+  // the WebAssembly, gives { guasto: why } and is made again (remake).
+  function call(name, text) {
+    if (!core) return { guasto: 'La pagina sta ripartendo: riprova fra un attimo.' };
+    let reply;
+    try {
+      let at = 0;
+      if (text === undefined) {
+        reply = core['_' + name]();
+      } else {
+        const bytes = encoder.encode(text);
+        at = core._malloc(Math.max(bytes.length, 1));
+        if (!at) return broken('Memoria insufficiente.');
+        core.HEAPU8.set(bytes, at);
+        reply = core['_' + name](at, bytes.length);
+        core._free(at);
+      }
+      reply = JSON.parse(decoder.decode(core.HEAPU8.subarray(reply, reply + core._zedul_reply_size())));
+    } catch (e) {
+      console.error(e);
+      return broken('Errore interno della pagina.');
+    }
+    return reply.guasto === undefined ? reply : broken(reply.guasto);
+  }
+
+  // The core failed: what it holds may be half changed, so it is left and
+  // made again from the files kept; the master is told why, and that
+  // nothing kept is lost.
+  let remaking = null;
+  function broken(why) {
+    const said = why + ' La pagina è ripartita dall\'ultima modifica tenuta nel giornale: nulla di quello che era ' +
+      'tenuto è perso.';
+    core = null;
+    journalOpen = false;
+    if (!remaking) remaking = remake(said);
+    return { guasto: said };
   }
 
   function element(tag, attributes, text) {
@@ -118,11 +155,13 @@
     setUpFight();
   }
 
-  // The rest: the other tabs' choices and the journal. Done once, just
-  // after the first result is drawn, or before, at the first request
-  // that needs it.
+  // The rest: the other tabs' choices and the journal. Done once, when
+  // the page is first idle after the first tab is on the screen, or
+  // before, at the first tap that needs it: a result to keep opens the
+  // journal alone.
   let rest = false;
   function setUpRest() {
+    openJournalOnce();
     if (rest) return;
     rest = true;
     fill($('maldestro-tabella'), menu.failures.map((t, i) => [i + 1, t.name]));
@@ -132,6 +171,12 @@
     fill($('resistenza-vittima'), menu.levels.map((l) => [l, String(l)]));
     keys($('dadi-tipo'), 'dadi', menu.dice.map((name, i) => [i + 1, name]), 1);
     dependentChoices();
+  }
+
+  let journalTried = false;
+  function openJournalOnce() {
+    if (journalTried) return;
+    journalTried = true;
     openJournal();
   }
 
@@ -155,36 +200,180 @@
     consult();
   }
 
-  // An answer of the master's. A result it finishes goes into the journal
-  // just after it is drawn, so that the master sees it at once, and is then
-  // said to be kept; any other request of the fight keeps it first.
-  let pending = null;
+  // An answer of the master's. A result it finishes is kept in the
+  // browser's storage before it is drawn (keepResult): however fast the
+  // taps come, or the page is closed, no result shown is lost. Under it a
+  // line says whether it was kept.
   function answer(word, byTyping) {
     typedLast = byTyping;
     answers.push(word);
-    const reply = consult();
-    if (!reply.ask && !reply.error && reply.parts.length) {
-      const resultLine = line;
-      const note = element('p', { class: 'aiuto tenuto', role: 'status' });
-      $('risultato').append(note);
-      pending = () => {
-        pending = null;
-        fightCall('risultato', [resultLine]);
-        note.textContent = saveError || 'Tenuto nel giornale.';
-      };
-      setTimeout(() => pending && pending(), 0);
-    }
+    consult(true);
   }
 
-  function consult() {
+  function consult(keep) {
     line = choices().concat(answers).join(' ');
     const reply = call('zedul_consult', line);
+    if (reply.guasto !== undefined) {
+      answers = [];
+      $('risultato').replaceChildren(element('p', { class: 'errore', role: 'alert' }, reply.guasto));
+      return reply;
+    }
+    // The line as the journal and the fight take it: with the program's
+    // rolls as they were made, not to be made again.
     answers = reply.answers;
+    line = choices().concat(answers).join(' ');
+    const said = keep && !reply.ask && !reply.error && reply.parts.length ? keepResult(line) : null;
     draw(reply);
+    if (said !== null) {
+      lastNote = element('p', { class: 'aiuto tenuto', role: 'status' }, said);
+      $('risultato').append(lastNote);
+    }
     return reply;
   }
 
+  // A finished consultation kept: what the line under it says. Its time
+  // and its line, which make the result again word for word, go first
+  // into the list of results waiting in the browser's storage; the
+  // journal takes them once the frame that shows the result is drawn, or
+  // before any other request of the fight, or at the next load if the
+  // page was closed first (flush). A browser that keeps nothing has the
+  // journal take it at once.
+  let lastNote = null;
+  function keepResult(resultLine) {
+    if (journalClosed) return 'Non tenuto nel giornale. ' + journalClosed;
+    if (waiting.add({ time: now(), line: resultLine })) {
+      if (!flushing) {
+        flushing = true;
+        requestAnimationFrame(() => setTimeout(() => {
+          flushing = false;
+          flush();
+        }, 0));
+      }
+      return 'Tenuto nel giornale.';
+    }
+    const reply = fightCall('risultato', [resultLine]);
+    if (reply.guasto !== undefined) return 'Non tenuto nel giornale. ' + reply.guasto;
+    if (reply.error) return 'Non tenuto nel giornale: ' + reply.error;
+    return saveError || (store.lasting ? 'Tenuto nel giornale.' : 'Tenuto nel giornale della pagina, non nel browser.');
+  }
+
+  // The results waiting for the journal, oldest first, as the browser's
+  // storage keeps them ("zedul/in-attesa"): each is taken off as soon as
+  // the journal has it.
+  const waiting = {
+    key: 'zedul/in-attesa',
+    list: null,
+    // False when the browser's storage takes nothing.
+    add(entry) {
+      const list = this.all();
+      list.push(entry);
+      try {
+        window.localStorage.setItem(this.key, JSON.stringify(list));
+        return true;
+      } catch {
+        list.pop();
+        return false;
+      }
+    },
+    // The results left by an earlier load, and those of this one.
+    all() {
+      if (this.list === null) {
+        try {
+          this.list = JSON.parse(window.localStorage.getItem(this.key) || '[]');
+        } catch {
+          this.list = [];
+        }
+        // Only what this page wrote: a line and its time for each.
+        if (!Array.isArray(this.list)) this.list = [];
+        this.list = this.list.filter((e) => e && typeof e.line === 'string' && typeof e.time === 'string');
+      }
+      return this.list;
+    },
+    // The oldest is in the journal now.
+    done() {
+      this.list.shift();
+      try {
+        if (this.list.length) window.localStorage.setItem(this.key, JSON.stringify(this.list));
+        else window.localStorage.removeItem(this.key);
+      } catch {
+        // Storage refused: nothing was kept there either.
+      }
+    },
+  };
+
+  // The waiting results into the journal, each with its own time, in order.
+  let flushing = false;
+  function flush() {
+    const list = waiting.all();
+    if (!list.length) return;
+    openJournalOnce();
+    if (!journalOpen) return;
+    while (list.length) {
+      const entry = list[0];
+      const reply = request('risultato', [entry.line], entry.time);
+      if (reply.guasto !== undefined) {
+        if (lastNote) lastNote.textContent = 'Non ancora nel giornale. ' + reply.guasto;
+        return;
+      }
+      waiting.done();
+      if (saveError && lastNote) lastNote.textContent = saveError;
+    }
+  }
+
   // ---- The fight and the journal ----
+
+  // The journal's files, each kept in the browser's storage under
+  // "zedul/giornale/NAME" and in the page's memory, the newest bytes the
+  // core gave: a core made again is filled from there. Read once, when
+  // the journal is first needed. A browser that refuses its storage
+  // (SecurityError: its settings block the site's data) leaves the memory
+  // alone: the page works, and says at once that closing it loses the
+  // journal.
+  const store = {
+    files: new Map(),
+    lasting: true,
+    refused: '',
+    storage: null,
+    read() {
+      const prefix = 'zedul/giornale/';
+      try {
+        this.storage = window.localStorage;
+        for (let i = 0; i < this.storage.length; i++) {
+          const key = this.storage.key(i);
+          if (key.startsWith(prefix)) this.files.set(key.slice(prefix.length), this.storage.getItem(key));
+        }
+      } catch (e) {
+        this.storage = null;
+        this.lasting = false;
+        this.refused = e.name || String(e);
+        const warning = $('avviso');
+        warning.textContent = 'Questo browser non lascia salvare nulla alla pagina (' + this.refused + '): il giornale ' +
+          'resta solo finché la pagina è aperta. Esportalo prima di chiuderla.';
+        warning.hidden = false;
+      }
+    },
+    // Saves a file; the reason it could not be saved in the browser, or ''.
+    set(name, text) {
+      this.files.set(name, text);
+      if (!this.storage) return this.refused;
+      try {
+        this.storage.setItem('zedul/giornale/' + name, text);
+        return '';
+      } catch (e) {
+        return e.name || String(e);
+      }
+    },
+    // The newest game session's file as it was kept, for a journal that
+    // the core cannot open: "partita-DAY.txt", then "partita-DAY-2.txt"...
+    newest() {
+      const order = (name) => {
+        const m = /^partita-(\d{4}-\d\d-\d\d)(?:-(\d+))?\.txt$/.exec(name);
+        return m ? m[1] + String(m[2] || 1).padStart(9, '0') : '';
+      };
+      const names = [...this.files.keys()].filter(order).sort((a, b) => (order(a) < order(b) ? -1 : 1));
+      return names.length ? { name: names[names.length - 1], text: this.files.get(names[names.length - 1]) } : null;
+    },
+  };
 
   // The time now in local time, as the journal writes it.
   function now() {
@@ -194,26 +383,34 @@
       two(d.getHours()) + ':' + two(d.getMinutes()) + ':' + two(d.getSeconds());
   }
 
-  // A request of the master's to the fight's core, once the journal is
-  // open and a result waiting to be kept is in it.
+  // A request of the master's to the fight's core, once the journal is open.
   function fightCall(command, args) {
-    setUpRest();
-    if (pending && command !== 'risultato') pending();
+    openJournalOnce();
+    flush();
+    if (!journalOpen) {
+      const why = journalClosed || 'La pagina sta ripartendo: riprova fra un attimo.';
+      message($('scontro-messaggi'), [], why);
+      message($('giornale-messaggi'), [], why);
+      return { guasto: why };
+    }
     return request(command, args);
   }
 
   // A request to the fight's core; the files it changed are saved in the
-  // browser's storage before anything is shown as kept.
-  function request(command, args) {
-    const reply = call('zedul_fight', [now(), command].concat(args || []).join('\n'));
+  // browser's storage before anything is shown as kept. A core that fails
+  // says so where the fight's messages go.
+  function request(command, args, time = now()) {
+    const reply = call('zedul_fight', [time, command].concat(args || []).join('\n'));
+    if (reply.guasto !== undefined) {
+      message($('scontro-messaggi'), [], reply.guasto);
+      message($('giornale-messaggi'), [], reply.guasto);
+      return reply;
+    }
     if (reply.files) {
       saveError = '';
       for (const f of reply.files) {
-        try {
-          localStorage.setItem(kept + f.name, f.text);
-        } catch (e) {
-          saveError = 'Il giornale non è stato salvato nel browser (' + e.name + '): esportarlo per non perderlo.';
-        }
+        const why = store.set(f.name, f.text);
+        if (why) saveError = 'Il giornale non è stato salvato nel browser (' + why + '): esportarlo per non perderlo.';
       }
       fightState = reply;
       drawFight();
@@ -310,6 +507,7 @@
         'Nessun combattente: «Applica gli effetti» sotto un risultato ne aggiunge uno.'));
     }
     $('giornale-stato').textContent = 'Giornale: ' + s.journal + (saveError ? '' : ', salvato nel browser.');
+    if (!store.lasting) $('giornale-stato').textContent = 'Giornale: ' + s.journal + ', non salvato nel browser.';
     $('risultati').replaceChildren(...s.results.map((r) => {
       const li = element('li');
       li.append(element('strong', {}, r.number + '. ' + r.name));
@@ -387,14 +585,22 @@
     if (first) first.focus();
   }
 
-  // The journal's files kept in the browser, back into the core, then the
-  // newest game session opened.
+  // The journal's files kept, back into the core, then the newest game
+  // session opened. True once it is open.
+  let journalOpen = false;
+  let journalClosed = '';
+  let storeRead = false;
   function openJournal() {
-    for (let i = 0; i < localStorage.length; i++) {
-      const key = localStorage.key(i);
-      if (key.startsWith(kept)) call('zedul_fight', [now(), 'metti', key.slice(kept.length), localStorage.getItem(key)].join('\n'));
+    if (!storeRead) {
+      storeRead = true;
+      store.read();
     }
-    request('apri');
+    for (const [name, text] of store.files) {
+      if (call('zedul_fight', [now(), 'metti', name, text].join('\n')).guasto !== undefined) return false;
+    }
+    journalOpen = request('apri').guasto === undefined;
+    if (journalOpen) flush();
+    return journalOpen;
   }
 
   // The keys of the fight and the journal.
@@ -414,8 +620,16 @@
       fightCall('nuova');
     });
     $('esporta').addEventListener('click', () => {
-      if (pending) pending();
-      const file = call('zedul_fight', now() + '\nesporta');
+      // The file as the core last gave it, which the page keeps as well:
+      // no request, so no memory for the core to find.
+      openJournalOnce();
+      flush();
+      const name = journalOpen && fightState ? fightState.journal : '';
+      const file = name && store.files.has(name) ? { name, text: store.files.get(name) } : store.newest();
+      if (!file) {
+        message($('giornale-messaggi'), [], journalClosed || 'Nessun giornale da esportare.');
+        return;
+      }
       const a = element('a', { href: URL.createObjectURL(new Blob([file.text], { type: 'text/plain;charset=utf-8' })), download: file.name });
       document.body.append(a);
       a.click();
@@ -425,9 +639,22 @@
     $('apri-file').addEventListener('change', async (ev) => {
       const file = ev.target.files[0];
       if (!file) return;
-      fightCall('importa', [await file.text()]);
-      ev.target.value = '';
-      message($('giornale-messaggi'), fightState.messages, saveError);
+      let text;
+      try {
+        text = await file.text();
+      } catch (e) {
+        message($('giornale-messaggi'), [], 'Il file non si legge (' + e.name + '): nulla è cambiato.');
+        return;
+      } finally {
+        ev.target.value = '';
+      }
+      const reply = fightCall('importa', [text]);
+      if (reply.guasto === undefined) {
+        message($('giornale-messaggi'), fightState.messages, saveError);
+      } else {
+        await remaking;
+        message($('giornale-messaggi'), [], 'Il file non è stato aperto. ' + reply.guasto);
+      }
     });
   }
 
@@ -529,24 +756,54 @@
   }
 
   // The core's module, compiled as the page was read (load.js), made an
-  // instance for emscripten's glue: no file is fetched. The first tab is
-  // on show from the start, its result drawn at once; once that is on the
-  // screen, the rest is set up and the page, served from a web host, keeps
-  // itself for use with no network. data-pronto, set when all is done,
-  // holds the time the page was first ready for the master.
-  ZedulCore({
-    instantiateWasm(imports, receive) {
-      zedulWasm.then((module) => WebAssembly.instantiate(module, imports)).then((instance) => receive(instance));
-      return {};
-    },
-  }).then((module) => {
+  // instance for emscripten's glue: no file is fetched.
+  function makeCore() {
+    return ZedulCore({
+      instantiateWasm(imports, receive) {
+        zedulWasm.then((module) => WebAssembly.instantiate(module, imports)).then((instance) => receive(instance));
+        return {};
+      },
+    });
+  }
+
+  // The core made again after a failure, the journal's files put back into
+  // it and the game session opened again. If they make it fail once more,
+  // the journal stays closed: the consultations go on, export gives the
+  // kept file as it is, and nothing kept is written over.
+  async function remake(said) {
+    journalOpen = false;
+    core = await makeCore();
+    if (journalTried && !openJournal()) {
+      core = await makeCore();
+      journalClosed = 'Il giornale tenuto nel browser non si apre su questa pagina: le consultazioni funzionano, ' +
+        'ma i loro risultati non sono tenuti. «Esporta il giornale» lo scarica com\'è, per aprirlo nei programmi ' +
+        'del computer; nulla di quello che è tenuto è cambiato.';
+      said = journalClosed;
+      $('giornale-stato').textContent = '';
+      // A result waiting for the journal stays in the browser's storage,
+      // for a page that can open the journal: it is not in the journal.
+      if (lastNote && waiting.all().length) lastNote.textContent = 'Non tenuto nel giornale. ' + journalClosed;
+    }
+    remaking = null;
+    message($('scontro-messaggi'), [], said);
+    message($('giornale-messaggi'), [], said);
+  }
+
+  // The first tab is on show from the start, its question drawn at once;
+  // once that is on the screen and the page has nothing else to do (a tap
+  // of the master's comes first), the rest is set up and the page, served
+  // from a web host, keeps itself for use with no network. data-pronto,
+  // set when all is done, holds the time the page was first ready for the
+  // master.
+  makeCore().then((module) => {
     core = module;
     menu = call('zedul_menu');
     setUp();
     $('attesa').hidden = true;
     restart();
     const ready = performance.now();
-    requestAnimationFrame(() => setTimeout(() => {
+    const idle = window.requestIdleCallback ? (f) => requestIdleCallback(f, { timeout: 1000 }) : (f) => setTimeout(f, 100);
+    requestAnimationFrame(() => idle(() => {
       setUpRest();
       if ('serviceWorker' in navigator && location.protocol.startsWith('http') && document.querySelector('link[rel="manifest"]')) {
         navigator.serviceWorker.register('sw.js');

@@ -35,8 +35,15 @@ function chromium() {
 }
 
 // A browser of our own: its profile folder is removed when it closes.
-export async function launch() {
+// With blockStorage its settings block every site's data, as a master's
+// browser may: the page's localStorage then throws a SecurityError.
+export async function launch({ blockStorage = false } = {}) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zedul-chromium-'));
+  if (blockStorage) {
+    fs.mkdirSync(path.join(profile, 'Default'));
+    fs.writeFileSync(path.join(profile, 'Default', 'Preferences'),
+      JSON.stringify({ profile: { default_content_setting_values: { cookies: 2 } } }));
+  }
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
     '--user-data-dir=' + profile];
@@ -55,6 +62,15 @@ export async function open(browser, viewport, url = singleFile) {
   const page = await browser.newPage();
   await page.setViewport(viewport);
   await page.goto(url, { waitUntil: 'load' });
+  await page.waitForFunction(() => document.documentElement.dataset.pronto !== undefined);
+  return page;
+}
+
+// A page with nothing in the browser's storage yet.
+export async function freshPage(browser, viewport) {
+  const page = await open(browser, viewport);
+  await page.evaluate(() => localStorage.clear());
+  await page.reload({ waitUntil: 'load' });
   await page.waitForFunction(() => document.documentElement.dataset.pronto !== undefined);
   return page;
 }

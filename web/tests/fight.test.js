@@ -11,17 +11,8 @@ import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { binDir, launch, open, phone, tablet } from './browser.js';
+import { binDir, freshPage, launch, open, phone, tablet } from './browser.js';
 import { pick, tab, tapOn, tapText, typeInto, typedRoll } from './page.js';
-
-// A page with nothing in the browser's storage yet.
-async function freshPage(browser, viewport) {
-  const page = await open(browser, viewport);
-  await page.evaluate(() => localStorage.clear());
-  await page.reload({ waitUntil: 'load' });
-  await page.waitForFunction(() => document.documentElement.dataset.pronto !== undefined);
-  return page;
-}
 
 // A critical strike on a typed roll, as on the critical's tab.
 async function critical(page, kind, letter, roll) {
@@ -201,11 +192,36 @@ describe('lo scontro e il giornale', () => {
     await page.close();
   });
 
+  // A name goes to the core whole, as typed: one with a NUL, a control
+  // character or a character that turns the text's direction is refused
+  // as the programs refuse it, never cut or taken as it is.
+  test('telefono: i nomi con caratteri di controllo o che girano la direzione del testo sono rifiutati', async () => {
+    const page = await freshPage(browser, phone);
+    await critical(page, 1, 'C', '70');
+    await tapOn(page, '#applica');
+    for (const name of ['a\u0000b', 'a\u0007b', 'Thorg\u001b[31m', '\u202EgrohT', 'a\u202Ab', 'Thorg\u2066', 'a\u2069b']) {
+      await page.$eval('.applica .errore', (e) => e.remove()).catch(() => {});
+      await page.$eval('#nome-nuovo', (e, v) => { e.value = v; }, name);
+      await tapOn(page, '#usa-nome');
+      await page.waitForSelector('.applica .errore');
+      assert.equal(await page.$eval('.applica .errore', (e) => e.textContent), 'Nome non valido: da 1 a 40 caratteri.',
+        JSON.stringify(name));
+    }
+    await page.$eval('#nome-nuovo', (e, v) => { e.value = v; }, 'Ærin dell\'Ébano');
+    await tapOn(page, '#usa-nome');
+    await page.waitForSelector('#vai-scontro', { visible: true });
+    assert.deepEqual((await combatants(page)).map((c) => c.name), ['Ærin dell\'Ébano']);
+    await page.close();
+  });
+
   test('chiusa la pagina nulla è perso; l\'elenco dei risultati e una partita nuova', async () => {
     let page = await freshPage(browser, phone);
     await critical(page, 1, 'C', '70');
-    // Said kept only once the browser's storage holds it.
+    // Said kept, and in the journal's file in the browser's storage once
+    // the frame that shows it is drawn.
     await page.waitForFunction(() => document.querySelector('#risultato .tenuto')?.textContent === 'Tenuto nel giornale.');
+    await page.waitForFunction(() => Object.entries(localStorage)
+      .some(([k, v]) => k.startsWith('zedul/giornale/') && / · risultato · /.test(v)));
     const stored = await page.evaluate(() => Object.entries(localStorage).filter(([k]) => k.startsWith('zedul/giornale/')));
     assert.equal(stored.length, 1);
     assert.match(stored[0][1], /· pagina · .* · risultato · /);

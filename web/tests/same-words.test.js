@@ -77,9 +77,11 @@ const cases = [
 ];
 
 // The lines of the last result the page's journal keeps, once the page
-// says it is kept.
+// says it is kept and the frame that shows it is drawn: the journal's
+// file has it then.
 async function keptOnPage(page) {
   await page.waitForFunction(() => document.querySelector('#risultato .tenuto')?.textContent === 'Tenuto nel giornale.');
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))));
   const files = await page.evaluate(() =>
     Object.entries(localStorage).filter(([k]) => k.startsWith('zedul/giornale/')).map(([, text]) => text));
   assert.equal(files.length, 1, 'una sola partita nel browser');
