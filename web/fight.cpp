@@ -75,24 +75,6 @@ std::vector<std::string> lines_of(std::string_view text)
     return out;
 }
 
-// Whether a typed name holds a character that turns the direction of the
-// text around it: an embedding or override (U+202A to U+202E) or an
-// isolate (U+2066 to U+2069). Such a name is refused as one with a
-// control character is. In UTF-8 each is E2 80 AA..AE or E2 81 A6..A9,
-// and E2 is never a byte inside another character.
-bool turns_direction(std::string_view text)
-{
-    for (std::size_t i = 0; i + 2 < text.size(); ++i) {
-        const auto b1 = static_cast<unsigned char>(text[i + 1]);
-        const auto b2 = static_cast<unsigned char>(text[i + 2]);
-        if (static_cast<unsigned char>(text[i]) == 0xE2 &&
-            ((b1 == 0x80 && b2 >= 0xAA && b2 <= 0xAE) || (b1 == 0x81 && b2 >= 0xA6 && b2 <= 0xA9))) {
-            return true;
-        }
-    }
-    return false;
-}
-
 // A question of the dialog that applies a result's effects.
 struct Question {
     std::string kind;  // "nome", "scelta" or "tiro"
@@ -120,8 +102,7 @@ public:
                 return names[static_cast<std::size_t>(*n - 1)];
             }
         } else if (word && !word->empty() && word->front() == 'n') {
-            const std::string_view typed = std::string_view(*word).substr(1);
-            const std::string clean = turns_direction(typed) ? std::string() : fight::clean_name(typed);
+            const std::string clean = fight::clean_name(std::string_view(*word).substr(1));
             if (!clean.empty()) {
                 taken_.push_back("n" + clean);
                 return clean;
