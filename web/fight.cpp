@@ -268,7 +268,8 @@ std::string state(const std::vector<std::string>& messages, const std::string& e
         all.push_back(std::move(n));
     }
     json.key("messages").strings(all).key("error").string(error);
-    // The files changed since the page last saved them.
+    // The files changed since the page last saved them: what was added to
+    // one (a journal only grows), or the whole file when it changed else.
     Page& p = page();
     std::vector<std::string> names;
     p.folder.list(names);
@@ -276,10 +277,20 @@ std::string state(const std::vector<std::string>& messages, const std::string& e
     for (const std::string& n : names) {
         const std::string& bytes = p.folder.bytes(n);
         auto kept = p.saved.find(n);
-        if (kept == p.saved.end() || kept->second != bytes) {
-            json.open_object().key("name").string(n).key("text").string(bytes).close_object();
+        if (kept != p.saved.end() && kept->second == bytes) {
+            continue;
+        }
+        json.open_object().key("name").string(n);
+        if (kept != p.saved.end() && bytes.size() > kept->second.size() &&
+            bytes.compare(0, kept->second.size(), kept->second) == 0) {
+            const std::string_view added = std::string_view(bytes).substr(kept->second.size());
+            json.key("added").string(added);
+            kept->second.append(added);
+        } else {
+            json.key("text").string(bytes);
             p.saved[n] = bytes;
         }
+        json.close_object();
     }
     json.close_array().close_object();
     return json.text();

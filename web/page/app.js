@@ -409,7 +409,9 @@
     if (reply.files) {
       saveError = '';
       for (const f of reply.files) {
-        const why = store.set(f.name, f.text);
+        // A journal only grows: most replies carry what was added to it.
+        const text = f.added !== undefined ? (store.files.get(f.name) || '') + f.added : f.text;
+        const why = store.set(f.name, text);
         if (why) saveError = 'Il giornale non è stato salvato nel browser (' + why + '): esportarlo per non perderlo.';
       }
       fightState = reply;

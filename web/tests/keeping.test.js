@@ -173,6 +173,9 @@ describe('ciò che la pagina tiene', () => {
       said: /^Giornale aperto come partita-\d{4}-\d\d-\d\d-2\.txt: 25001 voci\./, round: 1, combatants: 0, listed: 25000 },
     { what: 'uno scontro di 150 combattenti per 1.000 round', name: 'scontro.txt', text: longFight(150, 1000).text(),
       said: /^Giornale aperto come partita-\d{4}-\d\d-\d\d-2\.txt: 1151 voci\./, round: 1001, combatants: 150 },
+    { what: 'uno scontro di 150 combattenti per 40.000 round, 4 MB', name: 'scontro-lungo.txt',
+      text: longFight(150, 40000).text(),
+      said: /^Giornale aperto come partita-\d{4}-\d\d-\d\d-2\.txt: 40151 voci\./, round: 40001, combatants: 150 },
   ];
   for (const f of files) {
     test(`telefono: ${f.what}`, async () => {
