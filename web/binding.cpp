@@ -4,11 +4,11 @@
 // a byte like the others, for the core to refuse. Each reply is JSON,
 // valid until the next call, its size given by zedul_reply_size.
 //
-// A request the core cannot carry out, for an allocation it could not make
-// or any other exception, gets the reply {"guasto": MESSAGE} and nothing
-// else: what it had begun may be left half done, so the page makes the
-// core again from the files it kept.
-#include <new>
+// A request the core cannot carry out, for an allocation it could not
+// make (std::bad_alloc once the memory can grow no more), is caught by the
+// page, not here: catching in the core would weigh on the page and on its
+// first result. What it had begun may be left half done, so the page
+// makes the core again from the files it kept (page/app.js, call).
 #include <string>
 #include <string_view>
 
@@ -19,13 +19,6 @@ namespace {
 
 std::string reply;
 
-// The reply of a request that failed on the way, in place of its own.
-void fault(bool memory)
-{
-    reply.clear();
-    reply.shrink_to_fit();
-    reply = memory ? R"({"guasto":"Memoria insufficiente."})" : R"({"guasto":"Errore interno."})";
-}
 
 std::string_view bytes(const char* data, std::size_t size)
 {
@@ -34,46 +27,26 @@ std::string_view bytes(const char* data, std::size_t size)
 
 }  // namespace
 
-// Each function catches what its request throws: the build lets these
-// three, and no other function, catch an exception.
 extern "C" {
 
 // Every choice the page offers.
 const char* zedul_menu()
 {
-    try {
-        reply = zedul::web::menu();
-    } catch (const std::bad_alloc&) {
-        fault(true);
-    } catch (...) {
-        fault(false);
-    }
+    reply = zedul::web::menu();
     return reply.c_str();
 }
 
 // A consultation line with its answers, resolved (see web/consult.hpp).
 const char* zedul_consult(const char* line, std::size_t size)
 {
-    try {
-        reply = zedul::web::consult(bytes(line, size));
-    } catch (const std::bad_alloc&) {
-        fault(true);
-    } catch (...) {
-        fault(false);
-    }
+    reply = zedul::web::consult(bytes(line, size));
     return reply.c_str();
 }
 
 // A request of the fight and the journal (see web/fight.hpp).
 const char* zedul_fight(const char* request, std::size_t size)
 {
-    try {
-        reply = zedul::web::fight(bytes(request, size));
-    } catch (const std::bad_alloc&) {
-        fault(true);
-    } catch (...) {
-        fault(false);
-    }
+    reply = zedul::web::fight(bytes(request, size));
     return reply.c_str();
 }
 

@@ -26,8 +26,8 @@
   // Calls a function of the core with one text, or none, and reads its
   // JSON reply. The text goes whole, as UTF-8 with its length: a NUL in
   // it is for the core to judge. A core that fails, by its own reply
-  // ("guasto": it could not take the memory it needed) or by a fault of
-  // the WebAssembly, gives { guasto: why } and is made again (remake).
+  // (it could not take the memory it needed) or by a fault of the
+  // WebAssembly, gives { guasto: why } and is made again (remake).
   function call(name, text) {
     if (!core) return { guasto: 'La pagina sta ripartendo: riprova fra un attimo.' };
     let reply;
@@ -45,8 +45,13 @@
       }
       reply = JSON.parse(decoder.decode(core.HEAPU8.subarray(reply, reply + core._zedul_reply_size())));
     } catch (e) {
+      // An allocation that the core could not make ends it in abort()
+      // ("Aborted()"), or in a C++ throw (a number, the exception's
+      // address): it catches nothing and throws nothing else. Anything
+      // else is a fault of the WebAssembly.
       console.error(e);
-      return broken('Errore interno della pagina.');
+      const memory = typeof e === 'number' || /^Aborted\(/.test(String(e && e.message));
+      return broken(memory ? 'Memoria insufficiente.' : 'Errore interno della pagina.');
     }
     return reply.guasto === undefined ? reply : broken(reply.guasto);
   }

@@ -202,6 +202,28 @@ describe('ciò che la pagina tiene', () => {
     });
   }
 
+  // A file too big for the core's memory: the page says so, makes the
+  // core again from what was kept, and goes on keeping results.
+  test('tablet: un file di 190 MB: memoria insufficiente, e nulla di quello che era tenuto è perso', async () => {
+    const page = await freshPage(browser, tablet);
+    const errors = uncaught(page);
+    await resultKept(page, '55');
+    const keptBefore = await page.evaluate(() => Object.entries(localStorage).filter(([k]) => k.startsWith('zedul/giornale/')));
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'zedul-file-'));
+    scratches.push(folder);
+    const file = path.join(folder, 'enorme.txt');
+    const fd = fs.openSync(file, 'w');
+    const block = new Journal().result(50).text().repeat(5000);
+    for (let written = 0; written < 190e6; written += block.length) fs.writeSync(fd, block);
+    fs.closeSync(fd);
+    assert.match(await importFile(page, file), /^Il file non è stato aperto\. Memoria insufficiente\. /);
+    const keptAfter = await page.evaluate(() => Object.fromEntries(Object.entries(localStorage)));
+    for (const [k, v] of keptBefore) assert.equal(keptAfter[k], v, k);
+    await resultKept(page, '70');
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
   // Journals that make the core fail as it opens them today, by a fault or
   // for the memory it would need: the page says so, the core is made again
   // from what was kept, and that and every result after stay kept.
