@@ -154,3 +154,36 @@ inline std::vector<pid_t> children_of(pid_t parent)
     }
     return children;
 }
+
+// A terminal state that a program is started from, by the shell commands
+// that leave the terminal so: what it must find again when the program
+// ends, however it ends.
+struct TerminalStart {
+    const char* name;
+    std::string setup;
+    bool hidden_cursor;
+    bool alternate_screen;
+    int rows = 25, cols = 80;
+};
+
+inline void PrintTo(const TerminalStart& start, std::ostream* os) { *os << start.name; }
+
+inline const std::vector<TerminalStart> terminal_starts = {
+    {"echo_off", "stty -echo", false, false},
+    {"raw", "stty raw -echo", false, false},
+    {"hidden_cursor", "printf '\\033[?25l'", true, false},
+    {"alternate_screen", "printf '\\033[?1049hSCHERMO ALTERNATIVO\\r\\n'", false, true},
+};
+
+// The terminal given back as start left it, once the shell has printed
+// "MODI UGUALI" or "MODI DIVERSI" after comparing stty -g from before and
+// after, its first line "SCHERMO DELLA SHELL".
+inline void expect_given_back(zedul::screen::Terminal& t, const TerminalStart& start)
+{
+    EXPECT_NE(t.find_row("UGUALI"), 0) << "stty -g before and after differ\n" << t.text();
+    EXPECT_EQ(t.cursor_visible(), !start.hidden_cursor);
+    EXPECT_EQ(t.alternate_screen(), start.alternate_screen);
+    if (!start.alternate_screen) {
+        EXPECT_EQ(t.find_row("SCHERMO DELLA SHELL"), 1) << "the shell's screen as it was\n" << t.text();
+    }
+}

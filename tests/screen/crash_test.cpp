@@ -23,24 +23,16 @@ using zedul::screen::bin;
 using zedul::screen::Options;
 using zedul::screen::Terminal;
 
-// A terminal state the program is started from.
-struct Start {
-    const char* name;
-    std::string setup;  // shell commands that leave the terminal so
-    bool hidden_cursor;
-    bool alternate_screen;
-    int rows = 25, cols = 80;
-};
-
-const Start starts[] = {
-    {"plain", "true", false, false},
-    {"echo_off", "stty -echo", false, false},
-    {"raw", "stty raw -echo", false, false},
-    {"hidden_cursor", "printf '\\033[?25l'", true, false},
-    {"alternate_screen", "printf '\\033[?1049hSCHERMO ALTERNATIVO\\r\\n'", false, true},
-    // The screen in the middle, its rows alone scrolling.
-    {"larger_terminal", "true", false, false, 31, 100},
-};
+// The states the program is started from: those of every way out, a
+// plain one, and a terminal larger than the screen, whose rows the
+// program limits to its own.
+std::vector<TerminalStart> starts()
+{
+    std::vector<TerminalStart> all = {{"plain", "true", false, false}};
+    all.insert(all.end(), terminal_starts.begin(), terminal_starts.end());
+    all.push_back({"larger_terminal", "true", false, false, 31, 100});
+    return all;
+}
 
 // A program and how it falls: by itself once it has a number, or by a
 // signal sent once its question shows.
@@ -96,10 +88,9 @@ std::vector<std::pair<std::string, std::string>> way_to(const Fall& fall)
     return {};
 }
 
-void PrintTo(const Start& start, std::ostream* os) { *os << start.name; }
 void PrintTo(const Fall& fall, std::ostream* os) { *os << fall.name; }
 
-using CrashCase = std::tuple<Start, Fall>;
+using CrashCase = std::tuple<TerminalStart, Fall>;
 
 class Crash : public ::testing::TestWithParam<CrashCase> {};
 
@@ -134,11 +125,8 @@ TEST_P(Crash, TheTerminalIsGivenBackAndTheStatusIsTheSignals)
     ASSERT_TRUE(t.wait_until([&] { return t.find_row("UGUALI") != 0 || t.find_row("DIVERSI") != 0; })) << t.text();
     t.settle();
     EXPECT_NE(t.find_row("STATO " + std::to_string(fall.status)), 0) << "the shell sees the signal\n" << t.text();
-    EXPECT_NE(t.find_row("UGUALI"), 0) << "stty -g before and after differ\n" << t.text();
-    EXPECT_EQ(t.cursor_visible(), !start.hidden_cursor);
-    EXPECT_EQ(t.alternate_screen(), start.alternate_screen);
+    expect_given_back(t, start);
     if (!start.alternate_screen) {
-        EXPECT_EQ(t.find_row("SCHERMO DELLA SHELL"), 1) << "the shell's screen as it was\n" << t.text();
         EXPECT_EQ(t.find_row(fall.wait), 0) << "nothing of the program's screen\n" << t.text();
     }
     if (!fall.says.empty()) {
@@ -159,7 +147,7 @@ TEST_P(Crash, TheTerminalIsGivenBackAndTheStatusIsTheSignals)
     EXPECT_TRUE(t.wait_exit());
 }
 
-INSTANTIATE_TEST_SUITE_P(Crash, Crash, ::testing::Combine(::testing::ValuesIn(starts), ::testing::ValuesIn(falls())),
+INSTANTIATE_TEST_SUITE_P(Crash, Crash, ::testing::Combine(::testing::ValuesIn(starts()), ::testing::ValuesIn(falls())),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });

@@ -26,21 +26,6 @@ using zedul::screen::bin;
 using zedul::screen::Options;
 using zedul::screen::Terminal;
 
-// A terminal state the program is started from.
-struct Start {
-    const char* name;
-    std::string setup;  // shell commands that leave the terminal so
-    bool hidden_cursor;
-    bool alternate_screen;
-};
-
-const Start starts[] = {
-    {"echo_off", "stty -echo", false, false},
-    {"raw", "stty raw -echo", false, false},
-    {"hidden_cursor", "printf '\\033[?25l'", true, false},
-    {"alternate_screen", "printf '\\033[?1049hSCHERMO ALTERNATIVO\\r\\n'", false, true},
-};
-
 // One step of the way to a way out: wait for a text, then type or signal.
 struct Step {
     std::string wait;
@@ -86,10 +71,9 @@ const Exit exits[] = {
     {"kelto_end_of_input_at_the_key", "kelto", then(kelto_to_key, {program_key, "\x04"})},
 };
 
-void PrintTo(const Start& start, std::ostream* os) { *os << start.name; }
 void PrintTo(const Exit& exit, std::ostream* os) { *os << exit.name; }
 
-using RestoreCase = std::tuple<Start, Exit>;
+using RestoreCase = std::tuple<TerminalStart, Exit>;
 
 class Restore : public ::testing::TestWithParam<RestoreCase> {};
 
@@ -119,18 +103,15 @@ TEST_P(Restore, TheTerminalIsGivenBackAsItWasFound)
     }
     ASSERT_TRUE(t.wait_until([&] { return t.find_row("UGUALI") != 0 || t.find_row("DIVERSI") != 0; })) << t.text();
     t.settle();
-    EXPECT_NE(t.find_row("UGUALI"), 0) << "stty -g before and after differ\n" << t.text();
-    EXPECT_EQ(t.cursor_visible(), !start.hidden_cursor);
-    EXPECT_EQ(t.alternate_screen(), start.alternate_screen);
+    expect_given_back(t, start);
     if (!start.alternate_screen) {
-        EXPECT_EQ(t.find_row("SCHERMO DELLA SHELL"), 1) << "the shell's screen as it was\n" << t.text();
         EXPECT_LE(t.find_row("UGUALI"), 4) << "the shell writes under its own lines\n" << t.text();
     }
     t.send("\r");
     EXPECT_TRUE(t.wait_exit());
 }
 
-INSTANTIATE_TEST_SUITE_P(Restore, Restore, ::testing::Combine(::testing::ValuesIn(starts), ::testing::ValuesIn(exits)),
+INSTANTIATE_TEST_SUITE_P(Restore, Restore, ::testing::Combine(::testing::ValuesIn(terminal_starts), ::testing::ValuesIn(exits)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });
