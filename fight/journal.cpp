@@ -176,16 +176,6 @@ bool parse_heading(std::string_view line, Heading& h)
     return true;
 }
 
-Kind kind_of(std::string_view word)
-{
-    for (const KindName& k : kind_names) {
-        if (k.word == word) {
-            return k.kind;
-        }
-    }
-    return Kind::unknown;
-}
-
 // One character of UTF-8 at the start of text: its code point and length,
 // or length 0 when the bytes are no valid sequence.
 struct Decoded {
@@ -299,6 +289,16 @@ std::string new_session_name(Folder& folder, std::string_view today)
         }
     }
     return session_name(date, number + 1);
+}
+
+Kind kind_of(std::string_view word)
+{
+    for (const KindName& k : kind_names) {
+        if (k.word == word) {
+            return k.kind;
+        }
+    }
+    return Kind::unknown;
 }
 
 std::string_view kind_word(Kind kind)
@@ -528,26 +528,18 @@ std::size_t Scanner::feed(std::string_view bytes, bool at_end)
         if (ended && parse_heading(text, h)) {
             const std::size_t first = lines_.size();
             std::size_t at = next;
-            bool whole = true;
-            bool short_of_bytes = false;
-            for (int i = 0; i < h.count; ++i) {
+            bool whole = true;  // every line is in bytes
+            for (int i = 0; i < h.count && whole; ++i) {
                 std::string_view l;
                 std::size_t after;
-                if (at >= bytes.size()) {
-                    whole = false;
-                    short_of_bytes = true;
-                    break;
-                }
                 // Only the file's very last line may lack its line end.
-                if (!line_at(at, l, after) && (i + 1 < h.count || !at_end)) {
-                    whole = false;
-                    short_of_bytes = true;
-                    break;
+                whole = at < bytes.size() && (line_at(at, l, after) || (i + 1 == h.count && at_end));
+                if (whole) {
+                    lines_.push_back(l);
+                    at = after;
                 }
-                lines_.push_back(l);
-                at = after;
             }
-            if (short_of_bytes && !at_end && pos > 0) {
+            if (!whole && !at_end && pos > 0) {
                 lines_.resize(first);
                 return done(pos);  // the entry goes on in what follows
             }
@@ -563,8 +555,8 @@ std::size_t Scanner::feed(std::string_view bytes, bool at_end)
                 whole_end_ = base + pos;
                 continue;
             }
+            lines_.resize(first);
         }
-        lines_.resize(std::min(lines_.size(), views_.empty() ? 0 : views_.back().first + views_.back().count));
         gather(pos);
         pos = next;
     }

@@ -43,6 +43,8 @@ enum class Kind {
 };
 
 std::string_view kind_word(Kind kind);
+// The kind of a heading's word: unknown for a word this program does not know.
+Kind kind_of(std::string_view word);
 
 struct Entry {
     int number = 0;

@@ -24,12 +24,7 @@ std::string entry(int number, std::string_view word, std::vector<std::string> li
     e.program = "kelto";
     e.time = "2026-12-22 18:40:00";
     e.word = std::string(word);
-    e.kind = Kind::unknown;
-    for (Kind k : {Kind::start, Kind::result, Kind::effects, Kind::round, Kind::by_hand, Kind::removal, Kind::undo}) {
-        if (kind_word(k) == word) {
-            e.kind = k;
-        }
-    }
+    e.kind = kind_of(word);
     e.lines = std::move(lines);
     return format_entry(e, "\n");
 }

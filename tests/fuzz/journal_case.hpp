@@ -55,12 +55,7 @@ inline std::string journal_bytes(std::string_view data)
         e.program = "kelto";
         e.time = "2026-12-22 18:40:00";
         e.word = word;
-        for (Kind k : {Kind::start, Kind::result, Kind::effects, Kind::round, Kind::by_hand, Kind::removal,
-                       Kind::undo}) {
-            if (kind_word(k) == word) {
-                e.kind = k;
-            }
-        }
+        e.kind = kind_of(word);
         e.lines = std::move(lines);
         text += format_entry(e, "\n");
     }
