@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "tables/words.hpp"
+#include "tables/words/words.hpp"
 
 namespace zedul::fight {
 

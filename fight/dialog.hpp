@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "fight/fight.hpp"
+#include "fight/model/fight.hpp"
 #include "fight/rows.hpp"
-#include "tables/resolve.hpp"
+#include "tables/words/resolve.hpp"
 
 namespace zedul::fight {
 

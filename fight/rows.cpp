@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "tables/words.hpp"
+#include "tables/words/words.hpp"
 
 namespace zedul::fight {
 

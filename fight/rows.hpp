@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "fight/fight.hpp"
-#include "tables/effects.hpp"
-#include "tables/resolve.hpp"
+#include "fight/model/fight.hpp"
+#include "tables/outcome/effects.hpp"
+#include "tables/words/resolve.hpp"
 
 namespace zedul::fight {
 

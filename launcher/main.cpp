@@ -1,6 +1,6 @@
 // hubra: the menu of the suite. Title screen, the main menu until option 9,
 // credits, one last key.
-#include "core/console.hpp"
+#include "core/console/console.hpp"
 #include "launcher/launcher.hpp"
 
 int main()

@@ -1,8 +1,8 @@
 #include <array>
 #include <string>
 
-#include "core/console.hpp"
-#include "core/text.hpp"
+#include "core/console/console.hpp"
+#include "core/text/text.hpp"
 #include "launcher/launcher.hpp"
 
 namespace zedul {

@@ -22,10 +22,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/console.hpp"
-#include "core/job_posix.hpp"
-#include "core/process_posix.hpp"
-#include "core/terminal.hpp"
+#include "core/console/console.hpp"
+#include "core/terminal/job_posix.hpp"
+#include "core/terminal/process_posix.hpp"
+#include "core/terminal/terminal.hpp"
 #include "launcher/launcher.hpp"
 
 extern char** environ;

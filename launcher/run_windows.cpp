@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "core/console.hpp"
-#include "core/utf16.hpp"
+#include "core/console/console.hpp"
+#include "core/text/utf16.hpp"
 #include "launcher/launcher.hpp"
 
 namespace zedul {

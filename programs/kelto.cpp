@@ -1,7 +1,7 @@
 // kelto ("Attacco con armi"): a critical strike of any kind, a fumbled
 // melee blow or a fumbled missile shot.
-#include "core/console.hpp"
-#include "programs/consult.hpp"
+#include "core/console/console.hpp"
+#include "programs/ui/consult.hpp"
 
 int main()
 {

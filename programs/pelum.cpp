@@ -1,8 +1,8 @@
 // pelum ("Incantesimo / T.r."): a spell attack on the table of the target's
 // armour, with the critical that follows, or a failed spell.
-#include "core/console.hpp"
-#include "programs/consult.hpp"
-#include "tables/words.hpp"
+#include "core/console/console.hpp"
+#include "programs/ui/consult.hpp"
+#include "tables/words/words.hpp"
 
 int main()
 {

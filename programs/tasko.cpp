@@ -2,9 +2,9 @@
 // master reads the total on the manual's table of static manoeuvres.
 #include <limits>
 
-#include "core/console.hpp"
-#include "programs/consult.hpp"
-#include "tables/words.hpp"
+#include "core/console/console.hpp"
+#include "programs/ui/consult.hpp"
+#include "tables/words/words.hpp"
 
 namespace {
 

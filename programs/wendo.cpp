@@ -1,6 +1,6 @@
 // wendo ("Manovre movimento"): what befalls a character whose moving
 // manoeuvre failed.
-#include "programs/consult.hpp"
+#include "programs/ui/consult.hpp"
 
 int main()
 {

@@ -1,8 +1,8 @@
 // zolti ("Tira dadi"): a plain percentile roll, or an open-ended one with
 // its whole chain of dice.
-#include "core/tiro.hpp"
-#include "programs/consult.hpp"
-#include "tables/words.hpp"
+#include "core/roll/tiro.hpp"
+#include "programs/ui/consult.hpp"
+#include "tables/words/words.hpp"
 
 int main()
 {

@@ -1,6 +1,6 @@
 // sibra: resistance rolls against spells, one after another, until "f".
-#include "core/console.hpp"
-#include "resistance/resistance.hpp"
+#include "core/console/console.hpp"
+#include "resistance/roll/resistance.hpp"
 
 int main()
 {

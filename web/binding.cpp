@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "web/consult.hpp"
-#include "web/fight.hpp"
+#include "web/requests/consult.hpp"
+#include "web/requests/fight.hpp"
 
 namespace {
 
@@ -36,14 +36,14 @@ const char* zedul_menu()
     return reply.c_str();
 }
 
-// A consultation line with its answers, resolved (see web/consult.hpp).
+// A consultation line with its answers, resolved (see web/requests/consult.hpp).
 const char* zedul_consult(const char* line, std::size_t size)
 {
     reply = zedul::web::consult(bytes(line, size));
     return reply.c_str();
 }
 
-// A request of the fight and the journal (see web/fight.hpp).
+// A request of the fight and the journal (see web/requests/fight.hpp).
 const char* zedul_fight(const char* request, std::size_t size)
 {
     reply = zedul::web::fight(bytes(request, size));

@@ -1,8 +1,8 @@
 #include "tables/critical/critical.hpp"
 
-#include "tables/print.hpp"
-#include "tables/resolve.hpp"
-#include "tables/tiro_rolls.hpp"
+#include "tables/print/print.hpp"
+#include "tables/words/resolve.hpp"
+#include "tables/print/tiro_rolls.hpp"
 
 namespace zedul {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "tables/critical/lookup.hpp"
+#include "tables/critical/data/lookup.hpp"
 
 namespace zedul {
 

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "tables/failure/lookup.hpp"
+#include "tables/failure/data/lookup.hpp"
 
 namespace zedul {
 

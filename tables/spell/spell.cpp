@@ -1,6 +1,6 @@
 #include "tables/spell/spell.hpp"
 
-#include "core/console.hpp"
+#include "core/console/console.hpp"
 
 namespace zedul {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "tables/spell/lookup.hpp"
+#include "tables/spell/data/lookup.hpp"
 
 namespace zedul {
 

@@ -18,7 +18,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/console.hpp"
+#include "core/console/console.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "fight/fight.hpp"
+#include "fight/model/fight.hpp"
 
 namespace zedul::fight {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "fight/fight.hpp"
+#include "fight/model/fight.hpp"
 #include "state_folder.hpp"
 
 namespace zedul::fight {

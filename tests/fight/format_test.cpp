@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "fight/journal.hpp"
+#include "fight/journal/journal.hpp"
 
 namespace zedul::fight {
 namespace {

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "fight/fight.hpp"
+#include "fight/model/fight.hpp"
 #include "state_folder.hpp"
 
 namespace zedul::fight {

@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "fight/journal.hpp"
+#include "fight/journal/journal.hpp"
 #include "writer_lines.hpp"
 
 int main(int argc, char** argv)

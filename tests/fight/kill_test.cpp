@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "fight/journal.hpp"
+#include "fight/journal/journal.hpp"
 #include "state_folder.hpp"
 #include "writer_lines.hpp"
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "fight/fight.hpp"
+#include "fight/model/fight.hpp"
 #include "state_folder.hpp"
 #include "writer_lines.hpp"
 

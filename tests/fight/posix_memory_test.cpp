@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "fight/fight.hpp"
+#include "fight/model/fight.hpp"
 #include "long_journal.hpp"
 
 namespace zedul::fight {

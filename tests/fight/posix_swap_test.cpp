@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "fight/fight.hpp"
+#include "fight/model/fight.hpp"
 #include "state_folder.hpp"
 
 namespace zedul::fight {

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fight/fight.hpp"
+#include "fight/model/fight.hpp"
 
 namespace zedul::fight::fuzzing {
 

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "tables/critical/lookup.hpp"
-#include "tables/failure/lookup.hpp"
+#include "tables/critical/data/lookup.hpp"
+#include "tables/failure/data/lookup.hpp"
 
 namespace zedul {
 namespace {

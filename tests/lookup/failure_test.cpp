@@ -1,6 +1,6 @@
 // The failure tables as data: every band through the lookup, the shift
 // lists, the rolls that fall outside the tables, and the rows quoted for them.
-#include "tables/failure/lookup.hpp"
+#include "tables/failure/data/lookup.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "core/severity.hpp"
-#include "tables/critical/lookup.hpp"
+#include "core/data/severity.hpp"
+#include "tables/critical/data/lookup.hpp"
 
 namespace {
 
@@ -314,7 +314,7 @@ TEST(FollowOnRows, NameTheKindAndLetterTheyCall)
             const tables::CriticalTable* called = tables::critical_table(row.follow.table);
             ASSERT_NE(called, nullptr);
             EXPECT_NE(text.find(called->word()), std::string::npos) << text;
-            EXPECT_NE(text.find(tables::quoted_letter(row.follow.code)), std::string::npos) << text;
+            EXPECT_NE(text.find(zedul::data::quoted_letter(row.follow.code)), std::string::npos) << text;
             EXPECT_TRUE(text.ends_with(":")) << text;
         }
     }

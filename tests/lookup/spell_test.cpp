@@ -1,6 +1,6 @@
 // The spell attack tables as data: every roll of the 16-bit range through
 // the lookup, against a fixture of both families, and the caps.
-#include "tables/spell/lookup.hpp"
+#include "tables/spell/data/lookup.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <span>
 #include <string>
 
-#include "core/armours.hpp"
+#include "core/data/armours.hpp"
 
 namespace zedul {
 namespace {
@@ -150,7 +150,7 @@ TEST_P(SpellTable, IsNamedAfterItsFamilyAndArmour)
     const tables::SpellAttack a = tables::look_up_spell(*k.family, k.armour, 50);
     EXPECT_EQ(a.family, k.family);
     EXPECT_EQ(a.table->armour, k.armour);
-    std::string want = std::string(k.family->name) + tables::armour_of(k.armour)->letter;
+    std::string want = std::string(k.family->name) + data::armour_of(k.armour)->letter;
     for (char& c : want) {
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     }

@@ -12,9 +12,9 @@
 
 #include "support/screen.hpp"
 #include "screen/common.hpp"
-#include "tables/failure/lookup.hpp"
-#include "tables/print.hpp"
-#include "tables/words.hpp"
+#include "tables/failure/data/lookup.hpp"
+#include "tables/print/print.hpp"
+#include "tables/words/words.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "fight/fight.hpp"
+#include "fight/model/fight.hpp"
 #include "screen/common.hpp"
 #include "support/screen.hpp"
 

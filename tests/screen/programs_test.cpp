@@ -13,16 +13,16 @@
 #include <string_view>
 #include <vector>
 
-#include "core/severity.hpp"
-#include "core/text.hpp"
+#include "core/data/severity.hpp"
+#include "core/text/text.hpp"
 #include "piped.hpp"
 #include "support/screen.hpp"
 #include "screen/common.hpp"
-#include "tables/critical/lookup.hpp"
-#include "tables/failure/lookup.hpp"
-#include "tables/print.hpp"
-#include "tables/spell/lookup.hpp"
-#include "tables/words.hpp"
+#include "tables/critical/data/lookup.hpp"
+#include "tables/failure/data/lookup.hpp"
+#include "tables/print/print.hpp"
+#include "tables/spell/data/lookup.hpp"
+#include "tables/words/words.hpp"
 
 namespace {
 
@@ -514,7 +514,7 @@ void expect_spell(const Terminal& t, const std::string& header, const std::strin
     if (attack.code == 0) {
         hits += "nessun critico.";
     } else {
-        hits += "critico di gravità " + tables::quoted_letter(attack.code) + ".";
+        hits += "critico di gravità " + zedul::data::quoted_letter(attack.code) + ".";
     }
     EXPECT_EQ(t.row(w + 1), tables::outcome_line(hits));
 }
@@ -540,8 +540,8 @@ TEST(ProgramPelum, SpellAttackWithCapAndModifierThenItsCriticalUnderIt)
 
     // Resolved at once on the slash table with its severity, under the spell's lines.
     ASSERT_TRUE(answer(t, {{resolve_prompt, "2"}}));
-    const std::string label = "Critico da taglio " + tables::quoted_letter(attack.code);
-    ASSERT_TRUE(answer(t, {{"Tiro del critico da taglio " + tables::quoted_letter(attack.code), "60"}}));
+    const std::string label = "Critico da taglio " + zedul::data::quoted_letter(attack.code);
+    ASSERT_TRUE(answer(t, {{"Tiro del critico da taglio " + zedul::data::quoted_letter(attack.code), "60"}}));
     ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
     t.settle();
     expect_spell(t, header, working, attack);
@@ -550,7 +550,7 @@ TEST(ProgramPelum, SpellAttackWithCapAndModifierThenItsCriticalUnderIt)
     EXPECT_EQ(divider, t.find_row(working) + 2);
     EXPECT_TRUE(t.row(divider).starts_with("├─"));
     const auto strike = tables::look_up_critical(Critical::slash, 60, attack.code);
-    EXPECT_EQ(inside(t.row(divider + 1)), "Tiro 60, gravità " + tables::quoted_letter(attack.code) + " " +
+    EXPECT_EQ(inside(t.row(divider + 1)), "Tiro 60, gravità " + zedul::data::quoted_letter(attack.code) + " " +
                                               (strike.modifier >= 0 ? "+" : "") + std::to_string(strike.modifier) +
                                               " = " + std::to_string(strike.modified) + ": fascia " +
                                               std::to_string(strike.band.low) + "-" + std::to_string(strike.band.high));

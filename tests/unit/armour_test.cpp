@@ -1,4 +1,4 @@
-#include "core/armour.hpp"
+#include "core/armour/armour.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/console.hpp"
+#include "core/console/console.hpp"
 #include "script_input.hpp"
 
 namespace zedul {

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "core/console.hpp"
-#include "core/text.hpp"
+#include "core/console/console.hpp"
+#include "core/text/text.hpp"
 #include "script_input.hpp"
 
 namespace zedul {

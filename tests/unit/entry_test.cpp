@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "core/console.hpp"
-#include "core/text.hpp"
-#include "core/tiro.hpp"
+#include "core/console/console.hpp"
+#include "core/text/text.hpp"
+#include "core/roll/tiro.hpp"
 #include "tables/critical/critical.hpp"
 #include "tables/failure/failure.hpp"
-#include "tables/print.hpp"
+#include "tables/print/print.hpp"
 #include "tables/spell/spell.hpp"
 
 namespace zedul {

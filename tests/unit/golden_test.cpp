@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "core/armour.hpp"
-#include "core/console.hpp"
-#include "core/tiro.hpp"
+#include "core/armour/armour.hpp"
+#include "core/console/console.hpp"
+#include "core/roll/tiro.hpp"
 #include "tables/critical/critical.hpp"
 #include "tables/failure/failure.hpp"
 #include "tables/spell/spell.hpp"

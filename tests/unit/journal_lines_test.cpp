@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "programs/consult.hpp"
+#include "programs/ui/consult.hpp"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "core/console.hpp"
-#include "core/tiro.hpp"
-#include "resistance/resistance.hpp"
+#include "core/console/console.hpp"
+#include "core/roll/tiro.hpp"
+#include "resistance/roll/resistance.hpp"
 #include "script_input.hpp"
 
 namespace zedul {

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/console.hpp"
+#include "core/console/console.hpp"
 
 namespace zedul::testing {
 

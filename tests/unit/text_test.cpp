@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/text.hpp"
-#include "programs/dialog.hpp"
+#include "core/text/text.hpp"
+#include "programs/ui/dialog.hpp"
 
 namespace zedul {
 namespace {

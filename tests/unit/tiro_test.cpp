@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/tiro.hpp"
+#include "core/roll/tiro.hpp"
 
 namespace zedul {
 namespace {

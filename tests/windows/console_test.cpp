@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/console.hpp"
+#include "core/console/console.hpp"
 #include "unit/script_input.hpp"
 
 namespace zedul {

@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "core/utf16.hpp"
+#include "core/text/utf16.hpp"
 
 namespace zedul::testing {
 

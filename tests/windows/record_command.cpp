@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "core/utf16.hpp"
+#include "core/text/utf16.hpp"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "tables/critical/lookup.hpp"
-#include "tables/failure/lookup.hpp"
-#include "tables/resolve.hpp"
-#include "tables/spell/lookup.hpp"
-#include "tables/words.hpp"
+#include "tables/critical/data/lookup.hpp"
+#include "tables/failure/data/lookup.hpp"
+#include "tables/words/resolve.hpp"
+#include "tables/spell/data/lookup.hpp"
+#include "tables/words/words.hpp"
 
 namespace zedul {
 namespace {

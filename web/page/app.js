@@ -1,5 +1,5 @@
 // The page over the compiled core. Every choice it offers and every word
-// of a result come from the core (web/consult.cpp, web/fight.cpp): this
+// of a result come from the core (web/requests/consult.cpp, web/requests/fight.cpp): this
 // script builds the line of a consultation from the controls, keeps the
 // answers the core gave back, and shows the reply; it keeps the journal's
 // files in the browser's storage, saved after every change and before the

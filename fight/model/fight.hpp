@@ -1,0 +1,220 @@
+// The fight: the combatants by name with what the results did to them,
+// and the round. It is what reading the journal gives: every change is an
+// entry (applied effects, next round, figures by hand, a combatant taken
+// out, undo), and the fight is those entries replayed in order. The effects
+// come resolved: a row's conditions answered and its chances rolled by the
+// caller, so that nothing here asks or rolls.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fight/journal/journal.hpp"
+
+namespace zedul::fight {
+
+// Hits lost at every round: from the next round on, after delay rounds,
+// for rounds rounds (0 until healed).
+struct Bleeding {
+    int per_round = 0;
+    int delay = 0;
+    int rounds = 0;
+
+    bool operator==(const Bleeding&) const = default;
+};
+
+// A penalty to activity (a negative amount) for rounds rounds (0 lasting).
+struct Penalty {
+    int amount = 0;
+    int rounds = 0;
+
+    bool operator==(const Penalty&) const = default;
+};
+
+// The states a row can leave a combatant in. Dying is not among them: it
+// is a count of rounds (Condition::dying).
+enum class State : std::uint8_t { down, unconscious, coma, paralysed, dead, limb_lost, eye_lost, disarmed };
+inline constexpr int state_count = 8;
+
+// The word of a state, as the journal and the screen write it: "a terra".
+std::string_view state_word(State state);
+
+// What weighs on a combatant; the same figures are what an effect adds.
+struct Condition {
+    int hits = 0;                     // hits taken
+    std::vector<Bleeding> bleeding{};
+    int stun = 0;                     // rounds of stun left
+    std::vector<Penalty> penalties{};
+    std::uint16_t states = 0;         // one bit per State
+    int dying = 0;                    // dies when these rounds are over; 0 not dying
+
+    bool has(State s) const { return (states & bit(s)) != 0; }
+    void set(State s) { states = static_cast<std::uint16_t>(states | bit(s)); }
+    // The hits lost at the next round, and the penalty to activity now.
+    int per_round() const;
+    int penalty() const;
+
+    static std::uint16_t bit(State s) { return static_cast<std::uint16_t>(1u << static_cast<unsigned>(s)); }
+    bool operator==(const Condition&) const = default;
+};
+
+struct Combatant {
+    std::string name{};
+    Condition condition;
+
+    bool operator==(const Combatant&) const = default;
+};
+
+// Effects resolved for one combatant, named as the master typed it.
+struct Effects {
+    std::string target;
+    Condition adds;
+};
+
+// What a next round did to one combatant.
+struct RoundChange {
+    std::string name{};
+    int hits = 0;              // hits lost to bleeding
+    bool stun_over = false;    // the stun ran out
+    int penalties_over = 0;    // timed penalties that ran out
+    int bleeding_over = 0;     // bleedings that stopped
+    int dies_in = 0;           // rounds of dying still left, when counting down
+    bool died = false;         // the rounds of dying were over
+
+    bool operator==(const RoundChange&) const = default;
+};
+
+// The largest figure a combatant can carry (hits, rounds, a penalty):
+// sums stop there rather than wrap, and a change's entry that gives more
+// is no change.
+inline constexpr int most_figure = 999999;
+
+// A change taken back by undo: its entry's number, kind and program.
+struct Undone {
+    int number = 0;
+    std::string word;
+    std::string program;
+};
+
+// The state of the fight, built entry by entry. Undo needs no copy of the
+// fight per change: the changes still standing are kept as they were
+// read, with a copy of the fight at a few of them (dense near the latest,
+// sparse further back), and undo goes back to the copy below the change
+// taken back and does again what follows it.
+class Fight {
+public:
+    int round() const { return round_; }
+    const std::vector<Combatant>& combatants() const { return combatants_; }
+    const Combatant* find(std::string_view name) const;
+
+    // Brings the fight up to date with a journal's entry; a result or the
+    // start of the session changes nothing. False, and nothing changed, for
+    // an entry of a change that cannot be read or does not fit the fight
+    // (an undo with nothing to undo, a combatant that is not there, a
+    // figure out of range): note gets a message for the master.
+    bool take(const Entry& entry, std::string& note);
+
+    // The number of the last change still standing, 0 when none is left
+    // (undo has gone back to the start of the session).
+    int last_change() const { return standing_.empty() ? 0 : standing_.back().number; }
+    // That change, for the words of its undo.
+    std::optional<Undone> last_undone() const;
+
+    // What the next round would do, without doing it.
+    std::vector<RoundChange> next_round_changes() const;
+
+    // The fight before any entry.
+    void clear();
+
+    bool operator==(const Fight& other) const
+    {
+        return round_ == other.round_ && combatants_ == other.combatants_;
+    }
+
+private:
+    // A change still standing, as its entry gave it.
+    struct Change {
+        int number = 0;
+        Kind kind = Kind::unknown;
+        std::string program;
+        std::string name;  // effects, figures by hand, removal
+        Condition c;       // effects, figures by hand
+    };
+    // The fight as it was once depth changes stood.
+    struct Copy {
+        std::size_t depth = 0;
+        int round = 1;
+        std::vector<Combatant> combatants;
+    };
+
+    Combatant& combatant(const std::string& name);
+    void apply(const Change& change);
+    std::vector<RoundChange> next_round(bool told);
+    void keep_copies();
+    void undo_last();
+
+    int round_ = 1;
+    std::vector<Combatant> combatants_;
+    std::vector<Change> standing_;
+    std::vector<Copy> copies_;  // by depth, oldest first
+};
+
+// The lines of a change's entry, which read back as the change.
+std::vector<std::string> effects_lines(const std::string& name, const Condition& c);
+
+// The reading of those lines; false when they are not such lines.
+bool read_condition_lines(const std::vector<std::string>& lines, std::string& name, Condition& c);
+
+// A game session: its journal and the fight it gives, kept together. The
+// fight takes every entry as the journal reads or writes it. Every change
+// is appended to the journal under its lock, after reading what the other
+// programs wrote. A change that the disk did not take stays in the fight
+// all the same: the status says so.
+class Session {
+public:
+    Session(Folder& folder, std::string program, Journal::Clock clock = local_time);
+
+    Journal& journal() { return journal_; }
+    // The fight as the journal gives it now (other programs' changes included).
+    const Fight& fight();
+    // The fight as last read, without reading the journal.
+    const Fight& known() const { return fight_; }
+
+    // A consultation's result, its lines as the screen showed them.
+    Status record(const std::vector<std::string>& lines);
+
+    // Applies resolved effects to a combatant, added by name if new. A name
+    // that clean_name refuses is refused here: Failure::other.
+    Status apply(const Effects& effects);
+
+    // Goes to the next round; changes gets what it did.
+    Status next_round(std::vector<RoundChange>& changes);
+
+    // Sets a combatant's figures by hand.
+    Status set(const std::string& name, const Condition& condition);
+
+    // Takes a combatant out of the fight. Failure::missing when no such one.
+    Status remove(const std::string& name);
+
+    // Takes back the last change still standing. undone is empty (or
+    // false) when none is left since the start of the session.
+    Status undo(std::optional<Undone>& undone);
+    Status undo(bool& undone);
+
+    // A new game session, with a new journal; the old one stays.
+    Status start_new();
+
+    // Notes about entries that could not be read, and about the journal,
+    // for the master.
+    std::vector<std::string> take_notes();
+
+private:
+    Fight fight_;
+    std::vector<std::string> notes_;
+    Journal journal_;
+};
+
+}  // namespace zedul::fight

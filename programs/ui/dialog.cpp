@@ -1,0 +1,527 @@
+#include "programs/ui/dialog.hpp"
+
+#include <algorithm>
+#include <functional>
+
+#include "core/armour/armour.hpp"
+#include "core/data/armours.hpp"
+#include "core/console/ask.hpp"
+#include "core/console/console.hpp"
+#include "core/data/severity.hpp"
+#include "core/text/text.hpp"
+#include "core/roll/tiro.hpp"
+#include "tables/print/print.hpp"
+#include "tables/print/tiro_rolls.hpp"
+#include "tables/words/words.hpp"
+
+namespace zedul::ui {
+
+namespace {
+
+// Prompts start in column 22 and are filled to 38 characters, so that
+// every answer starts in column 60, as in the resistance roll.
+const std::string indent(21, ' ');
+constexpr std::size_t question_width = 38;
+
+std::string filled(std::string_view question)
+{
+    // A question too long for the column still leaves a blank before the answer.
+    std::string text(question);
+    const std::size_t width = columns(question);
+    text.append(width < question_width ? question_width - width : 1, ' ');
+    return text;
+}
+
+std::string_view trimmed(std::string_view line)
+{
+    const auto first = line.find_first_not_of(" \t\r");
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    const auto last = line.find_last_not_of(" \t\r");
+    return line.substr(first, last - first + 1);
+}
+
+// The loop of every question: reads a line, hands it to take, which gives
+// the answer or nothing for a bad one; a bad answer shows the refusal on
+// the next line and the prompt again. "f" alone and the end of input end
+// it with nothing. The prompt has been shown by the caller.
+template <typename T>
+std::optional<T> ask(const std::string& prompt, const std::string& refusal,
+                     const std::function<std::optional<T>(std::string_view)>& take)
+{
+    for (;;) {
+        const auto line = con::read_line();
+        if (!line || trimmed(*line) == quit_answer) {
+            return std::nullopt;
+        }
+        if (auto answer = take(*line)) {
+            return answer;
+        }
+        con::refuse(prompt, refusal);
+    }
+}
+
+// Where a question starts: in the common column, or, for a question too
+// long for it, further left, so that its answer still has room on the row.
+std::string question_indent(std::string_view question)
+{
+    const std::size_t width = columns(question);
+    return width + 8 + indent.size() > 80 ? std::string(width + 8 < 80 ? 80 - width - 8 : 0, ' ') : indent;
+}
+
+// A question in the common column, and its loop.
+template <typename T>
+std::optional<T> ask_question(std::string_view question, std::string_view message,
+                              const std::function<std::optional<T>(std::string_view)>& take)
+{
+    const std::string at = question_indent(question);
+    const std::string prompt = at + filled(question);
+    con::print("\n" + prompt);
+    return ask<T>(prompt, at + std::string(message), take);
+}
+
+// The loop of a one-key question: on the keyboard the key is taken at once,
+// without Enter, and shown on the prompt's line; from a script the first
+// character of a line. "f" and the end of input end it with nothing; on
+// the keyboard Enter, the space bar and keys that are no character are
+// passed over, and the first bad key shows the refusal and the prompt
+// again (later ones are passed over); from a script every bad line does.
+template <typename T>
+std::optional<T> ask_key(const std::string& prompt, const std::string& refusal,
+                         const std::function<std::optional<T>(int)>& take)
+{
+    bool refused = false;
+    for (;;) {
+        const int key = con::read_answer_key();
+        if (key == con::key_end || key == quit_answer[0]) {
+            return std::nullopt;
+        }
+        const bool keyboard = con::input_echoed();
+        if (keyboard && (key == '\n' || key == ' ' || con::key_text(key).empty())) {
+            continue;
+        }
+        auto answer = take(key);
+        // On the keyboard the refusal stands once above the prompt: a
+        // further bad key adds no rows, and the dialog keeps to the screen.
+        if (!answer && keyboard && refused) {
+            continue;
+        }
+        if (keyboard) {
+            con::print(con::key_text(key));
+        }
+        if (answer) {
+            return answer;
+        }
+        con::print("\n" + refusal + "\n" + prompt);
+        refused = true;
+    }
+}
+
+// A one-key question in the common column, and its loop.
+template <typename T>
+std::optional<T> ask_key_question(std::string_view question, std::string_view message,
+                                  const std::function<std::optional<T>(int)>& take)
+{
+    const std::string prompt = indent + filled(question);
+    con::print("\n" + prompt);
+    return ask_key<T>(prompt, indent + std::string(message), take);
+}
+
+std::optional<int> number_within(std::string_view line, int lo, int hi)
+{
+    const auto n = parse_number(line);
+    if (n && *n >= lo && *n <= hi) {
+        return static_cast<int>(*n);
+    }
+    return std::nullopt;
+}
+
+// "┌── name ──┐" or "├── name ──┤": a name in a rule across the box.
+std::string named_rule(std::string_view left, std::string_view name, std::string_view right)
+{
+    const std::size_t rules = tables::box_text_width - std::min(columns(name) + 2, tables::box_text_width);
+    const std::size_t before = rules / 2;
+    return std::string(left) + repeat("─", before) + " " + std::string(name) + " " + repeat("─", rules - before) +
+           std::string(right);
+}
+
+}  // namespace
+
+void title(std::string_view name)
+{
+    con::clear_screen();
+    const std::size_t width = columns(name) + 6;
+    const std::string left((80 - width - 2) / 2, ' ');
+    con::print("\n\n" + left + "╔" + repeat("═", width) + "╗");
+    con::print("\n" + left + "║   " + std::string(name) + "   ║");
+    con::print("\n" + left + "╚" + repeat("═", width) + "╝");
+    con::print("\n");
+}
+
+std::optional<int> choose(std::string_view question, std::span<const std::string> items)
+{
+    std::size_t width = 0;
+    for (const auto& item : items) {
+        width = std::max(width, columns(item));
+    }
+    int n = 0;
+    for (const auto& item : items) {
+        ++n;
+        con::print(con::format("\n%s>  %d: ", indent.c_str(), n) + item + std::string(width - columns(item) + 3, ' ') +
+                   "<");
+    }
+    con::print("\n");
+    if (n > 9) {
+        // More than one key can number: the number is typed and Enter.
+        const std::string message = con::format("Selezione non valida: scrivere un numero da 1 a %d.", n);
+        return ask_question<int>(question, message, [n](std::string_view line) { return number_within(line, 1, n); });
+    }
+    const std::string message = con::format("Selezione non valida: premere un numero da 1 a %d.", n);
+    return ask_key_question<int>(question, message, [n](int key) -> std::optional<int> {
+        if (key >= '1' && key < '1' + n) {
+            return key - '0';
+        }
+        return std::nullopt;
+    });
+}
+
+namespace {
+
+// The items of a page of a long list: with the title above them (six rows)
+// and below them a blank row, the page's note, a refusal's row and the
+// question, the page leaves the screen's last row to the echo of Enter.
+constexpr std::size_t page_items = 14;
+
+}  // namespace
+
+std::optional<int> choose_in_pages(std::string_view heading, std::string_view question,
+                                   std::span<const std::string> items)
+{
+    if (items.size() <= page_items) {
+        return choose(question, items);
+    }
+    const int n = static_cast<int>(items.size());
+    const std::size_t pages = (items.size() + page_items - 1) / page_items;
+    std::size_t width = 0;
+    for (const auto& item : items) {
+        width = std::max(width, columns(item));
+    }
+    const int digits = static_cast<int>(std::to_string(n).size());
+    const auto item_line = [&](std::size_t i) {
+        return con::format("\n%s>  %*zu: ", indent.c_str(), digits, i + 1) + items[i] +
+               std::string(width - columns(items[i]) + 3, ' ') + "<";
+    };
+    const std::string prompt = question_indent(question) + filled(question);
+    const std::string message = con::format("Selezione non valida: scrivere un numero da 1 a %d.", n);
+    std::size_t page = 0;
+    bool refused = false;
+    for (;;) {
+        title(heading);
+        const std::size_t first = page * page_items;
+        const std::size_t last = std::min(first + page_items, items.size());
+        for (std::size_t i = first; i < first + page_items; ++i) {
+            // The last page's rows filled, so that its question stands where the others' do.
+            con::print(i < last ? item_line(i) : "\n");
+        }
+        con::print("\n");
+        con::print(new_line(indent + con::format("Pagina %zu di %zu · Invio: pagina seguente", page + 1, pages)));
+        con::print(refused ? new_line(indent + message) : "\n");
+        con::print("\n" + prompt);
+        const auto line = con::read_line();
+        if (!line || trimmed(*line) == quit_answer) {
+            return std::nullopt;
+        }
+        if (trimmed(*line).empty()) {
+            page = (page + 1) % pages;
+            refused = false;
+            continue;
+        }
+        if (const auto chosen = number_within(*line, 1, n)) {
+            // What a short list leaves for the questions below: the title,
+            // the item chosen, and the question with its answer.
+            title(heading);
+            con::print(item_line(static_cast<std::size_t>(*chosen - 1)));
+            con::print("\n");
+            con::print("\n" + prompt + std::to_string(*chosen));
+            return chosen;
+        }
+        refused = true;
+    }
+}
+
+std::optional<int> choose(std::string_view question, std::initializer_list<std::string_view> items)
+{
+    const std::vector<std::string> list(items.begin(), items.end());
+    return choose(question, list);
+}
+
+std::optional<std::int16_t> ask_modifier(std::string_view question)
+{
+    const std::string message = con::format("Modificatore non valido: da %d a %d, o Invio per 0.", INT16_MIN,
+                                            INT16_MAX);
+    return ask_question<std::int16_t>(question, message, [](std::string_view line) -> std::optional<std::int16_t> {
+        if (trimmed(line).empty()) {
+            return std::int16_t{0};
+        }
+        if (const auto n = number_within(line, INT16_MIN, INT16_MAX)) {
+            return static_cast<std::int16_t>(*n);
+        }
+        return std::nullopt;
+    });
+}
+
+std::optional<std::int16_t> ask_severity()
+{
+    // "t, a-e" and "t, a, b, c, d o e": the letters of the severities,
+    // lightest first.
+    std::string each;
+    const auto& codes = data::lettered_codes;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        const std::string letter(1, data::severity_letter(codes[i]));
+        each += (i == 0 ? "" : i + 1 == codes.size() ? " o " : ", ") + letter;
+    }
+    const std::string range = std::string(1, data::severity_letter(codes[0])) + ", " + data::severity_letter(codes[1]) + "-" +
+            data::severity_letter(codes.back());
+    return ask_key_question<std::int16_t>("Gravità del critico (" + range + "):", "Lettera non valida: premere " + each + ".",
+                                          [](int key) -> std::optional<std::int16_t> {
+                                              if (key < 0x20 || key >= 0x7f) {
+                                                  return std::nullopt;
+                                              }
+                                              const int code = data::severity_code_of(static_cast<char>(key));
+                                              if (code < 0) {
+                                                  return std::nullopt;
+                                              }
+                                              return static_cast<std::int16_t>(code);
+                                          });
+}
+
+std::optional<int> ask_armour()
+{
+    tcor();
+    // The panel's own prompt, as tcor leaves it.
+    const std::string prompt = std::string(19, ' ') + "Inserire il numero della selezione: ";
+    const int last = static_cast<int>(data::armours.size());
+    return ask<int>(prompt, std::string(19, ' ') + con::format("Selezione non valida: inserire un numero da 1 a %d.", last),
+                    [last](std::string_view line) { return number_within(line, 1, last); });
+}
+
+std::optional<Roll> ask_roll(std::string_view question, Dice dice, int lo, int hi)
+{
+    // Short enough for the widest range (-32768 to 32767) to fit its row.
+    const std::string message = con::format("Tiro non valido: da %d a %d, o Invio per tirare.", lo, hi);
+    return ask_question<Roll>(question, message, [&](std::string_view line) -> std::optional<Roll> {
+        if (trimmed(line).empty()) {
+            return tables::roll_with_tiro(dice);
+        }
+        if (const auto typed = number_within(line, lo, hi)) {
+            return Roll{static_cast<std::int16_t>(*typed), false, {}};
+        }
+        return std::nullopt;
+    });
+}
+
+std::string dice_text(const Roll& roll) { return words::dice_text(roll); }
+
+std::string signed_text(int n) { return words::signed_text(n); }
+
+void Box::head(std::string_view name)
+{
+    head_line(named_rule("┌", name, "┐"));
+}
+
+void Box::head_line(std::string_view line)
+{
+    lines_.emplace_back(line);
+    lines_.push_back(tables::outcome_line(""));
+}
+
+void Box::divider(std::string_view name)
+{
+    lines_.push_back(named_rule("├", name, "┤"));
+}
+
+void Box::line(std::string_view text) { lines_.push_back(tables::outcome_line(text)); }
+
+// Centred as any outcome line; only the text itself is made bright, so the
+// escape sequences around it take no room.
+void Box::bright_line(std::string_view text)
+{
+    const std::size_t width = columns(text);
+    const std::size_t free = width < tables::box_text_width ? tables::box_text_width - width : 0;
+    lines_.push_back("│" + std::string(free / 2, ' ') + con::bright(text) + std::string(free - free / 2, ' ') + "│");
+}
+
+namespace {
+// What the last box showed, to show it again after the list of results.
+std::string last_box;
+}  // namespace
+
+void Box::show(std::span<const std::string> below) const
+{
+    std::string text = "\n\n";
+    for (const std::string& l : lines_) {
+        text += "\n" + l;
+    }
+    text += "\n└" + repeat("─", tables::box_text_width) + "┘";
+    if (!below.empty()) {
+        text += "\n";
+    }
+    for (const std::string& l : below) {
+        text += new_line(below_line(l));
+    }
+    last_box = text;
+    show_last_box();
+}
+
+const std::string& last_box_text() { return last_box; }
+
+void show_last_box()
+{
+    con::clear_screen();
+    con::print(last_box);
+}
+
+std::string clipped(std::string_view text, std::size_t width)
+{
+    if (columns(text) <= width) {
+        return std::string(text);
+    }
+    const std::string_view cut = "...";
+    std::string out(text.substr(0, fitting(text, width > cut.size() ? width - cut.size() : 0)));
+    while (!out.empty() && out.back() == ' ') {
+        out.pop_back();
+    }
+    return out + std::string(cut);
+}
+
+// A text broken at its blanks into lines of at most width columns (a word
+// wider than a line goes on over the next, broken between characters):
+// nothing of it is ever cut.
+std::vector<std::string> wrapped_words(std::string_view text, std::size_t width)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find(' ', at);
+        if (end == std::string_view::npos) {
+            end = text.size();
+        }
+        std::string_view word = text.substr(at, end - at);
+        if (!line.empty() && columns(line) + 1 + columns(word) > width) {
+            lines.push_back(line);
+            line.clear();
+        }
+        // A word wider than a line fills lines of its own, the last piece
+        // left for the words after it; each line holds one character at least.
+        while (columns(word) > width) {
+            std::size_t piece = fitting(word, width);
+            if (piece == 0) {
+                piece = character_at(word, 0).size;
+            }
+            lines.emplace_back(word.substr(0, piece));
+            word.remove_prefix(piece);
+        }
+        if (!word.empty()) {
+            line += (line.empty() ? "" : " ") + std::string(word);
+        }
+        at = end + 1;
+    }
+    if (!line.empty() || lines.empty()) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string below_line(std::string_view text) { return indent + std::string(text); }
+
+Next next_consultation(std::string_view message)
+{
+    con::print("\n");
+    if (!message.empty()) {
+        // The box and its lines take the rows above: the message stands on
+        // the row above the prompt when one is free, else in its place.
+        const std::string& shown = last_box_text();
+        const auto rows = static_cast<std::size_t>(std::count(shown.begin(), shown.end(), '\n')) + 2;
+        if (rows + 2 <= 25) {
+            con::print(new_line(clipped(message, 79)));
+        } else {
+            con::print(new_line(clipped(std::string(message) + " (un tasto)", 79)));
+            if (const int key = con::read_key(); key == con::key_end) {
+                return Next::end;
+            }
+            show_last_box();
+            con::print("\n");
+        }
+    }
+    con::print(new_line(std::string(closing_prompt) + " "));
+    switch (con::read_key()) {
+    case 'f':
+    case con::key_end: return Next::end;
+    case 'r': return Next::repeat;
+    case 's': return Next::results;
+    case 'a': return Next::apply;
+    case 'c': return Next::fight;
+    default: return Next::another;
+    }
+}
+
+int page_key(std::string_view prompt)
+{
+    con::print("\n");
+    const std::size_t width = columns(prompt);
+    con::print(new_line(std::string(width < 78 ? (78 - width) / 2 : 0, ' ') + std::string(prompt) + " "));
+    return con::read_key();
+}
+
+bool next_page(std::string_view prompt)
+{
+    const int key = page_key(prompt);
+    return key != 'f' && key != con::key_end;
+}
+
+std::optional<int> ask_number(std::string_view question, int lo, int hi)
+{
+    const std::string message = con::format("Numero non valido: da %d a %d.", lo, hi);
+    return ask_question<int>(question, message, [lo, hi](std::string_view line) { return number_within(line, lo, hi); });
+}
+
+std::optional<int> ask_number_or(std::string_view question, int kept, int lo, int hi)
+{
+    const std::string message = con::format("Numero non valido: da %d a %d, o Invio per %d.", lo, hi, kept);
+    return ask_question<int>(question, message, [=](std::string_view line) -> std::optional<int> {
+        if (trimmed(line).empty()) {
+            return kept;
+        }
+        return number_within(line, lo, hi);
+    });
+}
+
+std::optional<bool> ask_yes_no(std::string_view question)
+{
+    return ask_question<bool>(question, "Rispondere s (sì) o n (no).", [](std::string_view line) -> std::optional<bool> {
+        const std::string_view a = trimmed(line);
+        if (a == "s" || a == "S" || a == "si" || a == "sì" || a == "Sì" || a == "Si") {
+            return true;
+        }
+        if (a == "n" || a == "N" || a == "no" || a == "No") {
+            return false;
+        }
+        return std::nullopt;
+    });
+}
+
+std::optional<std::string> ask_text(std::string_view question, std::string_view message,
+                                    const std::function<std::string(std::string_view)>& take)
+{
+    return ask_question<std::string>(question, message, [&](std::string_view line) -> std::optional<std::string> {
+        std::string kept = take(line);
+        if (kept.empty()) {
+            return std::nullopt;
+        }
+        return kept;
+    });
+}
+
+}  // namespace zedul::ui

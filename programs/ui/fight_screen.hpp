@@ -1,0 +1,22 @@
+// The fight as the function programs show it: a result's effects applied
+// to a combatant, after the questions that its rows state, and the fight
+// screen with its table of combatants, the round and the keys that change
+// them. Every change goes through the game session, into its journal.
+#pragma once
+
+#include "fight/model/fight.hpp"
+#include "tables/words/resolve.hpp"
+
+namespace zedul::ui {
+
+// Applies the effects of a consultation: asks on whom each share falls
+// (one of the fight or a new name), the row's conditions and its chances,
+// then applies what holds and says what it applied. False when the master
+// typed "f" or the input ended.
+bool apply_effects(fight::Session& session, const tables::Resolution& resolution);
+
+// The fight screen, until a key brings the result back. False when the
+// master pressed "f" or the input ended.
+bool fight_screen(fight::Session& session);
+
+}  // namespace zedul::ui
