@@ -147,7 +147,7 @@ std::optional<std::vector<std::string>> apply_effects(Session& session, const ta
 
 std::string fight_heading(int round) { return "Scontro · round " + std::to_string(round); }
 
-std::string states_text(const Condition& c)
+std::string states_text(const Plight& c)
 {
     std::string text;
     for (int s = 0; s < state_count; ++s) {
@@ -222,11 +222,11 @@ std::string new_session_text(const std::string& old_name, const std::string& new
     return "Nuova partita: il giornale " + old_name + " resta accanto al nuovo, " + new_name + ".";
 }
 
-Figures figures_of(const Condition& c) { return {c.hits, c.per_round(), c.stun, c.penalty(), c.dying}; }
+Figures figures_of(const Plight& c) { return {c.hits, c.per_round(), c.stun, c.penalty(), c.dying}; }
 
-Condition by_hand(const Condition& was, const Figures& f, std::uint16_t states)
+Plight by_hand(const Plight& was, const Figures& f, std::uint16_t states)
 {
-    Condition c = was;
+    Plight c = was;
     c.hits = f[0];
     if (f[1] != was.per_round()) {
         c.bleeding.clear();
@@ -259,7 +259,7 @@ std::optional<std::uint16_t> typed_states(std::string_view typed, std::uint16_t 
         }
         any = true;
         if (ch != '0') {
-            bits = static_cast<std::uint16_t>(bits | Condition::bit(static_cast<State>(ch - '1')));
+            bits = static_cast<std::uint16_t>(bits | Plight::bit(static_cast<State>(ch - '1')));
         }
     }
     return any ? bits : untyped;

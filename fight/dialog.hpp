@@ -78,7 +78,7 @@ std::string fight_heading(int round);
 inline constexpr std::array<std::string_view, 4> figure_heads = {"Pf", "Pf/Rd", "Stord.", "Penalità"};
 
 // A combatant's states and dying, in words: "a terra, muore tra 3 Rd".
-std::string states_text(const Condition& condition);
+std::string states_text(const Plight& condition);
 
 // What a next round did, read from the fight after it: "Round 2. Thorg:
 // +2 Pf, stordito ancora 1 Rd." for each one it changed or who is still
@@ -114,12 +114,12 @@ inline constexpr std::array<Figure, 5> hand_figures = {{
 using Figures = std::array<int, hand_figures.size()>;
 
 // A condition's figures, in that order.
-Figures figures_of(const Condition& condition);
+Figures figures_of(const Plight& condition);
 
 // A condition with its figures set by hand and its states: a bleeding or
 // a penalty that changed becomes one lasting figure (none for 0); the
 // others are kept as they were.
-Condition by_hand(const Condition& was, const Figures& figures, std::uint16_t states);
+Plight by_hand(const Plight& was, const Figures& figures, std::uint16_t states);
 
 // The label of the states set by hand.
 inline constexpr std::string_view states_label = "Stati";

@@ -191,7 +191,7 @@ std::string condition_question(const tables::Condition& condition, bool failure)
     return who + ": " + std::string(condition.holds) + "?";
 }
 
-bool add_effect(const tables::Effect& e, Condition& c)
+bool add_effect(const tables::Effect& e, Plight& c)
 {
     using tables::Kind;
     switch (e.kind) {
@@ -275,7 +275,7 @@ std::vector<Share> shares_of(const std::vector<Step>& steps, const std::vector<A
     return shares;
 }
 
-std::string condition_text(const Condition& c)
+std::string condition_text(const Plight& c)
 {
     std::vector<std::string> parts;
     if (c.hits != 0) {

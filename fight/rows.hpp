@@ -61,10 +61,10 @@ std::string role_words(tables::Who who, bool failure);
 struct Share {
     tables::Who who = tables::Who::subject;
     bool failure = false;                // its words: the one who failed rather than the target
-    Condition adds{};
+    Plight adds{};
     std::vector<std::string> untracked{};  // effects that the fight does not count, in short words
 
-    bool counts() const { return !(adds == Condition{}); }
+    bool counts() const { return !(adds == Plight{}); }
 };
 
 // The shares of a consultation, given an answer for each step (missing
@@ -75,10 +75,10 @@ std::vector<Share> shares_of(const std::vector<Step>& steps, const std::vector<A
 // Adds one effect to a condition; false, and nothing added, for an effect
 // that the fight does not count (a manoeuvre penalty, a broken weapon, a
 // stun measured in hours).
-bool add_effect(const tables::Effect& effect, Condition& condition);
+bool add_effect(const tables::Effect& effect, Plight& condition);
 
 // A condition in short words, as the screen says what was applied:
 // "+12 Pf · 2 Pf/Rd · stordito 3 Rd · -20 (2 Rd) · a terra · muore tra 6 Rd".
-std::string condition_text(const Condition& condition);
+std::string condition_text(const Plight& condition);
 
 }  // namespace zedul::fight

@@ -18,18 +18,18 @@ constexpr std::string_view aside_prefix = "resti-";
 constexpr int most_lines = 100000;
 
 struct KindName {
-    Kind kind;
+    EntryKind kind;
     std::string_view word;
 };
 
 constexpr std::array<KindName, 7> kind_names = {{
-    {Kind::start, "inizio"},
-    {Kind::result, "risultato"},
-    {Kind::effects, "effetti"},
-    {Kind::round, "round"},
-    {Kind::by_hand, "a mano"},
-    {Kind::removal, "tolto"},
-    {Kind::undo, "annulla"},
+    {EntryKind::start, "inizio"},
+    {EntryKind::result, "risultato"},
+    {EntryKind::effects, "effetti"},
+    {EntryKind::round, "round"},
+    {EntryKind::by_hand, "a mano"},
+    {EntryKind::removal, "tolto"},
+    {EntryKind::undo, "annulla"},
 }};
 
 // The CRC-32 of zlib and PNG (reflected polynomial 0xEDB88320), eight
@@ -291,17 +291,17 @@ std::string new_session_name(Folder& folder, std::string_view today)
     return session_name(date, number + 1);
 }
 
-Kind kind_of(std::string_view word)
+EntryKind kind_of(std::string_view word)
 {
     for (const KindName& k : kind_names) {
         if (k.word == word) {
             return k.kind;
         }
     }
-    return Kind::unknown;
+    return EntryKind::unknown;
 }
 
-std::string_view kind_word(Kind kind)
+std::string_view kind_word(EntryKind kind)
 {
     for (const KindName& k : kind_names) {
         if (k.kind == kind) {
@@ -740,10 +740,10 @@ void Journal::take_entry(Entry&& entry, bool latest, bool result)
 {
     ++count_;
     last_number_ = entry.number;
-    if (entry.kind != Kind::result && listener_.take) {
+    if (entry.kind != EntryKind::result && listener_.take) {
         listener_.take(entry);
     }
-    if (entry.kind == Kind::result) {
+    if (entry.kind == EntryKind::result) {
         ++results_made_;
         if (result) {
             results_.push_back(latest ? entry : std::move(entry));
@@ -770,14 +770,14 @@ void Journal::take_block(const Scanner& scan)
     const std::size_t recent_from = n > recent ? n - recent : 0;
     std::size_t results = 0;
     for (const Scanner::View& v : views) {
-        results += v.kind == Kind::result ? 1 : 0;
+        results += v.kind == EntryKind::result ? 1 : 0;
     }
     if (recent_from > 0) {
         entries_.clear();  // all older than what this block keeps
     }
     for (std::size_t i = 0; i < n; ++i) {
         const Scanner::View& v = views[i];
-        const bool result = v.kind == Kind::result;
+        const bool result = v.kind == EntryKind::result;
         const bool kept_result = result && results <= kept_results;
         results -= result ? 1 : 0;
         if (!result || kept_result || i >= recent_from) {
@@ -1000,7 +1000,7 @@ Status Journal::begin_session()
 Status Journal::write_start()
 {
     const std::string now = clean_line(clock_());
-    return append(Kind::start, [&](std::vector<std::string>& lines) {
+    return append(EntryKind::start, [&](std::vector<std::string>& lines) {
         if (count_ != 0) {
             return false;
         }
@@ -1076,7 +1076,7 @@ Status Journal::refresh()
     return {};
 }
 
-Status Journal::append(Kind kind, std::vector<std::string> lines)
+Status Journal::append(EntryKind kind, std::vector<std::string> lines)
 {
     return append(kind, [&](std::vector<std::string>& out) {
         out = std::move(lines);
@@ -1084,7 +1084,7 @@ Status Journal::append(Kind kind, std::vector<std::string> lines)
     });
 }
 
-Status Journal::append(Kind kind, const Build& build)
+Status Journal::append(EntryKind kind, const Build& build)
 {
     bool locked = false;
     if (status_ && file_ && follow()) {

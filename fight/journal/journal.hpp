@@ -31,7 +31,7 @@
 namespace zedul::fight {
 
 // What an entry is, with the word its heading writes.
-enum class Kind {
+enum class EntryKind {
     start,     // "inizio": the first entry of a game session
     result,    // "risultato": a consultation's lines as the screen showed them
     effects,   // "effetti": effects applied to a combatant
@@ -42,15 +42,15 @@ enum class Kind {
     unknown,   // a word this program does not know: kept, not acted on
 };
 
-std::string_view kind_word(Kind kind);
+std::string_view kind_word(EntryKind kind);
 // The kind of a heading's word: unknown for a word this program does not know.
-Kind kind_of(std::string_view word);
+EntryKind kind_of(std::string_view word);
 
 struct Entry {
     int number = 0;
     std::string program;  // lowercase letters, digits, '-' and '_'
     std::string time;     // "2026-12-22 18:40:12"
-    Kind kind = Kind::unknown;
+    EntryKind kind = EntryKind::unknown;
     std::string word;     // the heading's word for the kind
     std::vector<std::string> lines;
 
@@ -91,7 +91,7 @@ public:
     // An entry as the bytes hold it, its lines not yet copied or cleaned.
     struct View {
         int number = 0;
-        Kind kind = Kind::unknown;
+        EntryKind kind = EntryKind::unknown;
         std::string_view program, time, word;
         std::size_t first = 0, count = 0;  // its lines, in lines()
     };
@@ -238,8 +238,8 @@ public:
     // listener) afterwards whether or not the disk took it; the status
     // says which.
     using Build = std::function<bool(std::vector<std::string>& lines)>;
-    Status append(Kind kind, const Build& build);
-    Status append(Kind kind, std::vector<std::string> lines);
+    Status append(EntryKind kind, const Build& build);
+    Status append(EntryKind kind, std::vector<std::string> lines);
 
     // Starts a new game session: a new journal beside the old ones, which
     // keep their names, with a name that sorts after all of theirs.

@@ -88,7 +88,7 @@ std::string_view state_word(State state)
     return state_words[static_cast<std::size_t>(state)];
 }
 
-int Condition::per_round() const
+int Plight::per_round() const
 {
     long long n = 0;
     for (const Bleeding& b : bleeding) {
@@ -99,7 +99,7 @@ int Condition::per_round() const
     return static_cast<int>(n);
 }
 
-int Condition::penalty() const
+int Plight::penalty() const
 {
     long long n = 0;
     for (const Penalty& p : penalties) {
@@ -111,7 +111,7 @@ int Condition::penalty() const
 // ---------------------------------------------------------------------------
 // The lines of a change
 
-std::vector<std::string> effects_lines(const std::string& name, const Condition& c)
+std::vector<std::string> effects_lines(const std::string& name, const Plight& c)
 {
     std::vector<std::string> lines;
     lines.push_back(std::string(key_target) + ": " + quote_name(name));
@@ -148,7 +148,7 @@ std::vector<std::string> effects_lines(const std::string& name, const Condition&
     return lines;
 }
 
-bool read_condition_lines(const std::vector<std::string>& lines, std::string& name, Condition& c)
+bool read_condition_lines(const std::vector<std::string>& lines, std::string& name, Plight& c)
 {
     c = {};
     if (lines.empty()) {
@@ -276,7 +276,7 @@ std::vector<RoundChange> Fight::next_round(bool told)
 {
     std::vector<RoundChange> changes;
     for (Combatant& who : combatants_) {
-        Condition& c = who.condition;
+        Plight& c = who.condition;
         if (c.has(State::dead)) {
             continue;
         }
@@ -328,9 +328,9 @@ std::vector<RoundChange> Fight::next_round_changes() const
 void Fight::apply(const Change& change)
 {
     switch (change.kind) {
-    case Kind::effects: {
-        Condition& to = combatant(change.name).condition;
-        const Condition& c = change.c;
+    case EntryKind::effects: {
+        Plight& to = combatant(change.name).condition;
+        const Plight& c = change.c;
         to.hits = capped(static_cast<long long>(to.hits) + c.hits);
         to.bleeding.insert(to.bleeding.end(), c.bleeding.begin(), c.bleeding.end());
         to.stun = capped(static_cast<long long>(to.stun) + c.stun);
@@ -341,13 +341,13 @@ void Fight::apply(const Change& change)
         }
         break;
     }
-    case Kind::by_hand:
+    case EntryKind::by_hand:
         combatant(change.name).condition = change.c;
         break;
-    case Kind::round:
+    case EntryKind::round:
         next_round(false);
         break;
-    case Kind::removal:
+    case EntryKind::removal:
         std::erase_if(combatants_, [&](const Combatant& k) { return k.name == change.name; });
         break;
     default:
@@ -395,7 +395,7 @@ void Fight::undo_last()
 
 bool Fight::take(const Entry& entry, std::string& note)
 {
-    if (entry.kind == Kind::start || entry.kind == Kind::result) {
+    if (entry.kind == EntryKind::start || entry.kind == EntryKind::result) {
         return true;
     }
     const std::string where = "La voce n." + std::to_string(entry.number) + " (" + entry.word + ")";
@@ -406,20 +406,20 @@ bool Fight::take(const Entry& entry, std::string& note)
     change.program = entry.program;
     std::string_view key, value;
     switch (entry.kind) {
-    case Kind::start:
-    case Kind::result:
+    case EntryKind::start:
+    case EntryKind::result:
         return true;
-    case Kind::unknown:
+    case EntryKind::unknown:
         note = where + " non è di questo programma: lasciata da parte.";
         return false;
-    case Kind::effects:
-    case Kind::by_hand:
+    case EntryKind::effects:
+    case EntryKind::by_hand:
         if (!read_condition_lines(entry.lines, change.name, change.c)) {
             note = unreadable;
             return false;
         }
         break;
-    case Kind::round: {
+    case EntryKind::round: {
         int n = 0;
         if (entry.lines.size() != 1 || !split(entry.lines[0], key, value) || key != key_round ||
             !to_figure(value, n) || n < 1) {
@@ -428,7 +428,7 @@ bool Fight::take(const Entry& entry, std::string& note)
         }
         break;
     }
-    case Kind::removal:
+    case EntryKind::removal:
         if (entry.lines.size() != 1 || !split(entry.lines[0], key, value) || key != key_target ||
             !unquote_name(value, change.name)) {
             note = unreadable;
@@ -439,7 +439,7 @@ bool Fight::take(const Entry& entry, std::string& note)
             return false;
         }
         break;
-    case Kind::undo: {
+    case EntryKind::undo: {
         int n = 0;
         if (entry.lines.size() != 1 || !split(entry.lines[0], key, value) || key != key_undo ||
             !value.starts_with("n.") || !to_int(value.substr(2), n)) {
@@ -494,14 +494,14 @@ std::vector<std::string> Session::take_notes()
 
 Status Session::record(const std::vector<std::string>& lines)
 {
-    return journal_.append(Kind::result, lines);
+    return journal_.append(EntryKind::result, lines);
 }
 
 namespace {
 
 // A condition with every figure within the fight's range, as its entry
 // can be read back.
-Condition within_range(Condition c)
+Plight within_range(Plight c)
 {
     auto fit = [](int& v) { v = capped(v); };
     fit(c.hits);
@@ -521,13 +521,13 @@ Condition within_range(Condition c)
 
 }  // namespace
 
-Status Session::apply(const Effects& effects)
+Status Session::apply(const Applied& effects)
 {
     const std::string name = clean_name(effects.target);
     if (name.empty()) {
         return Status::failed(Failure::other, "nome non valido");
     }
-    return journal_.append(Kind::effects, [&](std::vector<std::string>& lines) {
+    return journal_.append(EntryKind::effects, [&](std::vector<std::string>& lines) {
         lines = effects_lines(name, within_range(effects.adds));
         return true;
     });
@@ -535,20 +535,20 @@ Status Session::apply(const Effects& effects)
 
 Status Session::next_round(std::vector<RoundChange>& changes)
 {
-    return journal_.append(Kind::round, [&](std::vector<std::string>& lines) {
+    return journal_.append(EntryKind::round, [&](std::vector<std::string>& lines) {
         changes = fight_.next_round_changes();
         lines = {std::string(key_round) + ": " + std::to_string(std::min(fight_.round() + 1, most_figure))};
         return true;
     });
 }
 
-Status Session::set(const std::string& name, const Condition& condition)
+Status Session::set(const std::string& name, const Plight& condition)
 {
     const std::string clean = clean_name(name);
     if (clean.empty()) {
         return Status::failed(Failure::other, "nome non valido");
     }
-    return journal_.append(Kind::by_hand, [&](std::vector<std::string>& lines) {
+    return journal_.append(EntryKind::by_hand, [&](std::vector<std::string>& lines) {
         lines = effects_lines(clean, within_range(condition));
         return true;
     });
@@ -557,7 +557,7 @@ Status Session::set(const std::string& name, const Condition& condition)
 Status Session::remove(const std::string& name)
 {
     bool there = false;
-    Status s = journal_.append(Kind::removal, [&](std::vector<std::string>& lines) {
+    Status s = journal_.append(EntryKind::removal, [&](std::vector<std::string>& lines) {
         there = fight_.find(name) != nullptr;
         lines = {std::string(key_target) + ": " + quote_name(name)};
         return there;
@@ -571,7 +571,7 @@ Status Session::remove(const std::string& name)
 Status Session::undo(std::optional<Undone>& undone)
 {
     undone.reset();
-    return journal_.append(Kind::undo, [&](std::vector<std::string>& lines) {
+    return journal_.append(EntryKind::undo, [&](std::vector<std::string>& lines) {
         undone = fight_.last_undone();
         if (!undone) {
             return false;

@@ -35,7 +35,7 @@ struct Penalty {
 };
 
 // The states a row can leave a combatant in. Dying is not among them: it
-// is a count of rounds (Condition::dying).
+// is a count of rounds (Plight::dying).
 enum class State : std::uint8_t { down, unconscious, coma, paralysed, dead, limb_lost, eye_lost, disarmed };
 inline constexpr int state_count = 8;
 
@@ -43,7 +43,7 @@ inline constexpr int state_count = 8;
 std::string_view state_word(State state);
 
 // What weighs on a combatant; the same figures are what an effect adds.
-struct Condition {
+struct Plight {
     int hits = 0;                     // hits taken
     std::vector<Bleeding> bleeding{};
     int stun = 0;                     // rounds of stun left
@@ -58,20 +58,21 @@ struct Condition {
     int penalty() const;
 
     static std::uint16_t bit(State s) { return static_cast<std::uint16_t>(1u << static_cast<unsigned>(s)); }
-    bool operator==(const Condition&) const = default;
+    bool operator==(const Plight&) const = default;
 };
 
 struct Combatant {
     std::string name{};
-    Condition condition;
+    Plight condition;
 
     bool operator==(const Combatant&) const = default;
 };
 
-// Effects resolved for one combatant, named as the master typed it.
-struct Effects {
+// What one combatant takes from a consultation, its effects resolved, named
+// as the master typed it.
+struct Applied {
     std::string target;
-    Condition adds;
+    Plight adds;
 };
 
 // What a next round did to one combatant.
@@ -138,10 +139,10 @@ private:
     // A change still standing, as its entry gave it.
     struct Change {
         int number = 0;
-        Kind kind = Kind::unknown;
+        EntryKind kind = EntryKind::unknown;
         std::string program;
         std::string name;  // effects, figures by hand, removal
-        Condition c;       // effects, figures by hand
+        Plight c;       // effects, figures by hand
     };
     // The fight as it was once depth changes stood.
     struct Copy {
@@ -163,10 +164,10 @@ private:
 };
 
 // The lines of a change's entry, which read back as the change.
-std::vector<std::string> effects_lines(const std::string& name, const Condition& c);
+std::vector<std::string> effects_lines(const std::string& name, const Plight& c);
 
 // The reading of those lines; false when they are not such lines.
-bool read_condition_lines(const std::vector<std::string>& lines, std::string& name, Condition& c);
+bool read_condition_lines(const std::vector<std::string>& lines, std::string& name, Plight& c);
 
 // A game session: its journal and the fight it gives, kept together. The
 // fight takes every entry as the journal reads or writes it. Every change
@@ -188,13 +189,13 @@ public:
 
     // Applies resolved effects to a combatant, added by name if new. A name
     // that clean_name refuses is refused here: Failure::other.
-    Status apply(const Effects& effects);
+    Status apply(const Applied& effects);
 
     // Goes to the next round; changes gets what it did.
     Status next_round(std::vector<RoundChange>& changes);
 
     // Sets a combatant's figures by hand.
-    Status set(const std::string& name, const Condition& condition);
+    Status set(const std::string& name, const Plight& condition);
 
     // Takes a combatant out of the fight. Failure::missing when no such one.
     Status remove(const std::string& name);

@@ -13,7 +13,7 @@ namespace zedul::ui {
 
 namespace {
 
-using fight::Condition;
+using fight::Plight;
 using fight::Session;
 using fight::State;
 using fight::Status;
@@ -118,7 +118,7 @@ void draw(Session& session, const std::vector<std::string>& messages)
     std::size_t rows = 0;
     const auto& all = f.combatants();
     for (std::size_t i = 0; i < all.size() && rows < table_rows; ++i, ++rows) {
-        const Condition& c = all[i].condition;
+        const Plight& c = all[i].condition;
         if (rows + 1 == table_rows && all.size() > table_rows) {
             con::print(new_line(con::format("  ... e altri %zu", all.size() - i)));
             break;
@@ -150,10 +150,10 @@ void draw(Session& session, const std::vector<std::string>& messages)
 
 // The figures of a combatant typed by hand, each kept with Enter, then
 // its states by number.
-std::optional<Condition> by_hand(const fight::Combatant& who)
+std::optional<Plight> by_hand(const fight::Combatant& who)
 {
     title("Modifica: " + clipped(who.name, 40));
-    const Condition& was = who.condition;
+    const Plight& was = who.condition;
     fight::Figures figures = fight::figures_of(was);
     for (std::size_t i = 0; i < figures.size(); ++i) {
         const fight::Figure& f = fight::hand_figures[i];

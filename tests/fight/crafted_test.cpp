@@ -154,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
                     e.number = 2;
                     e.program = "kelto";
                     e.time = "2026" + esc + "[2J";
-                    e.kind = Kind::result;
+                    e.kind = EntryKind::result;
                     e.word = "risultato";
                     e.lines = {"Dadi"};
                     return format_entry(e, "\n");

@@ -13,7 +13,7 @@ namespace {
 
 using testing::fixed_clock;
 
-Condition with_states(Condition c, std::initializer_list<State> states)
+Plight with_states(Plight c, std::initializer_list<State> states)
 {
     for (const State s : states) {
         c.set(s);
@@ -26,9 +26,9 @@ Condition with_states(Condition c, std::initializer_list<State> states)
 
 struct RoundCase {
     const char* what;
-    Condition start;
+    Plight start;
     int rounds;
-    Condition after;
+    Plight after;
     RoundChange last;  // what the last of those rounds did (name filled in)
 };
 
@@ -97,7 +97,7 @@ TEST(Fight, EffectsAddUp)
                                                  {State::down})}));
     ASSERT_TRUE(s.apply({"Zeth", {.hits = 1}}));
     ASSERT_EQ(s.known().combatants().size(), 2u);
-    const Condition& t = s.known().find("Thorg")->condition;
+    const Plight& t = s.known().find("Thorg")->condition;
     EXPECT_EQ(t.hits, 8);
     EXPECT_EQ(t.per_round(), 2) << "the delayed bleeding is not running yet";
     EXPECT_EQ(t.stun, 3);
@@ -124,7 +124,7 @@ TEST(Fight, ByHandAndRemoval)
     Session s(folder, "pelum", fixed_clock);
     ASSERT_TRUE(s.apply({"Thorg", {.hits = 5, .stun = 2}}));
     ASSERT_TRUE(s.apply({"Zeth", {.hits = 1}}));
-    const Condition fixed = with_states({.hits = 12, .penalties = {{-5, 0}}}, {State::eye_lost});
+    const Plight fixed = with_states({.hits = 12, .penalties = {{-5, 0}}}, {State::eye_lost});
     ASSERT_TRUE(s.set("Thorg", fixed));
     EXPECT_EQ(s.known().find("Thorg")->condition, fixed);
     ASSERT_TRUE(s.remove("Zeth"));
@@ -220,7 +220,7 @@ TEST(Fight, ReadBackGivesTheFightBuiltWhilePlaying)
         EXPECT_TRUE(later.journal().take_notices().empty());
         // The figures themselves, worked out by hand.
         ASSERT_EQ(s.known().round(), 4);
-        const Condition& t = s.known().find("Thorg \"l'Orco\"")->condition;
+        const Plight& t = s.known().find("Thorg \"l'Orco\"")->condition;
         EXPECT_EQ(t.hits, 5 + 2 + 2);
         EXPECT_EQ(t.stun, 0);
         EXPECT_EQ(t.penalty(), 0);
@@ -340,8 +340,8 @@ TEST(Fight, UnreadableChangeIsNoted)
     {
         Session s(folder, "kelto", fixed_clock);
         ASSERT_TRUE(s.apply({"Thorg", {.hits = 5}}));
-        ASSERT_TRUE(s.journal().append(Kind::effects, std::vector<std::string>{"bersaglio: Thorg", "colpi: x"}));
-        ASSERT_TRUE(s.journal().append(Kind::undo, std::vector<std::string>{"annulla: n.1"}));
+        ASSERT_TRUE(s.journal().append(EntryKind::effects, std::vector<std::string>{"bersaglio: Thorg", "colpi: x"}));
+        ASSERT_TRUE(s.journal().append(EntryKind::undo, std::vector<std::string>{"annulla: n.1"}));
         ASSERT_TRUE(s.apply({"Thorg", {.hits = 1}}));
     }
     Session s(folder, "kelto", fixed_clock);
@@ -351,7 +351,7 @@ TEST(Fight, UnreadableChangeIsNoted)
 
 TEST(Fight, ChangeLinesReadBack)
 {
-    const Condition c = with_states({.hits = -3, .bleeding = {{2, 0, 0}, {4, 2, 5}}, .stun = 7,
+    const Plight c = with_states({.hits = -3, .bleeding = {{2, 0, 0}, {4, 2, 5}}, .stun = 7,
                                      .penalties = {{-30, 0}, {-5, 12}}, .dying = 3},
                                     {State::down, State::unconscious, State::coma, State::paralysed, State::dead,
                                      State::limb_lost, State::eye_lost, State::disarmed});
@@ -359,7 +359,7 @@ TEST(Fight, ChangeLinesReadBack)
     EXPECT_EQ(lines[0], "bersaglio: \"Ærin \\\\ \\\"x\\\"\"");
     EXPECT_EQ(lines[3], "Pf per round: 4 dopo 2 Rd per 5 Rd");
     std::string name;
-    Condition back;
+    Plight back;
     ASSERT_TRUE(read_condition_lines(lines, name, back));
     EXPECT_EQ(name, "Ærin \\ \"x\"");
     EXPECT_EQ(back, c);

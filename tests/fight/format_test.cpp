@@ -10,7 +10,7 @@
 namespace zedul::fight {
 namespace {
 
-Entry make_entry(int number, Kind kind, std::vector<std::string> lines)
+Entry make_entry(int number, EntryKind kind, std::vector<std::string> lines)
 {
     Entry e;
     e.number = number;
@@ -25,11 +25,11 @@ Entry make_entry(int number, Kind kind, std::vector<std::string> lines)
 std::vector<Entry> sample_entries()
 {
     return {
-        make_entry(1, Kind::start, {"Partita iniziata il 22/12/2026 alle 18:40."}),
-        make_entry(2, Kind::result,
+        make_entry(1, EntryKind::start, {"Partita iniziata il 22/12/2026 alle 18:40."}),
+        make_entry(2, EntryKind::result,
                    {"│              Critico da taglio, gravità 'C'               │", "", "  Pf +5, 2 Pf per Rd"}),
-        make_entry(3, Kind::effects, {"bersaglio: \"Zeth \\\"il Rosso\\\"\"", "colpi: 5"}),
-        make_entry(4, Kind::round, {"round: 2"}),
+        make_entry(3, EntryKind::effects, {"bersaglio: \"Zeth \\\"il Rosso\\\"\"", "colpi: 5"}),
+        make_entry(4, EntryKind::round, {"round: 2"}),
     };
 }
 
@@ -80,7 +80,7 @@ TEST(JournalFormat, HeadingNamesTheEntryForAReader)
     EXPECT_TRUE(text.ends_with(" ===\n│              Critico da taglio, gravità 'C'               │\n\n  Pf +5, 2 "
                                "Pf per Rd\n\n"))
         << text;
-    EXPECT_NE(format_entry(make_entry(9, Kind::round, {"round: 3"}), "\n").find(" · 1 riga · "), std::string::npos);
+    EXPECT_NE(format_entry(make_entry(9, EntryKind::round, {"round: 3"}), "\n").find(" · 1 riga · "), std::string::npos);
 }
 
 // An entry written elsewhere (by hand here, its checksum from zlib's
@@ -183,8 +183,8 @@ TEST_P(Names, CleanedAndQuoted)
     ASSERT_TRUE(unquote_name(quoted, back)) << quoted;
     EXPECT_EQ(back, clean);
     // In an entry's line, the name cannot end the line or the entry early.
-    const Entry e = make_entry(5, Kind::effects, {"bersaglio: " + quoted});
-    const Entry next = make_entry(6, Kind::effects, {"bersaglio: " + quoted});
+    const Entry e = make_entry(5, EntryKind::effects, {"bersaglio: " + quoted});
+    const Entry next = make_entry(6, EntryKind::effects, {"bersaglio: " + quoted});
     const Reading r = read_entries(format_entry(e, "\n") + format_entry(next, "\r\n"));
     ASSERT_EQ(r.entries.size(), 2u);
     EXPECT_EQ(r.entries[1].lines, e.lines);

@@ -147,7 +147,7 @@ TEST(FutureJournal, NewSessionAfterIt)
     ASSERT_TRUE(s.start_new());
     EXPECT_EQ(s.journal().name(), "partita-2026-12-26-2.txt");
     ASSERT_EQ(s.journal().entries().size(), 1u);
-    EXPECT_EQ(s.journal().entries()[0].kind, Kind::start);
+    EXPECT_EQ(s.journal().entries()[0].kind, EntryKind::start);
     EXPECT_EQ(s.journal().entries()[0].time, "2026-12-25 16:00:00");
     ASSERT_TRUE(s.record({"Di oggi"}));
     Session later(folder, "pelum", today);
@@ -268,7 +268,7 @@ TEST_F(DiskJournal, TwoWritersAtOnce)
                 lines.push_back(std::string(program) + " " + std::to_string(i) + " riga " + std::to_string(k) +
                                 std::string(200, static_cast<char>('a' + k)));
             }
-            ASSERT_TRUE(j.append(Kind::result, lines));
+            ASSERT_TRUE(j.append(EntryKind::result, lines));
         }
     };
     std::thread a(writer, "kelto");

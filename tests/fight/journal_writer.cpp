@@ -15,7 +15,7 @@ int main(int argc, char** argv)
     Journal j(*folder, "kelto", [] { return std::string("2026-12-22 18:40:12"); });
     std::mt19937 sizes(static_cast<unsigned>(argc > 1 ? std::atoi(argv[1]) : 0));
     for (int id = static_cast<int>(j.count());; ++id) {
-        if (!j.append(Kind::result, testing::writer_lines(id, 1 + static_cast<int>(sizes() % 100)))) {
+        if (!j.append(EntryKind::result, testing::writer_lines(id, 1 + static_cast<int>(sizes() % 100)))) {
             return 3;
         }
     }

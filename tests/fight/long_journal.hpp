@@ -12,21 +12,21 @@ namespace zedul::fight::testing {
 
 class LongJournal {
 public:
-    LongJournal() { write(Kind::start, {"Partita iniziata il 22/12/2026 alle 21:00."}); }
+    LongJournal() { write(EntryKind::start, {"Partita iniziata il 22/12/2026 alle 21:00."}); }
 
     // Every combatant struck once (a lasting bleeding, a penalty), then
     // that many rounds, with a round undone and done again every hundred.
     void fight(int combatants, int rounds)
     {
         for (int i = 0; i < combatants; ++i) {
-            const Condition c{.hits = 3, .bleeding = {{1, 0, 0}}, .stun = 1, .penalties = {{-10, 0}}};
-            write(Kind::effects, effects_lines("Combattente " + std::to_string(i + 1), c));
+            const Plight c{.hits = 3, .bleeding = {{1, 0, 0}}, .stun = 1, .penalties = {{-10, 0}}};
+            write(EntryKind::effects, effects_lines("Combattente " + std::to_string(i + 1), c));
         }
         for (int r = 1; r <= rounds; ++r) {
-            write(Kind::round, {"round: " + std::to_string(r + 1)});
+            write(EntryKind::round, {"round: " + std::to_string(r + 1)});
             if (r % 100 == 0) {
-                write(Kind::undo, {"annulla: n." + std::to_string(number_)});
-                write(Kind::round, {"round: " + std::to_string(r + 1)});
+                write(EntryKind::undo, {"annulla: n." + std::to_string(number_)});
+                write(EntryKind::round, {"round: " + std::to_string(r + 1)});
             }
         }
     }
@@ -41,14 +41,14 @@ public:
             for (int k = 0; k < 3; ++k) {
                 lines.push_back("  Colpo al fianco: il bersaglio perde 5 Pf e 2 Pf per Rd, riga " + std::to_string(k));
             }
-            write(Kind::result, lines);
+            write(EntryKind::result, lines);
         }
     }
 
     const std::string& text() const { return text_; }
 
 private:
-    void write(Kind kind, std::vector<std::string> lines)
+    void write(EntryKind kind, std::vector<std::string> lines)
     {
         Entry e;
         e.number = ++number_;

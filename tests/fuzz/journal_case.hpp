@@ -80,7 +80,7 @@ inline void check_figures(const Fight& f)
 {
     check(f.round() >= 1 && f.round() <= most_figure);
     for (const Combatant& c : f.combatants()) {
-        const Condition& k = c.condition;
+        const Plight& k = c.condition;
         for (const int v : {k.hits, k.stun, k.dying, k.per_round(), k.penalty()}) {
             check(v >= -most_figure && v <= most_figure);
         }

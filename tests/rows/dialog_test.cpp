@@ -16,7 +16,7 @@
 namespace zedul {
 namespace {
 
-using fight::Condition;
+using fight::Plight;
 using fight::State;
 
 std::string clock() { return "2026-12-22 18:40:12"; }
@@ -136,7 +136,7 @@ TEST_P(Applying, AsksInOrderThenSaysWhatItApplied)
     fight::MemoryFolder folder;
     fight::Session session(folder, "prova", clock);
     for (const std::string& n : c.before) {
-        ASSERT_TRUE(session.apply({n, Condition{.hits = 1}}));
+        ASSERT_TRUE(session.apply({n, Plight{.hits = 1}}));
     }
     Script script(c.answers);
     const auto said = fight::apply_effects(session, c.resolution, script);
@@ -155,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Dialog, Applying, testing::ValuesIn(apply_cases()),
 // What a next round says, from what was applied before it.
 struct RoundCase {
     const char* name;
-    std::vector<fight::Effects> applied;
+    std::vector<fight::Applied> applied;
     std::string said;
 };
 
@@ -165,7 +165,7 @@ TEST_P(RoundWords, SayWhatTheRoundDid)
 {
     fight::MemoryFolder folder;
     fight::Session session(folder, "prova", clock);
-    for (const fight::Effects& e : GetParam().applied) {
+    for (const fight::Applied& e : GetParam().applied) {
         ASSERT_TRUE(session.apply(e));
     }
     std::vector<fight::RoundChange> changes;
@@ -213,10 +213,10 @@ TEST(UndoWords, NameTheChangeTakenBack)
 // parts; one that changed becomes one lasting figure, or none.
 struct HandCase {
     const char* name;
-    Condition was;
+    Plight was;
     fight::Figures figures;
     std::uint16_t states;
-    Condition set;
+    Plight set;
 };
 
 class ByHand : public testing::TestWithParam<HandCase> {};
@@ -227,26 +227,26 @@ TEST_P(ByHand, TakesTheFiguresTyped)
     EXPECT_EQ(fight::by_hand(c.was, c.figures, c.states), c.set);
 }
 
-const Condition weighed{.hits = 7, .bleeding = {{1, 0, 2}, {2, 1, 0}}, .stun = 1, .penalties = {{-10, 2}, {-5, 0}},
+const Plight weighed{.hits = 7, .bleeding = {{1, 0, 2}, {2, 1, 0}}, .stun = 1, .penalties = {{-10, 2}, {-5, 0}},
                         .dying = 4};
 
 INSTANTIATE_TEST_SUITE_P(
     Dialog, ByHand,
     testing::Values(HandCase{"AsItWas", weighed, fight::figures_of(weighed), weighed.states, weighed},
                     HandCase{"BleedingChanged", weighed, {7, 5, 1, -15, 4}, 0,
-                             Condition{.hits = 7, .bleeding = {{5, 0, 0}}, .stun = 1, .penalties = weighed.penalties,
+                             Plight{.hits = 7, .bleeding = {{5, 0, 0}}, .stun = 1, .penalties = weighed.penalties,
                                        .dying = 4}},
-                    HandCase{"AllToNought", weighed, {0, 0, 0, 0, 0}, 0, Condition{}},
-                    HandCase{"PenaltyChangedAndAState", weighed, {9, weighed.per_round(), 2, -30, 0}, Condition::bit(State::down),
-                             Condition{.hits = 9, .bleeding = weighed.bleeding, .stun = 2, .penalties = {{-30, 0}},
-                                       .states = Condition::bit(State::down)}}),
+                    HandCase{"AllToNought", weighed, {0, 0, 0, 0, 0}, 0, Plight{}},
+                    HandCase{"PenaltyChangedAndAState", weighed, {9, weighed.per_round(), 2, -30, 0}, Plight::bit(State::down),
+                             Plight{.hits = 9, .bleeding = weighed.bleeding, .stun = 2, .penalties = {{-30, 0}},
+                                       .states = Plight::bit(State::down)}}),
     [](const testing::TestParamInfo<HandCase>& i) { return std::string(i.param.name); });
 
 // States typed by number; nothing typed keeps those given.
 TEST(TypedStates, NumbersZeroOrNothing)
 {
     const auto bits = [](std::initializer_list<State> states) {
-        Condition c;
+        Plight c;
         for (const State s : states) {
             c.set(s);
         }

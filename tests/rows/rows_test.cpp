@@ -14,7 +14,7 @@ namespace zedul {
 namespace {
 
 using fight::Answer;
-using fight::Condition;
+using fight::Plight;
 using fight::State;
 using tables::Who;
 
@@ -31,7 +31,7 @@ tables::Resolution failure_at(const tables::FailureTable& table, std::size_t row
     return r;
 }
 
-Condition with_states(Condition c, std::initializer_list<State> states)
+Plight with_states(Plight c, std::initializer_list<State> states)
 {
     for (State s : states) {
         c.set(s);
@@ -44,9 +44,9 @@ struct Case {
     tables::Resolution resolution;
     std::vector<Answer> answers;
     // What the subject takes, then what the second one named takes (if any).
-    Condition subject;
+    Plight subject;
     Who other = Who::subject;
-    Condition other_adds{};
+    Plight other_adds{};
     std::vector<std::string> untracked{};  // the subject's and the other's, in order
 };
 
@@ -57,14 +57,14 @@ std::vector<Case> cases()
     // a covered chest an impact 'D' at 70 follows (band 7 of impact).
     {
         const auto r = tables::resolve_critical(tables::Critical::grapple, 5, tables::fixed_dice({95, 70}));
-        Condition covered{.stun = 2};
+        Plight covered{.stun = 2};
         covered.set(State::down);
         c.push_back({"GrappleWithChestCovered", r, {{true, {}}, {false, {}}}, covered, Who::subject, {},
                      {"arma spezzata"}});
-        Condition bare = with_states(Condition{.hits = 30, .stun = 26}, {State::down, State::eye_lost, State::coma});
+        Plight bare = with_states(Plight{.hits = 30, .stun = 26}, {State::down, State::eye_lost, State::coma});
         c.push_back({"GrappleBareChestThenImpactWithoutHelmet", r, {{false, {}}, {false, {}}}, bare, Who::subject, {},
                      {"arma spezzata"}});
-        Condition helmet = with_states(Condition{.hits = 30, .stun = 26}, {State::down, State::eye_lost});
+        Plight helmet = with_states(Plight{.hits = 30, .stun = 26}, {State::down, State::eye_lost});
         c.push_back({"GrappleBareChestThenImpactWithHelmet", r, {{false, {}}, {true, {}}}, helmet, Who::subject, {},
                      {"arma spezzata"}});
     }
@@ -73,14 +73,14 @@ std::vector<Case> cases()
         tables::Resolution r;
         tables::CriticalStrike s{&tables::slash_table, 3, 0, 0, 0, {}, &tables::slash_table.rows[9]};
         r.criticals.push_back({{}, s});
-        const Condition dead = with_states({}, {State::dead});
+        const Plight dead = with_states({}, {State::dead});
         c.push_back({"SlashKillsAndTheWeaponSticks", r, {{false, {true}}}, dead, Who::attacker, {},
                      {"arma conficcata 2 Rd"}});
         c.push_back({"SlashKillsAndTheWeaponComesFree", r, {{false, {false}}}, dead});
     }
     // A melee fumble that stuns the opponent and weighs on the one who failed.
     c.push_back({"MeleeFumbleStunsTheOpponent", failure_at(tables::melee_failure, 12), {},
-                 Condition{.penalties = {{-60, 0}}}, Who::opponent, Condition{.stun = 3}});
+                 Plight{.penalties = {{-60, 0}}}, Who::opponent, Plight{.stun = 3}});
     // A manoeuvre failed: a 30% chance of falling; the manoeuvre penalty is
     // not the fight's.
     c.push_back({"ManoeuvreFallsByChance", failure_at(tables::manoeuvre_failure, 2), {{false, {true}}},
@@ -90,7 +90,7 @@ std::vector<Case> cases()
     // A missile fumble: the penalty begins in the next round, for one; it
     // stands from now to the end of that round.
     c.push_back({"MissilePenaltyFromTheNextRound", failure_at(tables::missile_failure, 2), {},
-                 Condition{.penalties = {{-50, 2}}}, Who::subject, {}, {"perde il Rd"}});
+                 Plight{.penalties = {{-50, 2}}}, Who::subject, {}, {"perde il Rd"}});
     return c;
 }
 
@@ -151,7 +151,7 @@ TEST(Steps, SpellHitsThenItsCritical)
     EXPECT_EQ(steps[0].hits, hits);
     const auto shares = fight::shares_of(steps, {});
     ASSERT_EQ(shares.size(), 1u);
-    Condition critical;
+    Plight critical;
     for (const tables::Effect& e : r.criticals[0].strike.row->effects) {
         fight::add_effect(e, critical);
     }
@@ -172,13 +172,13 @@ TEST(Questions, NameWhomTheyAreAbout)
 // Durations the fight cannot count in rounds are not taken as figures.
 TEST(Effects, OnlyRoundsAreCounted)
 {
-    Condition c;
+    Plight c;
     EXPECT_FALSE(fight::add_effect(tables::stunned(tables::hours(1)), c));
     EXPECT_TRUE(fight::add_effect(tables::stunned_rounds(3), c));
     EXPECT_TRUE(fight::add_effect(tables::dies_in(tables::rounds(6)), c));
     EXPECT_TRUE(fight::add_effect(tables::dies_in(tables::rounds(4)), c));
     EXPECT_TRUE(fight::add_effect(tables::penalty(-20).lasting(tables::days(2)), c));
-    EXPECT_EQ(c, (Condition{.stun = 3, .penalties = {{-20, 0}}, .dying = 4}));
+    EXPECT_EQ(c, (Plight{.stun = 3, .penalties = {{-20, 0}}, .dying = 4}));
     EXPECT_EQ(fight::condition_text(c), "stordito 3 Rd · -20 all'attività · muore tra 4 Rd");
 }
 

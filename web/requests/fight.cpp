@@ -18,7 +18,7 @@ namespace zedul::web {
 
 namespace {
 
-using fight::Condition;
+using fight::Plight;
 using fight::State;
 using fight::Status;
 
@@ -232,7 +232,7 @@ std::string state(const std::vector<std::string>& messages, const std::string& e
     json.open_object().key("round").number(f.round()).key("heading").string(fight::fight_heading(f.round()));
     json.key("combatants").open_array();
     for (const fight::Combatant& c : f.combatants()) {
-        const Condition& k = c.condition;
+        const Plight& k = c.condition;
         json.open_object()
             .key("name").string(c.name)
             .key("hits").number(k.hits)
@@ -306,7 +306,7 @@ std::vector<std::string> status_lines(const Status& st, std::vector<std::string>
 
 // A combatant's figures typed by hand, after the name: each field left
 // blank keeps its figure; then the states' numbers, none for none.
-std::optional<Condition> by_hand(const Condition& was, const std::vector<std::string>& a)
+std::optional<Plight> by_hand(const Plight& was, const std::vector<std::string>& a)
 {
     fight::Figures figures = fight::figures_of(was);
     for (std::size_t i = 0; i < figures.size(); ++i) {
