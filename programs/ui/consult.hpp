@@ -13,9 +13,9 @@
 
 #include "fight/journal/journal.hpp"
 #include "programs/ui/dialog.hpp"
-#include "tables/critical/data/lookup.hpp"
-#include "tables/failure/data/lookup.hpp"
-#include "tables/spell/data/lookup.hpp"
+#include "tables/critical/lookup.hpp"
+#include "tables/failure/lookup.hpp"
+#include "tables/spell/lookup.hpp"
 #include "tables/words/words.hpp"
 
 namespace zedul::ui {

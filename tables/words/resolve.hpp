@@ -10,9 +10,9 @@
 #include <optional>
 #include <vector>
 
-#include "tables/critical/data/lookup.hpp"
-#include "tables/failure/data/lookup.hpp"
-#include "tables/spell/data/lookup.hpp"
+#include "tables/critical/lookup.hpp"
+#include "tables/failure/lookup.hpp"
+#include "tables/spell/lookup.hpp"
 
 namespace zedul::tables {
 

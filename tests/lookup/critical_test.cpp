@@ -1,7 +1,7 @@
 // The critical strike tables as data: every band of every table through
 // the lookup, the severity modifiers, the rows quoted for the tables and
 // the one follow-on critical among them.
-#include "tables/critical/data/lookup.hpp"
+#include "tables/critical/lookup.hpp"
 
 #include <gtest/gtest.h>
 

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "tables/critical/data/lookup.hpp"
-#include "tables/failure/data/lookup.hpp"
+#include "tables/critical/lookup.hpp"
+#include "tables/failure/lookup.hpp"
 
 namespace zedul {
 namespace {

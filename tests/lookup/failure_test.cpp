@@ -1,6 +1,6 @@
 // The failure tables as data: every band through the lookup, the shift
 // lists, the rolls that fall outside the tables, and the rows quoted for them.
-#include "tables/failure/data/lookup.hpp"
+#include "tables/failure/lookup.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/data/severity.hpp"
-#include "tables/critical/data/lookup.hpp"
+#include "tables/critical/lookup.hpp"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The spell attack tables as data: every roll of the 16-bit range through
 // the lookup, against a fixture of both families, and the caps.
-#include "tables/spell/data/lookup.hpp"
+#include "tables/spell/lookup.hpp"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "fight/dialog.hpp"
-#include "tables/critical/data/lookup.hpp"
-#include "tables/failure/data/lookup.hpp"
+#include "tables/critical/lookup.hpp"
+#include "tables/failure/lookup.hpp"
 
 namespace zedul {
 namespace {

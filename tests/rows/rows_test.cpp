@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "fight/rows.hpp"
-#include "tables/critical/data/lookup.hpp"
-#include "tables/failure/data/lookup.hpp"
-#include "tables/spell/data/lookup.hpp"
+#include "tables/critical/lookup.hpp"
+#include "tables/failure/lookup.hpp"
+#include "tables/spell/lookup.hpp"
 
 namespace zedul {
 namespace {

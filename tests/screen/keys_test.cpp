@@ -12,7 +12,7 @@
 
 #include "support/screen.hpp"
 #include "screen/common.hpp"
-#include "tables/failure/data/lookup.hpp"
+#include "tables/failure/lookup.hpp"
 #include "tables/print/print.hpp"
 #include "tables/words/words.hpp"
 

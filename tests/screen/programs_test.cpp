@@ -18,10 +18,10 @@
 #include "piped.hpp"
 #include "support/screen.hpp"
 #include "screen/common.hpp"
-#include "tables/critical/data/lookup.hpp"
-#include "tables/failure/data/lookup.hpp"
+#include "tables/critical/lookup.hpp"
+#include "tables/failure/lookup.hpp"
 #include "tables/print/print.hpp"
-#include "tables/spell/data/lookup.hpp"
+#include "tables/spell/lookup.hpp"
 #include "tables/words/words.hpp"
 
 namespace {

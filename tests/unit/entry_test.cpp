@@ -9,10 +9,10 @@
 #include "core/console/console.hpp"
 #include "core/text/text.hpp"
 #include "core/roll/tiro.hpp"
-#include "tables/critical/critical.hpp"
-#include "tables/failure/failure.hpp"
+#include "tables/print/critical.hpp"
+#include "tables/print/failure.hpp"
 #include "tables/print/print.hpp"
-#include "tables/spell/spell.hpp"
+#include "tables/print/spell.hpp"
 
 namespace zedul {
 namespace {

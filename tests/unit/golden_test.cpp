@@ -22,9 +22,9 @@
 #include "core/armour/armour.hpp"
 #include "core/console/console.hpp"
 #include "core/roll/tiro.hpp"
-#include "tables/critical/critical.hpp"
-#include "tables/failure/failure.hpp"
-#include "tables/spell/spell.hpp"
+#include "tables/print/critical.hpp"
+#include "tables/print/failure.hpp"
+#include "tables/print/spell.hpp"
 
 #ifndef ZEDUL_GOLDEN_FILE
 #error "ZEDUL_GOLDEN_FILE names the golden transcript"

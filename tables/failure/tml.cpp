@@ -1,4 +1,4 @@
-#include "tables/failure/data/lookup.hpp"
+#include "tables/failure/lookup.hpp"
 
 namespace zedul::tables {
 namespace {

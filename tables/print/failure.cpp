@@ -1,4 +1,4 @@
-#include "tables/failure/failure.hpp"
+#include "tables/print/failure.hpp"
 
 #include "tables/print/print.hpp"
 #include "tables/words/resolve.hpp"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "tables/critical/data/lookup.hpp"
+#include "tables/critical/lookup.hpp"
 
 namespace zedul {
 

@@ -1,4 +1,4 @@
-#include "tables/critical/data/lookup.hpp"
+#include "tables/critical/lookup.hpp"
 
 namespace zedul::tables {
 

@@ -1,4 +1,4 @@
-#include "tables/spell/data/lookup.hpp"
+#include "tables/spell/lookup.hpp"
 
 namespace zedul::tables {
 

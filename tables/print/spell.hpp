@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "tables/spell/data/lookup.hpp"
+#include "tables/spell/lookup.hpp"
 
 namespace zedul {
 

@@ -1,4 +1,4 @@
-#include "tables/critical/critical.hpp"
+#include "tables/print/critical.hpp"
 
 #include "tables/print/print.hpp"
 #include "tables/words/resolve.hpp"

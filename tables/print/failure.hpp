@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "tables/failure/data/lookup.hpp"
+#include "tables/failure/lookup.hpp"
 
 namespace zedul {
 

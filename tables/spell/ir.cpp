@@ -1,6 +1,6 @@
 // The second family of spell attack tables: bands of four rolls from 9 to
 // 100 and a last row from 101; no cap.
-#include "tables/spell/data/lookup.hpp"
+#include "tables/spell/lookup.hpp"
 
 namespace zedul::tables {
 

@@ -1,4 +1,4 @@
-#include "tables/spell/spell.hpp"
+#include "tables/print/spell.hpp"
 
 #include "core/console/console.hpp"
 

@@ -1,6 +1,6 @@
 // The first family of spell attack tables: bands of five rolls from 36 to
 // 145, a last row from 146, and three caps.
-#include "tables/spell/data/lookup.hpp"
+#include "tables/spell/lookup.hpp"
 
 namespace zedul::tables {
 
