@@ -50,7 +50,7 @@ std::optional<Answer> answer_step(const Step& step, bool several, Questions& que
         a.condition = *yes;
     }
     for (const tables::Effect* e : chances) {
-        if (e->when != tables::Case::always && (e->when == tables::Case::with) != a.condition) {
+        if (!case_holds(e->when, a.condition)) {
             a.chances.push_back(false);
             continue;
         }

@@ -48,12 +48,7 @@ Step critical_step(const tables::CriticalStep& c, const Step& caller, const tabl
 // Whether an effect holds with the answer given for its row.
 bool effect_holds(const tables::Effect& e, const Answer& a, std::size_t& chance)
 {
-    bool holds = true;
-    if (e.when == Case::with) {
-        holds = a.condition;
-    } else if (e.when == Case::without) {
-        holds = !a.condition;
-    }
+    bool holds = case_holds(e.when, a.condition);
     if (e.chance > 0) {
         // Every chance has its answer, even of an effect whose case fails.
         const bool came = chance < a.chances.size() && a.chances[chance];
@@ -110,6 +105,16 @@ std::vector<Step> steps_of(const tables::Resolution& r)
     return steps;
 }
 
+bool case_holds(Case when, bool condition)
+{
+    switch (when) {
+    case Case::with: return condition;
+    case Case::without: return !condition;
+    case Case::always: return true;
+    }
+    return true;
+}
+
 std::vector<const tables::Effect*> chances_of(const Step& step)
 {
     std::vector<const tables::Effect*> out;
@@ -135,12 +140,7 @@ bool step_holds(const std::vector<Step>& steps, const std::vector<Answer>& answe
         return false;
     }
     const bool before = i - 1 < answers.size() && answers[i - 1].condition;
-    switch (steps[i].when) {
-    case Case::with: return before;
-    case Case::without: return !before;
-    case Case::always: return true;
-    }
-    return true;
+    return case_holds(steps[i].when, before);
 }
 
 namespace {
@@ -169,15 +169,10 @@ constexpr std::array<Wording, 11> wordings{{
 
 std::string role_words(Who who, bool failure)
 {
-    switch (who) {
-    case Who::subject: return failure ? "chi ha fallito" : "il bersaglio";
-    case Who::opponent: return "l'avversario";
-    case Who::friend_nearby: return "l'alleato più vicino";
-    case Who::attacker: return "l'attaccante";
-    case Who::nearest_object: return "l'oggetto più vicino";
-    case Who::nearest_combatant: return "il combattente più vicino";
+    if (who == Who::subject) {
+        return failure ? "chi ha fallito" : "il bersaglio";
     }
-    return "il bersaglio";
+    return std::string(words::who_text(who));
 }
 
 std::string condition_question(const tables::Condition& condition, bool failure)

@@ -41,6 +41,11 @@ struct Answer {
     std::vector<bool> chances{};
 };
 
+// Whether a case holds, given whether the row's condition does: always,
+// only with the condition ("con l'elmo") or only without it ("senza
+// elmo"). The effects of a row and the critical it calls hold by it.
+bool case_holds(tables::Case when, bool condition);
+
 // The effects of a step that hang on a chance, in the row's order.
 std::vector<const tables::Effect*> chances_of(const Step& step);
 
@@ -54,7 +59,7 @@ bool step_holds(const std::vector<Step>& steps, const std::vector<Answer>& answe
 std::string condition_question(const tables::Condition& condition, bool failure);
 
 // Who the effects fall on, in words: "il bersaglio", "chi ha fallito",
-// "l'attaccante"...
+// and for the others the box's words ("un compagno vicino").
 std::string role_words(tables::Who who, bool failure);
 
 // What falls on one of those the consultation names.

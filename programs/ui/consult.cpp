@@ -41,7 +41,10 @@ Box box_of(const std::vector<words::Section>& sections)
     return box;
 }
 
-void show(const std::vector<words::Section>& sections) { box_of(sections).show(words::owner_lines(sections)); }
+void show(const std::vector<words::Section>& sections)
+{
+    show_box(box_of(sections).closed(words::owner_lines(sections)));
+}
 
 // The master's rolls: the first with the roll question, each later one (a
 // critical that follows) with the box so far on the screen and a question
@@ -122,9 +125,10 @@ std::optional<Record> resolve_spell(const SpellChoices& c)
 
 Record show_result(std::string name, const std::vector<words::Section>& sections, bool owners)
 {
-    box_of(sections).show(owners ? words::owner_lines(sections) : std::vector<std::string>{});
+    BoxLines box = box_of(sections).closed(owners ? words::owner_lines(sections) : std::vector<std::string>{});
+    show_box(box);
     words::Listing l = words::listing(sections);
-    return Record{std::move(name), std::move(l.working), std::move(l.details), ""};
+    return Record{std::move(name), std::move(l.working), std::move(l.details), std::move(box)};
 }
 
 Consultation critical_consultation(tables::Critical kind, std::int16_t code)
@@ -372,8 +376,7 @@ bool list_results(const Results& results)
             if (!number) {
                 return false;
             }
-            con::clear_screen();
-            con::print(results.at(*result_numbered(results, *number)).box);
+            show_box(results.at(*result_numbered(results, *number)).box);
             if (!next_page("-■[ Tasto: torna all'elenco; 'f' termina. ]■-")) {
                 return false;
             }
@@ -382,39 +385,11 @@ bool list_results(const Results& results)
     return true;
 }
 
-namespace {
-
-// A box's text without the escape sequences that make a line bright.
-std::string plain(std::string_view text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\x1b' && i + 1 < text.size() && text[i + 1] == '[') {
-            i += 2;
-            while (i < text.size() && !(text[i] >= '@' && text[i] <= '~')) {
-                ++i;
-            }
-            continue;
-        }
-        out += text[i];
-    }
-    return out;
-}
-
-}  // namespace
-
 std::vector<std::string> journal_lines(const Record& record)
 {
     fight::Result kept{record.name, record.working, record.details, {}};
-    const std::string box = plain(record.box);
-    std::size_t at = box.find_first_not_of('\n');
-    while (at != std::string::npos && at < box.size()) {
-        std::size_t end = box.find('\n', at);
-        if (end == std::string::npos) {
-            end = box.size();
-        }
-        kept.box.push_back(box.substr(at, end - at));
-        at = end + 1;
+    for (const tables::BoxLine& l : record.box) {
+        kept.box.push_back(l.text);
     }
     return fight::result_lines(kept);
 }
@@ -422,12 +397,9 @@ std::vector<std::string> journal_lines(const Record& record)
 Record record_from(const std::vector<std::string>& lines)
 {
     fight::Result kept = fight::read_result(lines);
-    Record r{std::move(kept.name), std::move(kept.working), std::move(kept.details), ""};
-    if (!kept.box.empty()) {
-        r.box = "\n\n";
-        for (const std::string& l : kept.box) {
-            r.box += new_line(l);
-        }
+    Record r{std::move(kept.name), std::move(kept.working), std::move(kept.details), {}};
+    for (std::string& l : kept.box) {
+        r.box.push_back({std::move(l)});
     }
     return r;
 }
@@ -499,14 +471,13 @@ int run(std::string_view name, std::string_view program, const Choices& choices)
         if (!record) {
             break;
         }
-        record->box = last_box_text();
         // On the disk before the closing prompt shows.
         const fight::Status kept = session.record(journal_lines(*record));
         std::string said = kept ? "" : fight::write_message(kept);
         for (const std::string& n : session.journal().take_notices()) {
             said += (said.empty() ? "" : " ") + n;
         }
-        next = next_consultation(said);
+        next = next_consultation(record->box, said);
         while (next == Next::results || next == Next::apply || next == Next::fight) {
             bool go_on = true;
             if (next == Next::results) {
@@ -521,8 +492,8 @@ int run(std::string_view name, std::string_view program, const Choices& choices)
                 next = Next::end;
                 break;
             }
-            show_last_box();
-            next = next_consultation();
+            show_box(record->box);
+            next = next_consultation(record->box);
         }
     }
     con::finish();

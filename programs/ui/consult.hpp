@@ -28,21 +28,21 @@ struct Record {
     // critical that follows its name and working, and its effects; or what
     // a spell attack dealt, the total of a manoeuvre.
     std::vector<std::string> details;
-    std::string box;      // the box as it was shown, to show it whole again
+    BoxLines box;         // the box as it was shown, to show it whole again
     // The steps of the tables, whose effects can be applied; none for dice.
     std::optional<tables::Resolution> resolution{};
 };
 
 // The lines of a result in the journal: its name, its working, each
-// detail under them indented, then the box as the screen showed it, plain.
+// detail under them indented, then the lines of the box as the screen
+// showed them.
 std::vector<std::string> journal_lines(const Record& record);
 
 // A result read back from those lines (a journal's entry).
 Record record_from(const std::vector<std::string>& lines);
 
 // Shows a result's sections in its box and, unless owners is false, under
-// it whose each roll was; gives its record (without the box, which run
-// takes from the screen).
+// it whose each roll was; gives its record, with the box as shown.
 Record show_result(std::string name, const std::vector<words::Section>& sections, bool owners = true);
 
 // A consultation whose choices are made.

@@ -332,54 +332,53 @@ void Box::head(std::string_view name)
 
 void Box::head_line(std::string_view line)
 {
-    lines_.emplace_back(line);
-    lines_.push_back(tables::outcome_line(""));
+    lines_.push_back({std::string(line)});
+    lines_.push_back(tables::centred_line(""));
 }
 
 void Box::divider(std::string_view name)
 {
-    lines_.push_back(named_rule("├", name, "┤"));
+    lines_.push_back({named_rule("├", name, "┤")});
 }
 
-void Box::line(std::string_view text) { lines_.push_back(tables::outcome_line(text)); }
+void Box::line(std::string_view text) { lines_.push_back(tables::centred_line(text)); }
 
-// Centred as any outcome line; only the text itself is made bright, so the
-// escape sequences around it take no room.
-void Box::bright_line(std::string_view text)
+void Box::bright_line(std::string_view text) { lines_.push_back(tables::centred_line(text, true)); }
+
+BoxLines Box::closed(std::span<const std::string> below) const
 {
-    const std::size_t width = columns(text);
-    const std::size_t free = width < tables::box_text_width ? tables::box_text_width - width : 0;
-    lines_.push_back("│" + std::string(free / 2, ' ') + con::bright(text) + std::string(free - free / 2, ' ') + "│");
-}
-
-namespace {
-// What the last box showed, to show it again after the list of results.
-std::string last_box;
-}  // namespace
-
-void Box::show(std::span<const std::string> below) const
-{
-    std::string text = "\n\n";
-    for (const std::string& l : lines_) {
-        text += "\n" + l;
-    }
-    text += "\n└" + repeat("─", tables::box_text_width) + "┘";
+    BoxLines lines = lines_;
+    lines.push_back({"└" + repeat("─", tables::box_text_width) + "┘"});
     if (!below.empty()) {
-        text += "\n";
+        lines.emplace_back();
     }
     for (const std::string& l : below) {
-        text += new_line(below_line(l));
+        lines.push_back({below_line(l)});
     }
-    last_box = text;
-    show_last_box();
+    return lines;
 }
 
-const std::string& last_box_text() { return last_box; }
-
-void show_last_box()
+// The whole box in one print, under two blank rows; the escapes that make
+// a part bright are added here, and only here.
+void show_box(const BoxLines& box)
 {
     con::clear_screen();
-    con::print(last_box);
+    if (box.empty()) {
+        return;
+    }
+    std::string text = "\n\n";
+    for (const tables::BoxLine& l : box) {
+        const std::string_view t = l.text;
+        text += "\n";
+        if (l.bright_size == 0) {
+            text += t;
+            continue;
+        }
+        text += t.substr(0, l.bright_at);
+        text += con::bright(t.substr(l.bright_at, l.bright_size));
+        text += t.substr(l.bright_at + l.bright_size);
+    }
+    con::print(text);
 }
 
 std::string clipped(std::string_view text, std::size_t width)
@@ -436,14 +435,14 @@ std::vector<std::string> wrapped_words(std::string_view text, std::size_t width)
 
 std::string below_line(std::string_view text) { return indent + std::string(text); }
 
-Next next_consultation(std::string_view message)
+Next next_consultation(const BoxLines& shown, std::string_view message)
 {
     con::print("\n");
     if (!message.empty()) {
-        // The box and its lines take the rows above: the message stands on
-        // the row above the prompt when one is free, else in its place.
-        const std::string& shown = last_box_text();
-        const auto rows = static_cast<std::size_t>(std::count(shown.begin(), shown.end(), '\n')) + 2;
+        // The box and its lines take the rows above, from the fourth on, and
+        // a blank row under them: the message stands on the row above the
+        // prompt when one is free, else in its place.
+        const std::size_t rows = 3 + shown.size() + 1;
         if (rows + 2 <= 25) {
             con::print(new_line(clipped(message, 79)));
         } else {
@@ -451,7 +450,7 @@ Next next_consultation(std::string_view message)
             if (const int key = con::read_key(); key == con::key_end) {
                 return Next::end;
             }
-            show_last_box();
+            show_box(shown);
             con::print("\n");
         }
     }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tables/outcome/outcome.hpp"
+#include "tables/print/print.hpp"
 #include "tables/words/resolve.hpp"
 
 namespace zedul::ui {
@@ -78,7 +79,11 @@ std::string dice_text(const Roll& roll);
 // A number with its sign, as modifiers are written: "+20", "-10", "+0".
 std::string signed_text(int n);
 
-// A result box, kept line by line so that the screen can be drawn again
+// A result box as it was shown, from its top edge to the lines under it:
+// plain lines, each with the part of it that the console shows bright.
+using BoxLines = std::vector<tables::BoxLine>;
+
+// A result box, made line by line, so that the screen can be drawn again
 // with more below it (a follow-on critical, the critical of a spell).
 class Box {
 public:
@@ -93,21 +98,21 @@ public:
     // One outcome line that stands out: bright where colours are shown.
     void bright_line(std::string_view text);
 
-    // Clears the screen and shows the box, closed by its bottom edge, and
-    // under it the given lines (which roll was used).
-    void show(std::span<const std::string> below) const;
+    // The box closed by its bottom edge and under it the given lines
+    // (which roll was used), as the screen shows them.
+    BoxLines closed(std::span<const std::string> below) const;
 
 private:
-    std::vector<std::string> lines_;
+    BoxLines lines_;
 };
 
 // The lines under a box: indented like the questions, after a blank line.
 std::string below_line(std::string_view text);
 
-// Shows again, on a cleared screen, the box shown last and its lines.
-void show_last_box();
-// What the box shown last printed, as show_last_box prints it again.
-const std::string& last_box_text();
+// Clears the screen and shows a box's lines, their bright parts bright
+// where colours are shown. A box of no lines (a result that the master
+// wrote in the journal by hand) leaves the screen clear.
+void show_box(const BoxLines& box);
 
 // A text broken at its blanks into lines of at most width columns (a word
 // wider than a line goes on over the next, broken between characters):
@@ -125,13 +130,13 @@ enum class Next { another, repeat, results, apply, fight, end };
 inline constexpr std::string_view closing_prompt =
     "-■[ Invio: nuova · r ripeti · s risultati · a applica · c scontro · f esci ]■-";
 
-// The closing prompt of a consultation: one key. "f" and the end of input
-// end the program, "r" repeats the consultation, "s" shows the results,
-// "a" applies its effects to a combatant, "c" shows the fight, any other
-// key starts a new consultation. A message, when given, stands on the row
-// above the prompt, or, on a screen with no free row, in the prompt's
-// place until a key.
-Next next_consultation(std::string_view message = {});
+// The closing prompt of a consultation, under the box shown: one key. "f"
+// and the end of input end the program, "r" repeats the consultation, "s"
+// shows the results, "a" applies its effects to a combatant, "c" shows the
+// fight, any other key starts a new consultation. A message, when given,
+// stands on the row above the prompt, or, on a screen with no free row, in
+// the prompt's place until a key, after which the box is shown again.
+Next next_consultation(const BoxLines& shown, std::string_view message = {});
 
 // Shows the prompt of a page of a list and waits for one key: false for
 // "f" and at the end of input, which end the program.

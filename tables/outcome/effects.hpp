@@ -190,21 +190,6 @@ struct Effects {
     }
     constexpr const Effect* begin() const { return list.data(); }
     constexpr const Effect* end() const { return list.data() + count(); }
-
-    // The figure of a column, for effects that hold always, at once and
-    // for sure, on the subject: 0 when the row states none.
-    constexpr const Effect* first(Kind k) const
-    {
-        for (const Effect& e : *this) {
-            if (e.kind == k && e.when == Case::always && e.chance == 0 && e.who == Who::subject) {
-                return &e;
-            }
-        }
-        return nullptr;
-    }
-    constexpr int hits() const { return first(Kind::hits) ? first(Kind::hits)->amount : 0; }
-    constexpr int per_round() const { return first(Kind::per_round) ? first(Kind::per_round)->amount : 0; }
-    constexpr int penalty() const { return first(Kind::penalty) ? first(Kind::penalty)->amount : 0; }
 };
 
 // Effects are sound when the list has no gap, a conditional effect comes

@@ -5,18 +5,24 @@
 
 namespace zedul::tables {
 
-std::string outcome_line(std::string_view text)
+BoxLine centred_line(std::string_view text, bool bright)
 {
     const std::size_t width = columns(text);
     const std::size_t free = width < box_text_width ? box_text_width - width : 0;
     const std::size_t left = free / 2;
-    std::string line = "│";
-    line.append(left, ' ');
-    line.append(text);
-    line.append(free - left, ' ');
-    line.append("│");
+    BoxLine line{"│"};
+    line.text.append(left, ' ');
+    if (bright) {
+        line.bright_at = line.text.size();
+        line.bright_size = text.size();
+    }
+    line.text.append(text);
+    line.text.append(free - left, ' ');
+    line.text.append("│");
     return line;
 }
+
+std::string outcome_line(std::string_view text) { return centred_line(text).text; }
 
 void print_outcome_line(std::string_view text) { con::print(new_line(outcome_line(text))); }
 

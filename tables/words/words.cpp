@@ -17,20 +17,6 @@ std::string counted(int n, std::string_view one, std::string_view many)
     return to_string(n) + " " + std::string(n == 1 ? one : many);
 }
 
-// Who an effect or a critical falls on, when not the one the row speaks of.
-std::string_view who_text(tables::Who w)
-{
-    switch (w) {
-    case tables::Who::subject: return "";
-    case tables::Who::opponent: return "l'avversario";
-    case tables::Who::friend_nearby: return "un compagno vicino";
-    case tables::Who::attacker: return "l'attaccante";
-    case tables::Who::nearest_object: return "l'oggetto più vicino";
-    case tables::Who::nearest_combatant: return "il combattente più vicino";
-    }
-    return "";
-}
-
 // A duration after the words of an effect, with its blank: " 3 Rd".
 std::string lasting(const tables::Duration& d)
 {
@@ -229,6 +215,19 @@ std::string failure_name(const tables::FailureTable& table, std::int16_t selecto
         name += ", " + (shift && shift->amount != 0 ? signed_text(shift->amount) + " al tiro" : std::string("tiro invariato"));
     }
     return name;
+}
+
+std::string_view who_text(tables::Who w)
+{
+    switch (w) {
+    case tables::Who::subject: return "";
+    case tables::Who::opponent: return "l'avversario";
+    case tables::Who::friend_nearby: return "un compagno vicino";
+    case tables::Who::attacker: return "l'attaccante";
+    case tables::Who::nearest_object: return "l'oggetto più vicino";
+    case tables::Who::nearest_combatant: return "il combattente più vicino";
+    }
+    return "";
 }
 
 std::string duration_text(const tables::Duration& d)

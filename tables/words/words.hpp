@@ -84,6 +84,11 @@ std::string roll_label(const tables::RollRequest& request);
 std::string capitalised(std::string text);
 std::string lowered_first(std::string text);
 
+// Who an effect or a follow-on critical falls on, when not the one the row
+// speaks of: "l'avversario", "un compagno vicino"...; empty for that one.
+// The box says it so, and so do the questions of applying the effects.
+std::string_view who_text(tables::Who w);
+
 // "4 ore", "1 mese", "finché si libera", "per sempre"; empty when unstated.
 std::string duration_text(const tables::Duration& d);
 

@@ -134,7 +134,7 @@ TEST(Steps, FollowOnFallsOnTheOneTheRowNames)
     EXPECT_FALSE(shares[0].counts());
     EXPECT_EQ(shares[1].who, Who::friend_nearby);
     EXPECT_TRUE(shares[1].counts());
-    EXPECT_EQ(fight::role_words(shares[1].who, false), "l'alleato più vicino");
+    EXPECT_EQ(fight::role_words(shares[1].who, false), "un compagno vicino");
 }
 
 // A spell attack: its hits, then its critical's effects, on the same target.

@@ -55,6 +55,19 @@ TEST(OutcomeLine, CentredInTheBoxOddSpaceRight)
     EXPECT_EQ(line, "│" + std::string(left, ' ') + accented + std::string(77 - columns(accented) - left, ' ') + "│");
 }
 
+// A bright line is the same plain line, its bright part the text alone, in
+// bytes (accents take two), neither the edges nor the blanks around it.
+TEST(OutcomeLine, BrightPartIsTheTextAlone)
+{
+    for (const std::string text : {"ab", "+12 Pf · -40 all'attività · stordito 2 Rd", ""}) {
+        const tables::BoxLine line = tables::centred_line(text, true);
+        EXPECT_EQ(line.text, tables::outcome_line(text));
+        EXPECT_EQ(line.text.substr(line.bright_at, line.bright_size), text);
+        EXPECT_EQ(line.bright_at, std::string("│").size() + (77 - columns(text)) / 2) << text;
+        EXPECT_EQ(tables::centred_line(text).bright_size, 0u);
+    }
+}
+
 struct CriticalEntry {
     const char* name;
     void (*entry)(std::int16_t);

@@ -17,30 +17,29 @@ struct LinesCase {
     Record read;                     // as the list reads them back
 };
 
-const std::string bright_on = "\x1b[1m";
-const std::string bright_off = "\x1b[22m";
-
 std::vector<LinesCase> cases()
 {
     const std::string top = "┌── Critico da impatto 'C' ──┐";
     const std::string row = "│ Colpo al fianco │";
     const std::string bottom = "└──┘";
+    // "+12 Pf" bright, after "│" (three bytes) and a blank.
+    const zedul::tables::BoxLine effects{"│ +12 Pf │", 4, 6};
     return {
         {"BoxWithABrightLine",
          {"Critico da impatto 'C'", "Tiro 70 +0 = 70 (66-79)", {"+12 Pf · stordito 2 Rd"},
-          "\n\n\n" + top + "\n" + row + "\n│ " + bright_on + "+12 Pf" + bright_off + " │\n" + bottom + "\n\n   Tiro del Master"},
+          {{top}, {row}, effects, {bottom}, {""}, {"   Tiro del Master"}}},
          {"Critico da impatto 'C'", "Tiro 70 +0 = 70 (66-79)", "  +12 Pf · stordito 2 Rd", top, row,
           "│ +12 Pf │", bottom, "", "   Tiro del Master"},
          {"Critico da impatto 'C'", "Tiro 70 +0 = 70 (66-79)", {"+12 Pf · stordito 2 Rd"},
-          "\n\n\n" + top + "\n" + row + "\n│ +12 Pf │\n" + bottom + "\n\n   Tiro del Master"}},
+          {{top}, {row}, {"│ +12 Pf │"}, {bottom}, {""}, {"   Tiro del Master"}}}},
         {"SeveralDetails",
-         {"Tiro aperto", "96 + 30 = 126", {"uno", "due"}, "\n\n\n" + top + "\n" + bottom},
+         {"Tiro aperto", "96 + 30 = 126", {"uno", "due"}, {{top}, {bottom}}},
          {"Tiro aperto", "96 + 30 = 126", "  uno", "  due", top, bottom},
-         {"Tiro aperto", "96 + 30 = 126", {"uno", "due"}, "\n\n\n" + top + "\n" + bottom}},
+         {"Tiro aperto", "96 + 30 = 126", {"uno", "due"}, {{top}, {bottom}}}},
         // An entry that a master wrote by hand: what stands under the name
         // is its working, then its details.
         {"WrittenByHand", {}, {"Nota del Master", "Thorg fugge", "  verso il ponte"},
-         {"Nota del Master", "Thorg fugge", {"verso il ponte"}, ""}},
+         {"Nota del Master", "Thorg fugge", {"verso il ponte"}, {}}},
     };
 }
 
