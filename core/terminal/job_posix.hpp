@@ -1,6 +1,6 @@
 // Job control on POSIX, for a program that starts another on its terminal
-// (the menu): what the POSIX terminal layer (terminal_posix.cpp) offers
-// beside the primitives of core/terminal/terminal.hpp.
+// (the menu): what the POSIX terminal layer offers beside the primitives
+// of core/terminal/terminal.hpp. Written in core/terminal/job_posix.cpp.
 #pragma once
 
 namespace zedul::term {

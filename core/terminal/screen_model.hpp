@@ -1,5 +1,7 @@
-// The seam between the screen model (core/terminal/screen.cpp, written once) and the
-// platform layer under it (core/terminal/terminal_posix.cpp, core/terminal/terminal_windows.cpp).
+// The seam between the screen model (core/terminal/screen.cpp, written
+// once) and the platform layer under it: core/terminal/terminal_posix.cpp
+// and core/terminal/input_posix.cpp on POSIX,
+// core/terminal/terminal_windows.cpp on Windows.
 //
 // The platform layer holds what differs between platforms: taking the
 // terminal and giving it back, line and key modes, reading bytes, writing

@@ -1,10 +1,11 @@
 // The terminal layer under the console. The screen (gathering, redraw,
-// centring) is written once, in core/terminal/screen.cpp, and so is the byte given
-// back (core/terminal/terminal.cpp); under them one file per platform
-// (terminal_posix.cpp, terminal_windows.cpp) holds the platform layer of
-// core/terminal/screen_model.hpp and the session below. The console's operations
-// and its dialogs are built on these alone and know no platform. The job
-// control that the menu needs on POSIX is in core/terminal/job_posix.hpp.
+// centring) is written once, in core/terminal/screen.cpp, and so is the
+// byte given back (core/terminal/terminal.cpp); under them the platform
+// layer of core/terminal/screen_model.hpp and the session below, in
+// terminal_windows.cpp on Windows, and on POSIX in terminal_posix.cpp and
+// input_posix.cpp. The console's operations and its dialogs are built on
+// these alone and know no platform. The job control that the menu needs on
+// POSIX is in core/terminal/job_posix.hpp.
 //
 // Input is bytes of UTF-8 text; output is UTF-8 text in which "\n" starts
 // the next line. Colours are numbered as the PC text palette numbers them.

@@ -1,44 +1,36 @@
 // The platform layer on a POSIX terminal (Linux), or on plain pipes, files
-// and sockets (core/terminal/screen_model.hpp): taking the terminal and giving it
-// back as it was found, line and key modes, reading and writing bytes,
-// waiting for input, a signal or a resize, the window's size. The screen
-// model above it (core/terminal/screen.cpp) is the same on every platform, and so
-// are the escape sequences (core/terminal/screen_layout.hpp). None is written when
+// and sockets (core/terminal/screen_model.hpp): taking the terminal and
+// giving it back as it was found, line and key modes, writing bytes, the
+// signals, the window's size. The screen model above it
+// (core/terminal/screen.cpp) is the same on every platform, and so are the
+// escape sequences (core/terminal/screen_layout.hpp). None is written when
 // standard output is not a terminal or TERM is "dumb"; no colour when
 // NO_COLOR is set and not empty. The programs' own screen (the alternate
 // one) is used only when the answers are typed on the terminal and the
 // terminal was not on its alternate screen already: with input from a pipe
 // or a file the result stays on the normal screen.
 //
-// The terminal is read one byte at a time, in line mode as in key mode. A
-// file is read in blocks, and what was read beyond the answers goes back
-// to it before anyone else reads it. A pipe (through tee) and a socket
-// (MSG_PEEK) are looked into a small block at a time, widened while it
-// holds no line end, and only what is consumed is taken out of them; what
-// was looked at and not yet consumed stays in the pipe and is read from
-// memory, so an answer costs the same however much input waits behind it.
-// A pipe that cannot be looked into is read one byte at a time. So nothing is ever taken ahead of what is consumed: a program
-// started from the menu finds every byte that the menu did not take, lines
-// typed ahead at a key prompt included.
-//
 // Signal handlers only record the signal and write a byte to a pipe that
 // the reads wait on; act_on_signals does the work. The handler of a fatal
 // signal alone acts at once: it writes out what gives the terminal back,
 // made ready beforehand, and ends the program by the signal.
+//
+// Reading and the keys are in core/terminal/input_posix.cpp, stopping and
+// the terminal's foreground in core/terminal/job_posix.cpp. This file
+// calls them only through core/terminal/posix_state.hpp and
+// core/terminal/job_posix.hpp, and the screen model through
+// core/terminal/screen_model.hpp.
 
 #include "core/terminal/terminal.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <algorithm>
 #include <atomic>
@@ -48,9 +40,8 @@
 #include <string>
 
 #include "core/terminal/job_posix.hpp"
-#include "core/terminal/process_posix.hpp"
+#include "core/terminal/posix_state.hpp"
 #include "core/terminal/screen_model.hpp"
-#include "core/text/text.hpp"
 
 namespace zedul::term {
 
@@ -58,65 +49,23 @@ namespace {
 
 using namespace vt;
 
-// Ctrl-D, which ends the input on a terminal.
-constexpr int end_of_file_key = 0x04;
-// How long the rest of an escape sequence may take to arrive after ESC.
-constexpr int escape_wait_ms = 50;
-// What is read of a file at once, and the most looked at in a pipe.
-constexpr std::size_t file_block = 1 << 16;
-// What is looked at in a pipe first: an answer or a few.
-constexpr std::size_t peek_block_first = 256;
 // How long the terminal may take to say how it stands.
 constexpr int answer_wait_ms = 250;
-// The most of a line being typed that a redraw takes over.
-constexpr std::size_t line_part_limit = 4096;
 
-struct State {
-    bool started = false;
-    bool escapes = false;       // stdout is a terminal that takes escape sequences
-    bool colours = false;       // and colours are wanted
-    bool held = false;          // the screen belongs to the menu that started us
-    bool own_screen = false;    // we draw on the alternate screen
-    bool found_hidden = false;  // the cursor was hidden when we started
-    bool found_alternate = false; // and the terminal on its alternate screen
-    bool terminal_in = false;   // stdin is a terminal
-    int in_fd = 0;
-    bool saved_valid = false;
-    termios saved{};            // the terminal's modes as found
-    termios line{};             // line mode with echo, for typed lines
-    termios keys{};             // one key at a time, no echo
-    bool key_mode = false;
-    // Keys are still taken without echo after the wait for a belated key:
-    // a key read that follows meets no echo of line mode in between, and a
-    // line read gives the terminal its line mode first.
-    bool keys_kept = false;
-    bool given_back = false;    // the terminal is as we found it
-    bool handed_over = false;   // a started program has the terminal
+}  // namespace
 
-    std::string buffered;       // read and not yet consumed: a typed line, a block of a file
-    std::size_t buffered_pos = 0;
-    bool seekable = false;      // input is a file: what is read beyond is given back
-    bool peekable = false;      // input is a pipe, whose bytes can be looked at before they are taken
-    bool peeked = false;        // buffered holds bytes looked at, taken only as far as consumed
-    bool peek_socket = false;   // input is a socket, looked into with MSG_PEEK
-    int peek[2] = {-1, -1};     // the pipe that looking at them goes through
-    std::size_t peek_block = peek_block_first;  // what the next look takes in
-    int available = 0;          // bytes that the input holds, read without waiting
-    bool ended = false;
-    // Bytes of a line typed before its prompt showed, or while keys were
-    // read, at the head of the terminal's input: their echo is ours to
-    // show, up to the line's end. What is typed later, the terminal echoes.
-    int typed_ahead = 0;
-    bool unshown = false;       // buffered holds keys typed while the terminal was asked, never shown
-    int wake[2] = {-1, -1};     // the signal handlers' pipe
-};
-
+// The terminal and the input (core/terminal/posix_state.hpp).
 State s;
+
+// ---- the signal handlers ----------------------------------------------------
 
 // What the signal handlers record.
 volatile std::sig_atomic_t got_end = 0;
 volatile std::sig_atomic_t got_stop = 0;
 volatile std::sig_atomic_t got_continue = 0;
+
+namespace {
+
 volatile std::sig_atomic_t got_resize = 0;
 volatile std::sig_atomic_t got_any = 0;
 
@@ -142,9 +91,20 @@ void on_signal(int sig)
     errno = saved_errno;
 }
 
+}  // namespace
+
+void drain_wake_pipe()
+{
+    char bytes[64];
+    while (s.wake[0] >= 0 && ::read(s.wake[0], bytes, sizeof bytes) > 0) {
+    }
+}
+
 // Set when we were started with Ctrl-Z ignored: by a menu that no shell can
 // stop. Ctrl-Z is then still heard, to undo its echo, but never stops us.
 bool stop_refused = false;
+
+namespace {
 
 void install(int sig)
 {
@@ -163,7 +123,7 @@ void install(int sig)
     ::sigaction(sig, &action, nullptr);
 }
 
-// ---- a fatal error ------------------------------------------------------------
+// ---- a fatal error ----------------------------------------------------------
 //
 // A fatal signal (a crash, an abort) or an exception that nobody caught
 // gives the terminal back as give_back does, before the program ends as it
@@ -327,6 +287,12 @@ void install_fatal()
     terminate_before = std::set_terminate(on_terminate);
 }
 
+}  // namespace
+
+// ---- the terminal: writing, its modes, giving it back, asking it ------------
+
+namespace {
+
 [[noreturn]] void end_by(int sig);
 
 void write_all(std::string_view bytes)
@@ -352,6 +318,8 @@ void write_all(std::string_view bytes)
     }
 }
 
+}  // namespace
+
 void set_modes(const termios& modes)
 {
     arm_restore();
@@ -368,168 +336,6 @@ void set_modes(const termios& modes)
     while (::tcsetattr(s.in_fd, TCSADRAIN, &modes) != 0 && errno == EINTR) {
     }
     ::sigprocmask(SIG_SETMASK, &old, nullptr);
-}
-
-bool is_file(int fd)
-{
-    struct stat st {};
-    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// Whether the input is a pipe that tee() can look into (Linux), or a
-// socket, looked into with MSG_PEEK.
-bool can_peek(int fd)
-{
-    struct stat st {};
-    s.peek_socket = false;
-    if (::fstat(fd, &st) != 0) {
-        return false;
-    }
-    if (S_ISSOCK(st.st_mode)) {
-        s.peek_socket = true;
-        return true;
-    }
-    if (!S_ISFIFO(st.st_mode)) {
-        return false;
-    }
-    return s.peek[0] >= 0 || ::pipe2(s.peek, O_CLOEXEC | O_NONBLOCK) == 0;
-}
-
-// Takes out of the input pipe the bytes of the last looks that have been
-// consumed (the one given back, if any, stays). Those looked at and not
-// consumed stay at the head of the pipe, and in buffered, read next without
-// looking again.
-void take_peeked()
-{
-    if (!s.peeked) {
-        return;
-    }
-    const std::size_t consumed = s.buffered_pos - (input::byte_given_back() ? 1 : 0);
-    std::size_t count = consumed;
-    char junk[4096];
-    while (count > 0) {
-        const ssize_t n = ::read(s.in_fd, junk, std::min(count, sizeof junk));
-        if (n > 0) {
-            count -= static_cast<std::size_t>(n);
-        } else if (n == 0 || errno != EINTR) {
-            break;
-        }
-    }
-    s.buffered.erase(0, consumed);
-    s.buffered_pos = 0;
-    input::drop_byte_given_back();  // the first byte of buffered now
-    s.peeked = !s.buffered.empty();
-}
-
-// Forgets what was looked at: whoever reads the pipe next takes it.
-void forget_peeked()
-{
-    take_peeked();
-    if (s.peeked) {
-        s.buffered.clear();
-        s.buffered_pos = 0;
-        s.peeked = false;
-    }
-}
-
-// Looks at what the input pipe holds, a block at most, without taking it:
-// once what was looked at before has all been consumed, a small block, so
-// that an answer costs the same however much input waits behind it, twice
-// as large each time the last one held no line end. The number of bytes
-// now in buffered; 0 at the end of the input; -1 when nothing is there yet
-// or the pipe cannot be looked into.
-ssize_t peek_input()
-{
-    take_peeked();
-    const std::size_t block = s.peek_block;
-    s.buffered.resize(block);
-    ssize_t got = 0;
-    if (s.peek_socket) {
-        got = ::recv(s.in_fd, s.buffered.data(), block, MSG_PEEK | MSG_DONTWAIT);
-        if (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-            s.peekable = false;  // read byte by byte instead
-        }
-    } else {
-        const ssize_t n = ::tee(s.in_fd, s.peek[1], block, SPLICE_F_NONBLOCK);
-        if (n < 0 && errno != EAGAIN && errno != EINTR) {
-            s.peekable = false;
-        }
-        // What the look copied comes back whole from the pipe it went through.
-        while (got < n) {
-            const ssize_t r = ::read(s.peek[0], s.buffered.data() + got, static_cast<std::size_t>(n - got));
-            if (r > 0) {
-                got += r;
-            } else if (r < 0 && errno == EINTR) {
-                continue;
-            } else {
-                break;
-            }
-        }
-        if (n <= 0) {
-            got = n;
-        }
-    }
-    if (got <= 0) {
-        s.buffered.clear();
-        s.buffered_pos = 0;
-        return got;
-    }
-    s.buffered.resize(static_cast<std::size_t>(got));
-    s.buffered_pos = 0;
-    s.peeked = true;
-    const bool line_end = s.buffered.find('\n') != std::string::npos;
-    s.peek_block = line_end ? peek_block_first : std::min(block * 2, file_block);
-    return got;
-}
-
-// For whoever reads the input next (a program started, the shell after us):
-// of a pipe only what was consumed is taken out, and what was read of a file
-// and not consumed goes back to it.
-void release_input()
-{
-    forget_peeked();
-    if (s.seekable) {
-        const std::size_t unread = s.buffered.size() - s.buffered_pos + (input::byte_given_back() ? 1 : 0);
-        if (unread > 0) {
-            ::lseek(s.in_fd, -static_cast<off_t>(unread), SEEK_CUR);
-        }
-        s.buffered.clear();
-        s.buffered_pos = 0;
-        input::drop_byte_given_back();
-        s.available = 0;
-    }
-}
-
-
-// The part of a line typed and not yet sent with Enter: in line mode the
-// terminal holds it, out of our sight, so a redraw would wipe its echo
-// while it stays pending. Taken out of the terminal (which hands it over
-// in key mode) into what is read next, and into the screen, whose redraw
-// then shows it; the line is finished in line mode as before.
-std::string take_typed_part()
-{
-    if (!s.saved_valid || s.key_mode || s.keys_kept || s.handed_over || input::byte_given_back() ||
-        s.buffered_pos < s.buffered.size()) {
-        return {};  // nothing held by the terminal's line editing
-    }
-    termios raw = s.line;
-    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    raw.c_cc[VMIN] = 0;
-    raw.c_cc[VTIME] = 0;
-    set_modes(raw);
-    std::string part;
-    char c = 0;
-    while (part.size() < line_part_limit && ::read(s.in_fd, &c, 1) == 1) {
-        part.push_back(c);
-        if (c == '\n') {
-            break;
-        }
-    }
-    set_modes(s.line);
-    s.buffered = part;
-    s.buffered_pos = 0;
-    s.available = 0;
-    return part;
 }
 
 // Gives the terminal back: modes as found, every attribute plain, cursor
@@ -568,6 +374,8 @@ void show_cursor(bool shown)
     }
 }
 
+namespace {
+
 // After a stop: our modes and screen again, redrawn.
 void take_back()
 {
@@ -578,67 +386,6 @@ void take_back()
         write_all(alt_screen_on);
     }
     show_cursor(!s.key_mode);
-}
-
-// Stops by the signal (default action), the whole job when asked: a menu
-// whose started program stopped stops with every process of its own job
-// (hubra | cat), so that the shell sees the job stopped.
-void stop_by(int sig, bool whole_job)
-{
-    struct sigaction old {};
-    struct sigaction dfl {};
-    dfl.sa_handler = SIG_DFL;
-    sigemptyset(&dfl.sa_mask);
-    ::sigaction(sig, &dfl, &old);
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, sig);
-    ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-    if (whole_job) {
-        ::killpg(0, sig);
-    } else {
-        ::raise(sig);
-    }
-    // Here again once continued.
-    ::sigaction(sig, &old, nullptr);
-}
-
-void stop_here(bool whole_job = false) { stop_by(SIGTSTP, whole_job); }
-
-// The terminal that we touch: the input when it is one, else the output
-// when it takes escape sequences; -1 when there is none.
-int terminal_fd()
-{
-    if (s.terminal_in) {
-        return s.in_fd;
-    }
-    return s.escapes ? 1 : -1;
-}
-
-// Whether our job holds the terminal's foreground (or there is no terminal
-// to hold).
-bool in_foreground()
-{
-    const int fd = terminal_fd();
-    if (fd < 0) {
-        return true;
-    }
-    const pid_t group = ::tcgetpgrp(fd);
-    return group < 0 || group == ::getpgrp();
-}
-
-// A job in the background touches the terminal only once in the foreground:
-// it stops as one that reads the terminal there does, until a shell brings
-// it to the foreground. Returns early on a request to end, or where no
-// shell can continue us.
-void wait_for_foreground()
-{
-    while (!in_foreground() && got_end == 0 && can_stop()) {
-        stop_by(SIGTTIN, false);
-        if (!in_foreground() && got_end == 0) {
-            wait_for_signal(100);
-        }
-    }
 }
 
 [[noreturn]] void end_by(int sig)
@@ -652,23 +399,6 @@ void wait_for_foreground()
     ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
     ::raise(sig);
     std::_Exit(128 + sig);
-}
-
-void drain_wake_pipe()
-{
-    char bytes[64];
-    while (s.wake[0] >= 0 && ::read(s.wake[0], bytes, sizeof bytes) > 0) {
-    }
-}
-
-// Whether another byte arrives within the time an escape sequence takes.
-bool more_arrives()
-{
-    if (input::byte_given_back() || s.buffered_pos < s.buffered.size()) {
-        return true;
-    }
-    pollfd p{s.in_fd, POLLIN, 0};
-    return ::poll(&p, 1, escape_wait_ms) > 0;
 }
 
 // What the terminal answers to a report of one of its modes (DECRQM):
@@ -876,8 +606,7 @@ void reclaim()
     }
 }
 
-// ---- what the two ends are ------------------------------------------------------
-
+// ---- what the two ends are --------------------------------------------------
 
 bool coloured()
 {
@@ -891,240 +620,7 @@ bool keyboard()
     return s.terminal_in && s.saved_valid;
 }
 
-// ---- input ------------------------------------------------------------------------
-
-namespace {
-// What the terminal holds that a read takes at once: in line mode whole
-// lines, in key mode every byte.
-int bytes_waiting()
-{
-    pollfd p{s.in_fd, POLLIN, 0};
-    if (::poll(&p, 1, 0) <= 0) {
-        return 0;
-    }
-    int n = 0;
-    return ::ioctl(s.in_fd, FIONREAD, &n) == 0 && n > 0 ? n : 1;
-}
-
-// In key mode, at the end of a key read: a line already waiting came
-// while nothing echoed it, so the screen shows it as it is read.
-void note_typed_ahead_of_line()
-{
-    if (keyboard() && !s.handed_over && s.buffered_pos >= s.buffered.size() && !input::byte_given_back()) {
-        s.typed_ahead = bytes_waiting();
-    }
-}
-
-// The end of a key read: what follows the key and came while no echo was
-// on is the next line's, shown as it is read; what comes from now on, the
-// terminal echoes.
-void end_key_read()
-{
-    note_typed_ahead_of_line();
-    s.key_mode = false;
-    s.keys_kept = false;
-    set_modes(s.line);
-    show_cursor(true);
-}
-
-// A key read; with keep, the terminal goes on taking keys without echo
-// afterwards, until the next read says what it needs.
-int take_key(bool keep)
-{
-    open();
-    // Key mode before the prompt shows: a key typed once it is on the
-    // screen must not meet the terminal's echo of line mode.
-    s.key_mode = true;
-    set_modes(s.keys);
-    flush();
-    // A key is read without echo: no cursor blinks on the screen meanwhile.
-    show_cursor(false);
-    const int first = read_byte();
-    Decoded key{key_end};
-    if (first >= 0) {
-        key = decode_key(first, [] { return more_arrives() ? read_byte() : -1; });
-    }
-    if (key.rest >= 0) {
-        unread_byte(key.rest);
-    }
-    if (key.code == end_of_file_key) {
-        // Ctrl-D at a key prompt ends the input, as it does at a line prompt.
-        s.ended = true;
-        key.code = key_end;
-    }
-    if (keep) {
-        s.key_mode = false;
-        s.keys_kept = true;
-    } else {
-        end_key_read();
-    }
-    return key.code;
-}
-
-}  // namespace
-
-namespace {
-// Waits for input or a signal, whichever comes first: true when input came.
-bool wait_for_input()
-{
-    pollfd p[2] = {{s.in_fd, POLLIN, 0}, {s.wake[0], POLLIN, 0}};
-    if (::poll(p, 2, -1) < 0) {
-        return errno != EINTR && errno != EAGAIN;  // a read then says what is wrong
-    }
-    if (p[1].revents != 0 || p[0].revents == 0) {
-        drain_wake_pipe();
-        return false;
-    }
-    return true;
-}
-}  // namespace
-
-int platform::next_byte()
-{
-    open();
-    if (s.keys_kept && !s.key_mode) {
-        end_key_read();  // a line read after the wait for a belated key
-    }
-    if (s.buffered_pos < s.buffered.size()) {
-        const char c = s.buffered[s.buffered_pos++];
-        if (s.unshown && keyboard() && !s.key_mode) {
-            model::show_echo(std::string_view(&c, 1));  // typed before the first prompt showed
-        }
-        s.unshown = s.unshown && s.buffered_pos < s.buffered.size();
-        return static_cast<unsigned char>(c);
-    }
-    if (s.ended) {
-        return -1;
-    }
-    for (;;) {
-        act_on_signals();
-        if (s.buffered_pos < s.buffered.size()) {
-            return static_cast<unsigned char>(s.buffered[s.buffered_pos++]);  // typed before a redraw
-        }
-        if (model::follow_size()) {
-            wait_for_signal(-1);  // until a resize (or another signal)
-            continue;
-        }
-        if (s.peekable && !keyboard()) {
-            // A pipe is looked into at once: only when it holds nothing yet
-            // is it waited on.
-            const ssize_t n = peek_input();
-            if (n > 0) {
-                s.buffered_pos = 1;
-                return static_cast<unsigned char>(s.buffered[0]);
-            }
-            if (n == 0) {
-                s.ended = true;
-                return -1;
-            }
-            if (s.peekable) {
-                wait_for_input();
-            }
-            continue;  // and look again (or read byte by byte from now on)
-        }
-        if (s.available <= 0) {
-            if (!wait_for_input()) {
-                continue;
-            }
-            int n = 0;
-            s.available = ::ioctl(s.in_fd, FIONREAD, &n) == 0 && n > 0 ? n : 1;
-        }
-        // A block of a file; of the terminal (and of a pipe that cannot be
-        // looked into) one byte, so that what is typed ahead, even lines
-        // typed at a key prompt that reach line mode as one piece, stays
-        // in the terminal for whoever reads next.
-        const std::size_t size = s.seekable ? file_block : 1;
-        s.buffered.resize(size);
-        const ssize_t n = ::read(s.in_fd, s.buffered.data(), size);
-        s.available = n > 0 ? s.available - static_cast<int>(n) : 0;
-        if (n > 0) {
-            s.buffered.resize(static_cast<std::size_t>(n));
-            s.buffered_pos = 1;
-            if (keyboard() && !s.key_mode && s.typed_ahead > 0) {
-                model::show_echo(s.buffered);  // typed ahead: echoed here
-                s.typed_ahead = s.buffered.back() == '\n' ? 0 : s.typed_ahead - static_cast<int>(n);
-            } else if (keyboard() && !s.key_mode) {
-                model::echo(s.buffered);  // the terminal's echo, on the screen
-            }
-            return static_cast<unsigned char>(s.buffered[0]);
-        }
-        s.buffered.clear();
-        s.buffered_pos = 0;
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
-            continue;
-        }
-        s.ended = true;  // end of file, hang-up (EIO) or a broken descriptor
-        return -1;
-    }
-}
-
-
-int read_key() { return take_key(false); }
-
-// A line already waiting when the prompt is written was typed before it
-// showed: the terminal echoed it elsewhere, or not at all (typed while
-// keys were read), so the screen shows it as it is read.
-namespace {
-void note_typed_ahead()
-{
-    if (keyboard() && !s.key_mode && !s.handed_over && s.buffered_pos >= s.buffered.size() &&
-        !input::byte_given_back()) {
-        s.typed_ahead = bytes_waiting();
-    }
-}
-}  // namespace
-
-// A key that comes within ms, or key_none: the wait for the Enter that
-// a master types after a one-key answer out of habit. Before a key read
-// the terminal goes on taking keys without echo, so that a key typed in
-// between is not echoed by it as well; before a line read it takes the line
-// at once, editable as it is typed.
-int read_key_within(int ms, bool key_next)
-{
-    open();
-    if (s.ended || input::byte_given_back() || s.buffered_pos < s.buffered.size()) {
-        return take_key(key_next);
-    }
-    // As in read_key: no echo from before the prompt shows.
-    s.key_mode = true;
-    set_modes(s.keys);
-    flush();
-    pollfd p{s.in_fd, POLLIN, 0};
-    const int ready = ::poll(&p, 1, ms < 0 ? 0 : ms);
-    if (ready <= 0) {
-        if (key_next) {
-            s.key_mode = false;
-            s.keys_kept = true;
-        } else {
-            s.typed_ahead = 0;  // nothing came: what comes now, the terminal echoes
-            s.key_mode = false;
-            set_modes(s.line);
-        }
-        return key_none;
-    }
-    return take_key(key_next);
-}
-
-bool platform::input_over() { return s.ended; }
-
-void use_input(int fd)
-{
-    s.terminal_in = false;
-    s.unshown = false;
-    s.saved_valid = false;
-    release_input();
-    s.buffered.clear();
-    s.buffered_pos = 0;
-    input::drop_byte_given_back();
-    s.available = 0;
-    s.in_fd = fd < 0 ? 0 : fd;
-    s.seekable = is_file(s.in_fd);
-    s.peekable = can_peek(s.in_fd);
-    s.peek_block = peek_block_first;
-    s.ended = false;
-}
-
-// ---- signals -------------------------------------------------------------------
+// ---- signals ----------------------------------------------------------------
 
 void act_on_signals()
 {
@@ -1178,7 +674,7 @@ void act_on_signals()
     }
 }
 
-// ---- for the screen model (core/terminal/screen_model.hpp) ------------------------------
+// ---- for the screen model (core/terminal/screen_model.hpp) ------------------
 
 namespace platform {
 
@@ -1214,65 +710,5 @@ void waiting(bool showing)
 }
 
 }  // namespace platform
-
-// ---- job control (core/terminal/job_posix.hpp) -----------------------------------------
-
-int end_request() { return got_end; }
-
-void wait_for_signal(int ms)
-{
-    pollfd p{s.wake[0], POLLIN, 0};
-    if (::poll(&p, 1, ms) > 0) {
-        drain_wake_pipe();
-    }
-}
-
-bool can_stop()
-{
-    if (stop_refused) {
-        return false;
-    }
-    const pid_t group = ::getpgrp();
-    const pid_t session = ::getsid(0);
-    if (group == session) {
-        return false;  // the session leader's group: no shell of ours above it
-    }
-    // The nearest forebear outside our group: when it belongs to our session,
-    // it is the shell that started the job and takes it back.
-    pid_t p = ::getppid();
-    for (int depth = 0; depth < 64 && p > 1; ++depth) {
-        const pid_t its_group = ::getpgid(p);
-        if (its_group < 0) {
-            return false;
-        }
-        if (its_group != group) {
-            return ::getsid(p) == session;
-        }
-        const auto stat = posix::process_stat(p);
-        p = stat ? stat->parent : 0;
-    }
-    return false;
-}
-
-bool suspend()
-{
-    if (!can_stop()) {
-        return false;
-    }
-    give_back(true);
-    stop_here(true);
-    got_stop = 0;
-    got_continue = 0;
-    // Continued in the background, the job waits for the foreground; asked
-    // to end meanwhile, it leaves the terminal to the shell.
-    wait_for_foreground();
-    got_continue = 0;
-    if (in_foreground()) {
-        s.given_back = false;
-        s.keys_kept = false;
-        set_modes(s.line);
-    }
-    return true;
-}
 
 }  // namespace zedul::term
