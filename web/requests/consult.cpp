@@ -467,7 +467,7 @@ std::string menu()
     for (const tables::CriticalTable* t : tables::critical_tables()) {
         json.string(t->name);
     }
-    json.close_array().key("data::severities").open_array();
+    json.close_array().key("severities").open_array();
     for (const std::int16_t code : data::lettered_codes) {
         json.open_object().key("code").number(code).key("letter").string(data::quoted_letter(code)).close_object();
     }
@@ -490,7 +490,7 @@ std::string menu()
         }
         json.close_array().close_object();
     }
-    json.close_array().key("data::armours").open_array();
+    json.close_array().key("armours").open_array();
     for (const data::Armour& a : data::armours) {
         json.string(a.name);
     }
