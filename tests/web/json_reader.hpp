@@ -79,6 +79,23 @@ private:
         return true;
     }
 
+    // The items of an object or an array, after its opening: each read
+    // by item, parted by commas, up to close.
+    template <typename Item>
+    bool list(char close, Item item)
+    {
+        ++at_;
+        if (take(close)) {
+            return true;
+        }
+        do {
+            if (!item()) {
+                return false;
+            }
+        } while (take(','));
+        return take(close);
+    }
+
     bool value(JsonValue& v)
     {
         blanks();
@@ -88,11 +105,7 @@ private:
         const char c = s_[at_];
         if (c == '{') {
             v.kind = JsonValue::object;
-            ++at_;
-            if (take('}')) {
-                return true;
-            }
-            do {
+            return list('}', [&] {
                 std::string key;
                 JsonValue member;
                 blanks();
@@ -100,23 +113,19 @@ private:
                     return false;
                 }
                 v.members.emplace_back(std::move(key), std::move(member));
-            } while (take(','));
-            return take('}');
+                return true;
+            });
         }
         if (c == '[') {
             v.kind = JsonValue::array;
-            ++at_;
-            if (take(']')) {
-                return true;
-            }
-            do {
+            return list(']', [&] {
                 JsonValue item;
                 if (!value(item)) {
                     return false;
                 }
                 v.items.push_back(std::move(item));
-            } while (take(','));
-            return take(']');
+                return true;
+            });
         }
         if (c == '"') {
             v.kind = JsonValue::string;
