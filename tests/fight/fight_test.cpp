@@ -107,6 +107,47 @@ TEST(Fight, EffectsAddUp)
     EXPECT_EQ(s.known().combatants()[1].name, "Zeth");
 }
 
+// Dying in two entries, as the fight takes them from the journal: the
+// sooner death stands, whichever entry came first; an entry that adds no
+// dying leaves the count as it was; a round between counts it down first.
+struct DyingCase {
+    const char* name;
+    std::vector<int> dying;  // each entry's rounds of dying; -1 a next round
+    int after;
+};
+
+class Dying : public ::testing::TestWithParam<DyingCase> {};
+
+TEST_P(Dying, TheSoonerDeathStands)
+{
+    Fight f;
+    int number = 1;
+    for (const int d : GetParam().dying) {
+        Entry e;
+        e.number = ++number;
+        e.program = "kelto";
+        e.time = fixed_clock();
+        e.kind = d < 0 ? EntryKind::round : EntryKind::effects;
+        e.word = std::string(kind_word(e.kind));
+        e.lines = d < 0 ? std::vector<std::string>{"round: " + std::to_string(f.round() + 1)}
+                        : effects_lines("Thorg", {.hits = 1, .dying = d});
+        std::string note;
+        ASSERT_TRUE(f.take(e, note)) << note;
+    }
+    ASSERT_NE(f.find("Thorg"), nullptr);
+    EXPECT_EQ(f.find("Thorg")->condition.dying, GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fight, Dying,
+    ::testing::Values(DyingCase{"later_longer_does_not_extend", {4, 9}, 4},
+                      DyingCase{"later_shorter_shortens", {9, 4}, 4},
+                      DyingCase{"later_without_dying_keeps_it", {4, 0}, 4},
+                      DyingCase{"first_dying_after_none", {0, 6}, 6},
+                      DyingCase{"counted_down_before_the_later_one", {3, -1, 5}, 2},
+                      DyingCase{"later_shorter_after_a_round", {6, -1, 2}, 2}),
+    [](const ::testing::TestParamInfo<DyingCase>& info) { return std::string(info.param.name); });
+
 TEST(Fight, RefusesNamesThatAreNone)
 {
     MemoryFolder folder;

@@ -131,6 +131,70 @@ TEST(MastersNote, AtTheEndStaysInPlace)
     EXPECT_EQ(later.journal().results()[1].lines, std::vector<std::string>{"Secondo"});
 }
 
+// A journal saved by an editor that leaves no line end after its last
+// line: that line is the last entry's own, and the entry is read whole,
+// with nothing said; the next entry starts on a line of its own.
+class NoFinalLineEnd : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(NoFinalLineEnd, LastEntryIsRead)
+{
+    const std::string eol = GetParam();
+    MemoryFolder folder;
+    folder.set_line_end(eol);
+    {
+        Session s(folder, "kelto", fixed_clock);
+        ASSERT_TRUE(s.apply({"Thorg", {.hits = 5, .stun = 2}}));
+    }
+    std::string& text = folder.bytes("partita-2026-12-22.txt");
+    ASSERT_TRUE(text.ends_with(eol + eol));
+    text.resize(text.size() - 2 * eol.size());
+    ASSERT_TRUE(text.ends_with("stordito: 2 Rd")) << text;
+    Session s(folder, "pelum", fixed_clock);
+    EXPECT_EQ(s.journal().take_notices(), std::vector<std::string>{});
+    EXPECT_EQ(s.journal().last_number(), 2);
+    const Combatant* thorg = s.known().find("Thorg");
+    ASSERT_NE(thorg, nullptr);
+    EXPECT_EQ(thorg->condition.hits, 5);
+    EXPECT_EQ(thorg->condition.stun, 2);
+    ASSERT_TRUE(s.apply({"Zeth", {.hits = 1}}));
+    EXPECT_EQ(s.journal().last_number(), 3);
+    Session later(folder, "varno", fixed_clock);
+    EXPECT_EQ(later.journal().take_notices(), std::vector<std::string>{});
+    EXPECT_EQ(later.known(), s.known());
+    EXPECT_EQ(later.journal().entries(), s.journal().entries());
+}
+
+INSTANTIATE_TEST_SUITE_P(Journal, NoFinalLineEnd, ::testing::Values("\n", "\r\n"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param).size() == 1 ? "lf" : "crlf";
+                         });
+
+// What was set aside is said once: neither a refresh that finds nothing
+// new nor one that reads entries written after it says it again, nor
+// does the next change.
+TEST(MastersNote, SaidOnceOnly)
+{
+    MemoryFolder folder;
+    {
+        Session s(folder, "kelto", fixed_clock);
+        ASSERT_TRUE(s.record({"Primo"}));
+    }
+    folder.bytes("partita-2026-12-22.txt") += "Nota del master: il troll è fuggito.\n";
+    Session s(folder, "pelum", fixed_clock);
+    ASSERT_EQ(s.journal().take_notices().size(), 1u);
+    ASSERT_TRUE(s.journal().refresh());
+    EXPECT_EQ(s.journal().take_notices(), std::vector<std::string>{}) << "nothing new";
+    Session other(folder, "kelto", fixed_clock);
+    ASSERT_EQ(other.journal().take_notices().size(), 1u);
+    ASSERT_TRUE(other.apply({"Thorg", {.hits = 5}}));
+    EXPECT_EQ(s.fight().find("Thorg")->condition.hits, 5);
+    EXPECT_EQ(s.journal().take_notices(), std::vector<std::string>{}) << "the note, now before an entry";
+    ASSERT_TRUE(s.record({"Secondo"}));
+    EXPECT_EQ(s.journal().take_notices(), std::vector<std::string>{}) << "the next change";
+    ASSERT_TRUE(s.journal().refresh());
+    EXPECT_EQ(s.journal().take_notices(), std::vector<std::string>{});
+}
+
 // A journal dated after today, as a device whose clock is ahead names its
 // export: a new session still gets a name of its own, after it, with its
 // start entry; the next result goes there, and the next program opens it.

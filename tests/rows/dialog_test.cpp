@@ -97,6 +97,11 @@ std::vector<ApplyCase> apply_cases()
          std::vector<std::string>{"Tiro 10 per il 25%, arma conficcata 2 Rd: avviene.", "Applicato a Zeth: morto.",
                                   "Da tenere a mente (l'attaccante): arma conficcata 2 Rd."},
          {"Zeth"}},
+        // A roll of the chance itself still comes: "at most" the percentage.
+        {"ChanceComesAtItsPercentage", slash, {}, {"Zeth", "25"}, {"nome il bersaglio []", "tiro " + chance},
+         std::vector<std::string>{"Tiro 25 per il 25%, arma conficcata 2 Rd: avviene.", "Applicato a Zeth: morto.",
+                                  "Da tenere a mente (l'attaccante): arma conficcata 2 Rd."},
+         {"Zeth"}},
         {"ChanceDoesNotCome", slash, {"Orm"}, {"Zeth", "26"}, {"nome il bersaglio [Orm]", "tiro " + chance},
          std::vector<std::string>{"Tiro 26 per il 25%, arma conficcata 2 Rd: non avviene.", "Applicato a Zeth: morto."},
          {"Orm", "Zeth"}},

@@ -142,12 +142,13 @@ INSTANTIATE_TEST_SUITE_P(
         KeptCase{"still_asking", "critico 5 5 m95", {}}),
     [](const ::testing::TestParamInfo<KeptCase>& info) { return std::string(info.param.name); });
 
-// The menu offers what the programs offer, named as they name it.
+// The menu offers what the programs offer, named as they name it, under
+// the keys that the page reads.
 TEST(Web, MenuNamesTheChoicesAsTheProgramsDo)
 {
     const std::string menu = web::menu();
     for (const char* words : {R"("criticals":["Impatto","Taglio","Punta","Colpo pesante","Presa"])",
-                              R"({"code":6,"letter":"'T'"})", R"({"code":25,"label":"+10 al tiro"})",
+                              R"("severities":[{"code":6,"letter":"'T'"},{"code":1,"letter":"'A'"})", R"({"code":25,"label":"+10 al tiro"})",
                               R"x("name":"Attacco magico, tabelle ID (con limite)")x", R"({"code":0,"label":"Nessun limite"})",
                               R"("armours":["corazza a piastre")", R"x("dice":["Tiro semplice (da 1 a 100)","Tiro aperto"])x",
                               R"("levels":[1,2,3,4,5,6,7,8,9,10,11,12,13,14,15])"}) {

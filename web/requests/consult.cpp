@@ -16,6 +16,7 @@
 #include "resistance/table/table.hpp"
 #include "tables/words/resolve.hpp"
 #include "tables/words/words.hpp"
+#include "web/requests/answers.hpp"
 #include "web/requests/json.hpp"
 
 namespace zedul::web {
@@ -76,11 +77,10 @@ struct Ask {
 };
 
 // The answers of a line, taken one at a time as the consultation asks
-// them. What was taken goes back to the page as the answers it keeps; a
-// bad answer stops the taking and leaves a message.
-class Answers {
+// them.
+class Answers : public AnswerQueue {
 public:
-    explicit Answers(std::vector<std::string_view> words) : words_(std::move(words)) {}
+    using AnswerQueue::AnswerQueue;
 
     // The roll of a request: the master's, checked against its range, or
     // the program's, made now or kept from before. Nothing when no answer
@@ -140,19 +140,9 @@ public:
         };
     }
 
-    const std::vector<std::string>& taken() const { return taken_; }
     const std::optional<Ask>& ask() const { return ask_; }
-    const std::string& error() const { return error_; }
 
 private:
-    // The next answer of the line, if any is left.
-    std::optional<std::string_view> next()
-    {
-        if (next_ >= words_.size()) {
-            return std::nullopt;
-        }
-        return words_[next_++];
-    }
 
     // "p126:96,30": a roll the program made, as the page keeps it.
     static std::string kept(const Roll& roll)
@@ -193,11 +183,7 @@ private:
         return roll;
     }
 
-    std::vector<std::string_view> words_;
-    std::size_t next_ = 0;
-    std::vector<std::string> taken_;
     std::optional<Ask> ask_;
-    std::string error_;
 };
 
 // One part of a result on the page, as words::Section gives it: its
@@ -537,7 +523,7 @@ Reply resolved(std::string_view line, Answers& answers)
 
 std::string consult(std::string_view line)
 {
-    Answers answers({});
+    Answers answers(std::vector<std::string_view>{});
     const Reply reply = resolved(line, answers);
     Json json;
     json.open_object().key("name").string(reply.name);
@@ -562,7 +548,7 @@ std::string consult(std::string_view line)
 
 Finished finished(std::string_view line)
 {
-    Answers answers({});
+    Answers answers(std::vector<std::string_view>{});
     const Reply reply = resolved(line, answers);
     Finished done;
     if (!reply.error.empty() || !answers.error().empty() || answers.ask() || reply.parts.empty()) {

@@ -11,6 +11,7 @@
 #include "fight/dialog.hpp"
 #include "fight/model/fight.hpp"
 #include "tables/words/words.hpp"
+#include "web/requests/answers.hpp"
 #include "web/requests/consult.hpp"
 #include "web/requests/json.hpp"
 
@@ -87,9 +88,9 @@ struct Question {
 // "mN" a typed roll, "t" a roll made now, kept as "pN:N"). The first
 // question whose answer is missing, or bad, stops the dialog: it is what
 // the page asks next.
-class PageQuestions : public fight::Questions {
+class PageQuestions : public fight::Questions, public AnswerQueue {
 public:
-    explicit PageQuestions(std::vector<std::string> answers) : answers_(std::move(answers)) {}
+    using AnswerQueue::AnswerQueue;
 
     // One of the names by its number, or a new name.
     std::optional<std::string> name(const std::string& who, const std::vector<std::string>& names) override
@@ -159,23 +160,9 @@ public:
     }
 
     const std::optional<Question>& question() const { return question_; }
-    const std::vector<std::string>& taken() const { return taken_; }
-    const std::string& error() const { return error_; }
 
 private:
-    std::optional<std::string> next()
-    {
-        if (next_ >= answers_.size()) {
-            return std::nullopt;
-        }
-        return answers_[next_++];
-    }
-
-    std::vector<std::string> answers_;
-    std::size_t next_ = 0;
-    std::vector<std::string> taken_;
     std::optional<Question> question_;
-    std::string error_;
 };
 
 // A journal file opened on the page becomes the newest game session: a

@@ -25,19 +25,25 @@ export function lastResult(text) {
   return lines.slice(at + 1, at + 1 + count);
 }
 
-// Each run keeps its journal in a state folder of its own, removed after,
-// never in the user's.
+// A console program of the plain build with the master's answers piped
+// to it, one a line, in order, and its journal in the state folder given
+// (never the user's): what it wrote.
+export function runProgram(program, answers, stateHome) {
+  return execFileSync(path.join(binDir, program), {
+    input: answers.join('\n') + '\n',
+    encoding: 'utf8',
+    timeout: 10000,
+    env: { ...process.env, XDG_STATE_HOME: stateHome },
+  });
+}
+
+// Each run keeps its journal in a state folder of its own, removed after.
 export function consoleResult(program, answers) {
   const stateHome = fs.mkdtempSync(path.join(os.tmpdir(), 'zedul-stato-'));
   let out;
   let kept;
   try {
-    out = execFileSync(path.join(binDir, program), {
-      input: answers.join('\n') + '\n',
-      encoding: 'utf8',
-      timeout: 10000,
-      env: { ...process.env, XDG_STATE_HOME: stateHome },
-    });
+    out = runProgram(program, answers, stateHome);
     const folder = path.join(stateHome, 'zedul');
     const [journal] = fs.readdirSync(folder).filter((f) => f.endsWith('.txt'));
     kept = lastResult(fs.readFileSync(path.join(folder, journal), 'utf8'));

@@ -7,12 +7,13 @@
 // same choices and dice.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { binDir, freshPage, launch, open, phone, tablet } from './browser.js';
-import { pick, tab, tapOn, tapText, typeInto, typedRoll } from './page.js';
+import { freshPage, launch, open, phone, tablet } from './browser.js';
+import { runProgram } from './console.js';
+import { exportJournal, pick, tab, tapOn, tapText, typeInto, typedRoll } from './page.js';
+import { Journal } from './journals.js';
 
 // A critical strike on a typed roll, as on the critical's tab.
 async function critical(page, kind, letter, roll) {
@@ -56,14 +57,7 @@ const fightMessage = (page) => page.$eval('#scontro-messaggi', (e) => e.textCont
 
 // kelto (or another program) with piped answers and a state folder of
 // its own: its output.
-function kelto(stateHome, answers, program = 'kelto') {
-  return execFileSync(path.join(binDir, program), {
-    input: answers.join('\n') + '\n',
-    encoding: 'utf8',
-    timeout: 10000,
-    env: { ...process.env, XDG_STATE_HOME: stateHome },
-  });
-}
+const kelto = (stateHome, answers, program = 'kelto') => runProgram(program, answers, stateHome);
 
 // The last table of kelto's fight screen, read back: each combatant's
 // name and figures.
@@ -261,15 +255,7 @@ describe('lo scontro e il giornale', () => {
     const shown = await combatants(page);
 
     const downloads = scratch('zedul-scaricati-');
-    const cdp = await page.createCDPSession();
-    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
-    await tab(page, 'giornale');
-    await tapOn(page, '#esporta');
-    let files = [];
-    for (let i = 0; i < 100 && files.length === 0; i++) {
-      files = fs.readdirSync(downloads).filter((f) => f.endsWith('.txt'));
-      await new Promise((r) => setTimeout(r, 50));
-    }
+    const files = await exportJournal(page, downloads);
     assert.equal(files.length, 1);
     assert.match(files[0], /^partita-\d{4}-\d\d-\d\d\.txt$/);
 
@@ -280,6 +266,42 @@ describe('lo scontro e il giornale', () => {
     const out = kelto(home, ['1', '1', 'a', '1', 'c', '', 'f']);
     assert.deepEqual(keltoTable(out), shown);
     assert.match(out, /Scontro · round 2/);
+    await page.close();
+  });
+
+  // A backslash and a double quote, in a name and in a result's words:
+  // the page shows them as they are, and exports the journal byte for
+  // byte, with what it added quoted as the programs quote it.
+  test('tablet: barre rovesciate e virgolette nei nomi e nei risultati, esportate come sono', async () => {
+    const words = String.raw`Colpo "alla \ testa"`;
+    const journal = new Journal();
+    journal.entry('risultato', [words, 'Tiro 70 +0 = 70 (66-79)', '  ' + words]);
+    journal.effects(String.raw`Zeth \"il\\Rosso\"`);
+    const file = path.join(scratch('zedul-file-'), 'barre.txt');
+    fs.writeFileSync(file, journal.text());
+
+    const page = await freshPage(browser, tablet);
+    await tab(page, 'giornale');
+    await (await page.$('#apri-file')).uploadFile(file);
+    await page.waitForFunction(() => document.querySelector('#giornale-messaggi').textContent.startsWith('Giornale aperto'));
+    const listed = await page.$$eval('#risultati li p', (ps) => ps.map((p) => p.textContent));
+    assert.deepEqual(listed, ['Tiro 70 +0 = 70 (66-79)', words]);
+    assert.match(await page.$eval('#risultati li strong', (e) => e.textContent), /^1\. Colpo "alla \\ testa"$/);
+    await critical(page, 1, 'C', '70');
+    const typed = String.raw`Orm "il\Nero"`;
+    await applyTo(page, typed);
+    const shown = await combatants(page);
+    assert.deepEqual(shown.map((c) => c.name), [String.raw`Zeth "il\Rosso"`, typed]);
+
+    const downloads = scratch('zedul-scaricati-');
+    const [name] = await exportJournal(page, downloads);
+    const text = fs.readFileSync(path.join(downloads, name), 'utf8');
+    assert.ok(text.startsWith(journal.text()), text);
+    assert.match(text, /\nbersaglio: "Orm \\"il\\\\Nero\\""\n/);
+    const home = stateHome();
+    fs.mkdirSync(path.join(home, 'zedul'));
+    fs.copyFileSync(path.join(downloads, name), path.join(home, 'zedul', name));
+    assert.deepEqual(keltoTable(kelto(home, ['1', '1', 'a', '1', 'c', '', 'f'])), shown);
     await page.close();
   });
 

@@ -10,7 +10,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { freshPage, launch, phone, singleFile, tablet } from './browser.js';
-import { programRoll, shown, tab, tapOn, typeInto, typedRoll } from './page.js';
+import { exportJournal, programRoll, shown, tab, tapOn, typeInto, typedRoll } from './page.js';
 import { Journal, longFight } from './journals.js';
 
 // The results the journals kept in the browser's storage hold.
@@ -197,6 +197,11 @@ describe('ciò che la pagina tiene', () => {
       await tab(page, 'giornale');
       const first = await page.$eval('#risultati li', (l) => l.textContent);
       assert.match(first, new RegExp('^' + ((f.listed || 0) + 1) + "\\. Critico da impatto 'T'"));
+      // The latest 500 of them, newest first, not the first screenful.
+      const numbers = await page.$$eval('#risultati li', (ls) => ls.map((l) => Number(/^(\d+)\./.exec(l.textContent)?.[1])));
+      const listed = Math.min((f.listed || 0) + 1, 500);
+      assert.equal(numbers.length, listed);
+      assert.equal(numbers.at(-1), (f.listed || 0) + 2 - listed);
       assert.deepEqual(errors, []);
       await page.close();
     });
@@ -284,15 +289,7 @@ describe('ciò che la pagina tiene', () => {
       // Export gives it, whether the core could open it or not.
       const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'zedul-scaricati-'));
       scratches.push(downloads);
-      const cdp = await page.createCDPSession();
-      await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
-      await tab(page, 'giornale');
-      await tapOn(page, '#esporta');
-      let got = [];
-      for (let i = 0; i < 100 && got.length === 0; i++) {
-        got = fs.readdirSync(downloads).filter((f) => f.endsWith('.txt'));
-        await new Promise((r) => setTimeout(r, 50));
-      }
+      const got = await exportJournal(page, downloads);
       assert.deepEqual(got, ['partita-2026-12-20.txt']);
       await new Promise((r) => setTimeout(r, 200));
       assert.ok(fs.readFileSync(path.join(downloads, got[0]), 'utf8').startsWith(h.text));

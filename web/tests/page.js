@@ -1,6 +1,7 @@
 // What a master does on the page, as the tests do it: tap a tab, a key or
 // a button, pick from a list, type a number; and what the page shows of a
-// result, read back from the screen.
+// result, read back from the screen; the journal exported.
+import fs from 'node:fs';
 
 // Taps the middle of an element, as a finger would.
 export async function tapOn(page, selector) {
@@ -82,3 +83,18 @@ export function shown(page) {
 // A part as the console's box reads it: every text line after the rule,
 // one after another.
 export const asBox = (part) => ({ title: part.title, text: [part.working, ...part.lines, ...part.effects].join(' ') });
+
+// Taps "Esporta il giornale" with the browser's downloads going to the
+// folder given: the names of the files downloaded there, once there is one.
+export async function exportJournal(page, downloads) {
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await tab(page, 'giornale');
+  await tapOn(page, '#esporta');
+  let files = [];
+  for (let i = 0; i < 100 && files.length === 0; i++) {
+    files = fs.readdirSync(downloads).filter((f) => f.endsWith('.txt'));
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  return files;
+}

@@ -1,0 +1,216 @@
+// The page's fight binding compiled for this machine: request lines in,
+// the reply's JSON out, with no browser and no console. Each case starts
+// a game session of its own and sends its requests in turn; every reply
+// must be JSON the page can read, holding the words named.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fight/journal/journal.hpp"
+#include "json_reader.hpp"
+#include "web/requests/fight.hpp"
+
+namespace zedul {
+namespace {
+
+using testing::JsonReader;
+using testing::JsonValue;
+
+// A request of the page at a fixed time: its command and arguments, one a line.
+std::string request(const std::string& lines) { return web::fight("2026-12-22 18:40:12\n" + lines); }
+
+JsonValue read_reply(const std::string& reply)
+{
+    const auto value = JsonReader::read(reply);
+    EXPECT_TRUE(value) << "no JSON: " << reply;
+    return value.value_or(JsonValue{});
+}
+
+// The member of a reply by its name; a reply without it fails the test,
+// and gives an empty value.
+const JsonValue& at(const JsonValue& v, std::string_view name)
+{
+    static const JsonValue none;
+    const JsonValue* m = v.get(name);
+    EXPECT_NE(m, nullptr) << "no \"" << name << "\"";
+    return m ? *m : none;
+}
+
+// A game session of its own: what the cases before left is not in it.
+void new_session() { ASSERT_EQ(at(read_reply(request("nuova")), "combatants").items.size(), 0u); }
+
+struct Step {
+    std::string request;
+    std::vector<std::string> holds;
+};
+
+struct FightCase {
+    const char* name;
+    std::vector<Step> steps;
+};
+
+class FightRequests : public ::testing::TestWithParam<FightCase> {};
+
+TEST_P(FightRequests, RepliesWithItsWords)
+{
+    new_session();
+    for (const Step& step : GetParam().steps) {
+        const std::string reply = request(step.request);
+        read_reply(reply);
+        for (const std::string& words : step.holds) {
+            EXPECT_NE(reply.find(words), std::string::npos) << step.request << "\n: " << words << "\n in " << reply;
+        }
+    }
+}
+
+const std::string impact = "applica\ncritico 1 3 m70";  // +12 Pf, stunned 2 rounds, -40
+const std::string slash = "applica\ncritico 2 3 m90";   // dead; by 25% the attacker's weapon sticks
+const std::string thorg = R"("name":"Thorg","hits":12,"perRound":0,"stun":2,"penalty":-40)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Web, FightRequests,
+    ::testing::Values(
+        FightCase{"apply_asks_the_target_then_applies",
+                  {{impact, {R"("question":{"kind":"nome","label":"Il bersaglio","items":[],"typed":"Nome","longest":40})",
+                             R"("combatants":[])", R"("answers":[])"}},
+                   {impact + "\nnThorg",
+                    {thorg, R"("said":["Applicato a Thorg: +12 Pf · stordito 2 Rd · -40 all'attività."])",
+                     R"("question":null)", R"("answers":["nThorg"])",
+                     R"("added":"=== n.2 · pagina · 2026-12-22 18:40:12 · effetti · 4 righe · )"}}}},
+        FightCase{"name_refused",
+                  {{impact + "\nn" + std::string(41, 'x'),
+                    {R"("error":"Nome non valido: da 1 a 40 caratteri.")", R"("combatants":[])", R"("kind":"nome")"}},
+                   {impact + "\nc1", {R"("answers":[])", R"("kind":"nome")", R"("combatants":[])"}}}},
+        FightCase{"a_combatant_is_offered_by_number",
+                  {{impact + "\nnThorg", {thorg}},
+                   {impact, {R"("label":"Il bersaglio","items":["Thorg"],"typed":"Un altro, da scrivere")"}},
+                   {impact + "\nc1", {R"("name":"Thorg","hits":24,"perRound":0,"stun":4,"penalty":-80)",
+                                      R"("answers":["c1"])"}}}},
+        FightCase{"chance_asked_then_typed_at_its_percentage",
+                  {{slash + "\nnZeth", {R"("question":{"kind":"tiro","label":"Tiro per il 25%, arma conficcata 2 Rd")"}},
+                   {slash + "\nnZeth\nm25",
+                    {R"("said":["Tiro 25 per il 25%, arma conficcata 2 Rd: avviene.","Applicato a Zeth: morto.",)",
+                     R"("name":"Zeth","hits":0,"perRound":0,"stun":0,"penalty":0,"dying":0,"states":16,"text":"morto")"}}}},
+        FightCase{"chance_one_above_does_not_come",
+                  {{slash + "\nnZeth\nm26",
+                    {R"("said":["Tiro 26 per il 25%, arma conficcata 2 Rd: non avviene.","Applicato a Zeth: morto."])"}}}},
+        FightCase{"chance_out_of_range",
+                  {{slash + "\nnZeth\nm101", {R"("error":"Tiro non valido: da 1 a 100.")", R"("answers":["nZeth"])",
+                                              R"("combatants":[])"}}}},
+        FightCase{"chance_rolled_is_kept_with_its_roll",
+                  {{slash + "\nnZeth\nt", {R"("answers":["nZeth","p)", R"("name":"Zeth")"}}}},
+        FightCase{"round_counts_the_stun_down",
+                  {{impact + "\nnThorg", {thorg}},
+                   {"round", {R"("round":2,"heading":"Scontro · round 2")",
+                              R"("messages":["Round 2. Thorg: stordito ancora 1 Rd."])", R"("stun":1)"}}}},
+        FightCase{"by_hand_then_undone",
+                  {{impact + "\nnThorg", {thorg}},
+                   {"mano\nThorg\n3\n\n\n\n\n1", {R"("name":"Thorg","hits":3,"perRound":0,"stun":2,"penalty":-40,)",
+                                                  R"("states":1,"text":"a terra")",
+                                                  R"("messages":["Thorg: figure cambiate a mano."])"}},
+                   {"mano\nThorg\nx", {R"("error":"Valori non validi: Pf da -9999 a 9999)", R"("hits":3)"}},
+                   {"annulla", {R"("messages":["Annullata la modifica n.3 (a mano, pagina)."])", thorg}}}},
+        FightCase{"taken_out",
+                  {{impact + "\nnThorg", {thorg}},
+                   {"togli\nNessuno", {R"("error":"Nessun combattente con questo nome.")", thorg}},
+                   {"togli\nThorg", {R"("combatants":[])", R"("messages":["Thorg: tolto dallo scontro."])"}}}},
+        FightCase{"result_kept_and_listed",
+                  {{"risultato\ncritico 1 3 m70",
+                    {R"("results":[{"number":1,"program":"pagina","name":"Critico da impatto 'C'",)"
+                     R"x("working":"Tiro 70 +0 = 70 (66-79)","details":["+12 Pf · -40 all'attività · stordito 2 Rd"]}])x"}},
+                   {"risultato\ncritico 1 3", {R"("error":"Il risultato non è completo.")", R"("results":[{"number":1,)"}},
+                   {impact.substr(0, impact.size() - 4), {R"("error":"Il risultato non è completo.")"}}}},
+        FightCase{"nothing_to_apply", {{"applica\ndadi 2 p126:96,30", {R"("messages":["Questo risultato non ha effetti da applicare."])"}}}},
+        FightCase{"no_journal_in_the_file",
+                  {{"importa\nsolo una nota", {R"("messages":["Nel file non c'è alcuna voce di un giornale: nulla è cambiato."])"}}}},
+        FightCase{"unknown", {{"sconosciuta", {R"("error":"Richiesta sconosciuta.")"}}}}),
+    [](const ::testing::TestParamInfo<FightCase>& info) { return std::string(info.param.name); });
+
+fight::Entry journal_entry(int number, fight::EntryKind kind, std::vector<std::string> lines)
+{
+    fight::Entry e;
+    e.number = number;
+    e.program = "kelto";
+    e.time = "2026-12-22 18:40:00";
+    e.kind = kind;
+    e.word = std::string(fight::kind_word(kind));
+    e.lines = std::move(lines);
+    return e;
+}
+
+// A backslash and a double quote, in a combatant's name and in a result's
+// words, go through the replies and the export as they are: each reply is
+// JSON, and the exported file is the journal byte for byte.
+TEST(WebFight, BackslashAndQuoteRoundTrip)
+{
+    const std::string name = R"(Zeth "il\Rosso")";
+    const std::string words = R"(Colpo "alla \ testa")";
+    const std::string text =
+        fight::format_entry(journal_entry(1, fight::EntryKind::start, {"Partita iniziata il 22/12/2026 alle 18:40."}),
+                            "\n") +
+        fight::format_entry(journal_entry(2, fight::EntryKind::result, {words, R"(Tiro 70 \ "66-79")", "  " + words}),
+                            "\n") +
+        fight::format_entry(journal_entry(3, fight::EntryKind::effects, {"bersaglio: " + fight::quote_name(name),
+                                                                         "colpi: 5"}),
+                            "\n");
+    JsonValue state = read_reply(request("importa\n" + text));
+    {
+        const std::vector<JsonValue>& fighting = at(state, "combatants").items;
+        ASSERT_EQ(fighting.size(), 1u);
+        EXPECT_EQ(at(fighting[0], "name").text, name);
+        const std::vector<JsonValue>& results = at(state, "results").items;
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_EQ(at(results[0], "name").text, words);
+        EXPECT_EQ(at(results[0], "working").text, R"(Tiro 70 \ "66-79")");
+        const std::vector<JsonValue>& details = at(results[0], "details").items;
+        ASSERT_EQ(details.size(), 1u);
+        EXPECT_EQ(details[0].text, words);
+    }
+
+    // A name typed on the page with both.
+    const std::string other = R"(Orm \"il Nero\")";
+    state = read_reply(request(impact + "\nn" + other));
+    const std::vector<JsonValue>& fighting = at(state, "combatants").items;
+    ASSERT_EQ(fighting.size(), 2u);
+    EXPECT_EQ(at(fighting[1], "name").text, other);
+    const std::vector<JsonValue>& files = at(state, "files").items;
+    ASSERT_EQ(files.size(), 1u);
+    const std::string added = at(files[0], "added").text;
+
+    const JsonValue exported = read_reply(request("esporta"));
+    EXPECT_EQ(at(exported, "name").text, at(state, "journal").text);
+    const std::string file = at(exported, "text").text;
+    EXPECT_EQ(file, text + added);
+    const fight::Reading reading = fight::read_entries(file);
+    ASSERT_EQ(reading.entries.size(), 4u);
+    EXPECT_TRUE(reading.pieces.empty());
+    EXPECT_EQ(reading.entries[1].lines[0], words);
+    const std::string target = reading.entries[3].lines[0];
+    std::string read_name;
+    ASSERT_TRUE(target.starts_with("bersaglio: ")) << target;
+    ASSERT_TRUE(fight::unquote_name(target.substr(std::string_view("bersaglio: ").size()), read_name)) << target;
+    EXPECT_EQ(read_name, other);
+}
+
+// The list of results gives the latest 500, newest first, numbered from
+// the first of the game session.
+TEST(WebFight, ListsTheLatest500Results)
+{
+    new_session();
+    JsonValue state;
+    for (int i = 1; i <= 520; ++i) {
+        state = read_reply(request("risultato\ndadi 2 p126:96,30"));
+        if (i == 60) {
+            ASSERT_EQ(at(state, "results").items.size(), 60u) << "more than 50";
+        }
+    }
+    const std::vector<JsonValue>& results = at(state, "results").items;
+    ASSERT_EQ(results.size(), 500u);
+    EXPECT_EQ(at(results.front(), "number").n, 520);
+    EXPECT_EQ(at(results.back(), "number").n, 21);
+    EXPECT_EQ(at(results.back(), "working").text, "96 + 30 = 126");
+}
+
+}  // namespace
+}  // namespace zedul
