@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "tables/critical/data/lookup.hpp"
-#include "tables/failure/data/lookup.hpp"
-#include "tables/spell/data/lookup.hpp"
+#include "tables/critical/lookup.hpp"
+#include "tables/failure/lookup.hpp"
+#include "tables/spell/lookup.hpp"
 #include "tables/words/words.hpp"
 
 #ifndef ZEDUL_EFFECTS_GOLDEN
