@@ -38,11 +38,14 @@ inline std::string repeat(std::string_view piece, std::size_t times)
     return text;
 }
 
-// What decoding one character or one key gives: its code, and a byte that
-// was read but belongs to what follows (-1 when there is none).
+// What decoding one character or one key gives: its code, a byte that was
+// read but belongs to what follows (-1 when there is none), and whether
+// the bytes were no UTF-8 character, so that replacement_character in their
+// place is told from the character itself.
 struct Decoded {
     int code;
     int rest = -1;
+    bool malformed = false;
 };
 
 // The character replacing a malformed UTF-8 sequence.
@@ -67,20 +70,20 @@ constexpr Decoded decode_utf8(int first, Next&& next)
     } else if (first >= 0xF0 && first <= 0xF4) {
         extra = 3, code = first & 0x07, least = 0x10000;
     } else {
-        return {replacement_character};
+        return {replacement_character, -1, true};
     }
     for (int i = 0; i < extra; ++i) {
         const int c = next();
         if (c < 0) {
-            return {replacement_character};
+            return {replacement_character, -1, true};
         }
         if ((c & 0xC0) != 0x80) {
-            return {replacement_character, c};
+            return {replacement_character, c, true};
         }
         code = (code << 6) | (c & 0x3F);
     }
     if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-        return {replacement_character};
+        return {replacement_character, -1, true};
     }
     return {code};
 }
@@ -220,9 +223,23 @@ constexpr Decoded decode_key(int first, Next&& next)
     return {key_special, decode_utf8(second, next).rest};
 }
 
+// How a whole number may be written besides its digits, for parse_whole.
+struct WholeForm {
+    bool blanks = false;  // blanks before and after it: space, tab, CR, VT, FF
+    bool plus = false;    // a '+' before the digits, as well as a '-'
+};
+
+// A whole number read from text, for every reader of numbers (the console,
+// the journal, the page), each with the range it needs: an optional '-'
+// (or '+', when form.plus) and one or more decimal digits, leading zeros
+// allowed, and nothing else but, when form.blanks, blanks around it. A
+// number outside least..most is none, however many digits it has.
+std::optional<long long> parse_whole(std::string_view text, long long least, long long most,
+                                     WholeForm form = {});
+
 // A whole number as typed: an optional sign and decimal digits, with blanks
-// (space, tab, carriage return) around them. Anything else, and a number
-// outside -32768..32767, is no number.
+// (space, tab, carriage return, vertical tab, form feed) around them.
+// Anything else, and a number outside -32768..32767, is no number.
 std::optional<std::int16_t> parse_number(std::string_view text);
 
 }  // namespace zedul

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
+#include <limits>
+
+#include "core/text/text.hpp"
 
 namespace zedul::fight {
 namespace {
@@ -22,16 +24,20 @@ constexpr std::string_view key_dying = "muore tra";
 constexpr std::string_view key_round = "round";
 constexpr std::string_view key_undo = "annulla";
 
-bool to_int(std::string_view text, int& value)
+// A whole number of a change's entry within least..most. One '+' may come
+// before it, before a '-' as well: "+-3" reads as -3, as it always has.
+bool to_int(std::string_view text, int& value, int least = std::numeric_limits<int>::min(),
+            int most = std::numeric_limits<int>::max())
 {
-    if (!text.empty() && text[0] == '+') {
+    if (text.starts_with('+')) {
         text.remove_prefix(1);
     }
-    if (text.empty()) {
+    const auto n = parse_whole(text, least, most);
+    if (!n) {
         return false;
     }
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size();
+    value = static_cast<int>(*n);
+    return true;
 }
 
 // A sum of figures, stopped at the largest a combatant can carry.
@@ -43,7 +49,7 @@ int capped(long long v)
 // A figure of a change's entry: a whole number within the fight's range.
 bool to_figure(std::string_view text, int& value)
 {
-    return to_int(text, value) && value >= -most_figure && value <= most_figure;
+    return to_int(text, value, -most_figure, most_figure);
 }
 
 std::string rounds_text(int n)

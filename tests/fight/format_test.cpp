@@ -2,7 +2,11 @@
 // break it, and bytes cut or changed anywhere.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fight/journal/journal.hpp"
@@ -220,6 +224,119 @@ TEST(JournalFormat, LinesAreMadeSafe)
     EXPECT_EQ(clean_line("gravit\xC3"), "gravit\xEF\xBF\xBD");
     EXPECT_EQ(clean_line("│ già │"), "│ già │");
 }
+
+struct Utf8Case {
+    const char* what;
+    std::string line;
+    std::string clean;
+};
+
+void PrintTo(const Utf8Case& c, std::ostream* out) { *out << c.what; }
+
+class CleanedUtf8 : public ::testing::TestWithParam<Utf8Case> {};
+
+// What a line read from a file becomes: valid characters kept, controls
+// made spaces, and each byte of a broken sequence a U+FFFD of its own.
+TEST_P(CleanedUtf8, ByteByByte)
+{
+    const Utf8Case& c = GetParam();
+    EXPECT_EQ(clean_line(c.line), c.clean);
+    // The name keeps only what a line keeps whole.
+    EXPECT_EQ(clean_name(c.line).empty(), c.line != c.clean);
+}
+
+#define FFFD "\xEF\xBF\xBD"
+
+INSTANTIATE_TEST_SUITE_P(
+    Journal, CleanedUtf8,
+    ::testing::Values(Utf8Case{"TwoBytes", "gravità", "gravità"}, Utf8Case{"ThreeBytes", "a ═ 龍", "a ═ 龍"},
+                      Utf8Case{"FourBytes", "Orco 👹", "Orco 👹"},
+                      Utf8Case{"LastCharacter", "x\xF4\x8F\xBF\xBF", "x\xF4\x8F\xBF\xBF"},
+                      Utf8Case{"ReplacementCharacterItself", "x" FFFD "y", "x" FFFD "y"},
+                      Utf8Case{"CutThreeBytesBeforeALetter", "\xE2\x82" "A", FFFD FFFD "A"},
+                      Utf8Case{"CutFourBytesAtTheEnd", "x\xF0\x9F\x91", "x" FFFD FFFD FFFD},
+                      Utf8Case{"LoneContinuation", "\x80x", FFFD "x"},
+                      Utf8Case{"OverlongTwoBytes", "\xC0\xAF", FFFD FFFD},
+                      Utf8Case{"OverlongThreeBytes", "\xE0\x80\xAF", FFFD FFFD FFFD},
+                      Utf8Case{"OverlongFourBytes", "\xF0\x8F\xBF\xBF", FFFD FFFD FFFD FFFD},
+                      Utf8Case{"Surrogate", "\xED\xA0\x80", FFFD FFFD FFFD},
+                      Utf8Case{"AboveUnicode", "\xF4\x90\x80\x80", FFFD FFFD FFFD FFFD},
+                      Utf8Case{"LeadF5", "\xF5\x80\x80\x80", FFFD FFFD FFFD FFFD},
+                      Utf8Case{"LeadFF", "a\xFF" "b", "a" FFFD "b"},
+                      Utf8Case{"LeadBeforeALead", "\xC3\xC3\xA8", FFFD "è"},
+                      Utf8Case{"C1Control", "a\xC2\x85" "b", "a b"}, Utf8Case{"Delete", "a\x7F" "b", "a b"},
+                      Utf8Case{"LineSeparator", "a\xE2\x80\xA8" "b", "a b"},
+                      Utf8Case{"RightToLeftOverride", "a\xE2\x80\xAE" "b", "a b"}),
+    [](const testing::TestParamInfo<Utf8Case>& info) { return std::string(info.param.what); });
+
+#undef FFFD
+
+// The CRC-32 of zlib, a bit at a time: a check of the journal's own.
+std::uint32_t crc32(std::string_view bytes)
+{
+    std::uint32_t c = 0xFFFFFFFFu;
+    for (const char b : bytes) {
+        c ^= static_cast<unsigned char>(b);
+        for (int k = 0; k < 8; ++k) {
+            c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        }
+    }
+    return c ^ 0xFFFFFFFFu;
+}
+
+struct HeadingCase {
+    const char* what;
+    std::string number;  // as the heading writes it
+    std::string count;   // "1 riga" and the like
+    int read;            // the entry's number as read, 0 when it is no entry
+};
+
+void PrintTo(const HeadingCase& c, std::ostream* out) { *out << c.what; }
+
+class HeadingNumbers : public ::testing::TestWithParam<HeadingCase> {};
+
+// A heading's number and count of lines, written by hand with a right
+// checksum: an entry, or a piece set aside.
+TEST_P(HeadingNumbers, ReadOrSetAside)
+{
+    const HeadingCase& c = GetParam();
+    const std::vector<std::string> lines = c.count.starts_with("0 ") ? std::vector<std::string>{}
+                                                                        : std::vector<std::string>{"round: 3"};
+    const std::string head = "=== n." + c.number + " · kelto · 2026-12-22 18:40:12 · round · " + c.count;
+    std::string body;
+    for (const std::string& l : lines) {
+        body += l + "\n";
+    }
+    char crc[9];
+    std::snprintf(crc, sizeof crc, "%08x", static_cast<unsigned>(crc32(head + "\n" + body)));
+    const std::string text = head + " · " + crc + " ===\n" + body + "\n";
+    const Reading r = read_entries(text);
+    if (c.read == 0) {
+        EXPECT_TRUE(r.entries.empty());
+        ASSERT_EQ(r.pieces.size(), 1u);
+        EXPECT_EQ(r.pieces[0].bytes, text);
+        return;
+    }
+    ASSERT_EQ(r.entries.size(), 1u) << text;
+    EXPECT_EQ(r.entries[0].number, c.read);
+    EXPECT_EQ(r.entries[0].lines, lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Journal, HeadingNumbers,
+    ::testing::Values(HeadingCase{"Plain", "7", "1 riga", 7}, HeadingCase{"LeadingZeros", "007", "1 riga", 7},
+                      HeadingCase{"First", "1", "1 riga", 1}, HeadingCase{"Zero", "0", "1 riga", 0},
+                      HeadingCase{"NegativeZero", "-0", "1 riga", 0}, HeadingCase{"Negative", "-7", "1 riga", 0},
+                      HeadingCase{"Plus", "+7", "1 riga", 0}, HeadingCase{"BlankBefore", " 7", "1 riga", 0},
+                      HeadingCase{"Empty", "", "1 riga", 0}, HeadingCase{"Letter", "7a", "1 riga", 0},
+                      HeadingCase{"Highest", "999999999", "1 riga", 999999999},
+                      HeadingCase{"AboveTheHighest", "1000000000", "1 riga", 0},
+                      HeadingCase{"AboveInt", "2147483648", "1 riga", 0},
+                      HeadingCase{"Beyond64Bits", "18446744073709551623", "1 riga", 0},
+                      HeadingCase{"NoLines", "7", "0 righe", 7}, HeadingCase{"CountWithZero", "7", "01 riga", 0},
+                      HeadingCase{"CountWithPlus", "7", "+1 riga", 0},
+                      HeadingCase{"CountNegativeZero", "7", "-0 righe", 0},
+                      HeadingCase{"CountPlural", "7", "1 righe", 0}));
 
 }  // namespace
 }  // namespace zedul::fight

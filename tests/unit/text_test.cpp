@@ -1,7 +1,10 @@
 // Text as the screens lay it out: how many terminal columns a text takes,
-// and texts cut or broken into lines by those columns.
+// and texts cut or broken into lines by those columns; and whole numbers
+// read from text.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -106,6 +109,75 @@ TEST(TextCuts, LinesByColumns)
     EXPECT_EQ(ui::wrapped_words("龍龍", 1), (std::vector<std::string>{"龍", "龍"}))
         << "a line narrower than a character still holds one";
 }
+
+struct WholeCase {
+    const char* what;
+    std::string text;
+    long long least, most;
+    WholeForm form;
+    std::optional<long long> value;
+};
+
+void PrintTo(const WholeCase& c, std::ostream* out) { *out << c.what; }
+
+class ParseWhole : public testing::TestWithParam<WholeCase> {};
+
+// A whole number within the range asked, written as the form allows.
+TEST_P(ParseWhole, WithinItsRangeAndForm)
+{
+    const WholeCase& c = GetParam();
+    EXPECT_EQ(parse_whole(c.text, c.least, c.most, c.form), c.value) << '"' << c.text << '"';
+}
+
+constexpr WholeForm plain{};
+constexpr WholeForm typed{.blanks = true, .plus = true};
+constexpr WholeForm signed_plus{.blanks = false, .plus = true};
+
+INSTANTIATE_TEST_SUITE_P(
+    Text, ParseWhole,
+    testing::Values(
+        WholeCase{"Plain", "57", 0, 100, plain, 57}, WholeCase{"Negative", "-12", -100, 100, plain, -12},
+        WholeCase{"Zero", "0", 0, 0, plain, 0}, WholeCase{"NegativeZero", "-0", 0, 10, plain, 0},
+        WholeCase{"NegativeZeroBelowTheLeast", "-0", 1, 10, plain, std::nullopt},
+        WholeCase{"LeastItself", "1", 1, 10, plain, 1}, WholeCase{"BelowTheLeast", "0", 1, 10, plain, std::nullopt},
+        WholeCase{"MostItself", "100000", 0, 100000, plain, 100000},
+        WholeCase{"AboveTheMost", "100001", 0, 100000, plain, std::nullopt},
+        WholeCase{"NegativeBelowTheLeast", "-1000000", -999999, 999999, plain, std::nullopt},
+        WholeCase{"IntEdges", "-2147483648", INT_MIN, INT_MAX, plain, INT_MIN},
+        WholeCase{"AboveInt", "2147483648", INT_MIN, INT_MAX, plain, std::nullopt},
+        WholeCase{"LeastLongLong", "-9223372036854775808", LLONG_MIN, LLONG_MAX, plain, LLONG_MIN},
+        WholeCase{"MostLongLong", "9223372036854775807", LLONG_MIN, LLONG_MAX, plain, LLONG_MAX},
+        WholeCase{"JustBeyond64BitsUp", "9223372036854775808", LLONG_MIN, LLONG_MAX, plain, std::nullopt},
+        WholeCase{"JustBeyond64BitsDown", "-9223372036854775809", LLONG_MIN, LLONG_MAX, plain, std::nullopt},
+        WholeCase{"BeyondUnsigned64Bits", "18446744073709551616", LLONG_MIN, LLONG_MAX, plain, std::nullopt},
+        WholeCase{"WrapsTo57Modulo2To64", "18446744073709551673", LLONG_MIN, LLONG_MAX, plain, std::nullopt},
+        WholeCase{"ThirtyDigits", "-999999999999999999999999999999", LLONG_MIN, LLONG_MAX, plain, std::nullopt},
+        WholeCase{"LeadingZeros", "0000000000000000000000000000042", 0, 100, plain, 42},
+        WholeCase{"LeadingZerosNegative", "-0000000000000000000000000000042", -100, 100, plain, -42},
+        WholeCase{"PlusRefused", "+5", 0, 10, plain, std::nullopt},
+        WholeCase{"PlusTaken", "+5", 0, 10, signed_plus, 5},
+        WholeCase{"PlusThenMinus", "+-5", -10, 10, typed, std::nullopt},
+        WholeCase{"MinusThenPlus", "-+5", -10, 10, typed, std::nullopt},
+        WholeCase{"TwoPluses", "++5", 0, 10, typed, std::nullopt},
+        WholeCase{"TwoMinuses", "--5", -10, 10, plain, std::nullopt},
+        WholeCase{"MinusAlone", "-", -10, 10, plain, std::nullopt},
+        WholeCase{"PlusAlone", "+", -10, 10, typed, std::nullopt},
+        WholeCase{"Empty", "", -10, 10, plain, std::nullopt}, WholeCase{"EmptyTyped", "", -10, 10, typed, std::nullopt},
+        WholeCase{"BlanksRefused", " 5", 0, 10, plain, std::nullopt},
+        WholeCase{"BlankAfterRefused", "5 ", 0, 10, plain, std::nullopt},
+        WholeCase{"BlanksTaken", " \t\v\f-7\r ", -10, 10, typed, -7},
+        WholeCase{"BlanksOnly", " \t ", -10, 10, typed, std::nullopt},
+        WholeCase{"NewLineIsNoBlank", "\n5", 0, 10, typed, std::nullopt},
+        WholeCase{"BlankAfterTheSign", "- 5", -10, 10, typed, std::nullopt},
+        WholeCase{"BlankInside", "1 2", 0, 100, typed, std::nullopt},
+        WholeCase{"LetterAfter", "12a", 0, 100, plain, std::nullopt},
+        WholeCase{"NulAfter", std::string("12\0", 3), 0, 100, plain, std::nullopt},
+        WholeCase{"Hexadecimal", "0x10", 0, 100, plain, std::nullopt},
+        WholeCase{"DecimalPoint", "1.5", 0, 100, plain, std::nullopt},
+        WholeCase{"Exponent", "1e3", 0, 10000, plain, std::nullopt},
+        WholeCase{"FullwidthDigit", "\uFF15", 0, 10, typed, std::nullopt},
+        WholeCase{"ArabicIndicDigit", "\u0665", 0, 10, typed, std::nullopt}),
+    [](const testing::TestParamInfo<WholeCase>& info) { return std::string(info.param.what); });
 
 }  // namespace
 }  // namespace zedul

@@ -1,7 +1,6 @@
 #include "web/requests/consult.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <iterator>
 #include <cstdint>
 #include <limits>
@@ -23,12 +22,11 @@ namespace zedul::web {
 
 std::optional<int> whole(std::string_view word)
 {
-    int n = 0;
-    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), n);
-    if (error != std::errc{} || end != word.data() + word.size()) {
+    const auto n = parse_whole(word, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    if (!n) {
         return std::nullopt;
     }
-    return n;
+    return static_cast<int>(*n);
 }
 
 namespace {
