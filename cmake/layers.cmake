@@ -30,8 +30,11 @@ function(zedul_write_layers file)
     if(sources)
       foreach(s IN LISTS sources)
         cmake_path(ABSOLUTE_PATH s BASE_DIRECTORY ${dir} NORMALIZE OUTPUT_VARIABLE s)
+        # Only the files of the tree: not what the build writes (the
+        # Windows programs' version resources), wherever the build is.
         cmake_path(IS_PREFIX CMAKE_SOURCE_DIR ${s} NORMALIZE inside)
-        if(inside)
+        cmake_path(IS_PREFIX CMAKE_BINARY_DIR ${s} NORMALIZE built)
+        if(inside AND NOT built)
           list(APPEND files ${s})
         endif()
       endforeach()

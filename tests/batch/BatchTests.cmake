@@ -50,7 +50,12 @@ if(NOT EXISTS \"\${list}\" OR \"\${exe}\" IS_NEWER_THAN \"\${list}\")
   endif()
 endif()
 file(STRINGS \"\${list}\" cases)
+# Every executable's include file runs in the one scope of the test file:
+# its batches start empty, with none of the cases of the one before.
 set(i 0)
+foreach(shard RANGE 1 \${shards})
+  unset(filter_\${shard})
+endforeach()
 foreach(case IN LISTS cases)
   math(EXPR shard \"\${i} % \${shards} + 1\")
   math(EXPR i \"\${i} + 1\")
