@@ -1,0 +1,75 @@
+// A journal that the programs of version 1.0.0 wrote, kept as it came from
+// them: kelto, varno and wendo's results, three applications of effects,
+// rounds, a change by hand, a removal and its undo. Whatever the journal
+// learns later, a master's old game sessions must read as the same fight.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fight/model/fight.hpp"
+
+namespace zedul::fight {
+namespace {
+
+std::string fixture(const std::string& name)
+{
+    std::ifstream in(std::string(ZEDUL_FIGHT_FIXTURES) + "/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string later_clock() { return "2027-01-02 20:00:00"; }
+
+// The fight as the lines that a change by hand would write of it.
+std::vector<std::string> fight_lines(const Fight& f)
+{
+    std::vector<std::string> lines{"round " + std::to_string(f.round())};
+    for (const Combatant& c : f.combatants()) {
+        for (std::string& l : effects_lines(c.name, c.condition)) {
+            lines.push_back(std::move(l));
+        }
+    }
+    return lines;
+}
+
+TEST(OldJournal, ReadsAsTheSameFight)
+{
+    const std::string name = "partita-2026-12-25.txt";
+    const std::string bytes = fixture(name);
+    ASSERT_FALSE(bytes.empty()) << "no fixture " << name;
+    for (const std::string end : {"\n", "\r\n"}) {
+        MemoryFolder folder;
+        ASSERT_TRUE(folder.make());
+        std::string file = bytes;
+        if (end == "\r\n") {
+            file.clear();
+            for (char ch : bytes) {
+                file += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+            }
+        }
+        folder.bytes(name) = file;
+        Session s(folder, "kelto", later_clock);
+        const std::vector<std::string> expected{
+            "round 4",
+            "bersaglio: \"Aldo\"", "colpi: 42", "Pf per round: 6", "stordito: 4 Rd",
+            "penalità: -20", "penalità: -25", "stato: morto",
+            "bersaglio: \"Carla\"", "colpi: 12", "penalità: -40",
+        };
+        EXPECT_EQ(fight_lines(s.fight()), expected) << "line ends " << (end == "\n" ? "LF" : "CRLF");
+        EXPECT_TRUE(s.take_notes().empty());
+        EXPECT_EQ(s.journal().count(), 16);
+        EXPECT_EQ(s.journal().results().size(), 6u);
+        // Undo still reaches back into the old entries: first the last round.
+        std::optional<Undone> undone;
+        ASSERT_TRUE(s.undo(undone));
+        ASSERT_TRUE(undone.has_value());
+        EXPECT_EQ(undone->number, 14);
+        EXPECT_EQ(s.fight().round(), 3);
+    }
+}
+
+}  // namespace
+}  // namespace zedul::fight
