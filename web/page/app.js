@@ -229,11 +229,23 @@
     line = choices().concat(answers).join(' ');
     const said = keep && !reply.ask && !reply.error && reply.parts.length ? keepResult(line) : null;
     draw(reply);
+    const end = $('risultato').lastElementChild;
     if (said !== null) {
       lastNote = element('p', { class: 'aiuto tenuto', role: 'status' }, said);
       $('risultato').append(lastNote);
     }
+    if (keep && end) keysInView(end);
     return reply;
+  }
+
+  // After an answer, the keys that end what was drawn ("Applica gli
+  // effetti", the next question) are scrolled up into the screen, no
+  // further than they need: on a phone a long result (a failure and the
+  // critical it calls) would leave them below it. A result taller than
+  // the screen keeps its start above, to be read by scrolling back.
+  function keysInView(e) {
+    const below = e.getBoundingClientRect().bottom + 12 - window.innerHeight;
+    if (below > 0) window.scrollBy(0, below);
   }
 
   // A finished consultation kept: what the line under it says. Its time
@@ -448,10 +460,33 @@
     const change = element('button', { type: 'button', class: 'modifica', 'aria-label': 'Modifica ' + c.name }, 'Modifica');
     const out = element('button', { type: 'button', class: 'togli', 'aria-label': 'Togli ' + c.name }, 'Togli');
     change.addEventListener('click', () => byHand(li, c, change));
-    out.addEventListener('click', () => fightCall('togli', [c.name]));
+    out.addEventListener('click', () => askOut(li, c, out));
     keys.append(change, out);
     li.append(keys);
     return li;
+  }
+
+  // Asks on the card before a combatant is taken out of the fight, as
+  // "Nuova partita" asks: a tap that slipped costs nothing.
+  function askOut(li, c, opener) {
+    let box = li.querySelector('.domanda');
+    if (!box) {
+      const id = 'togli-testo-' + [...li.parentNode.children].indexOf(li);
+      box = element('div', { class: 'domanda', role: 'group', 'aria-labelledby': id });
+      box.append(element('p', { id, class: 'etichetta' }, 'Togliere ' + c.name + ' dallo scontro?'));
+      const keys = element('div', { class: 'azioni' });
+      const yes = element('button', { type: 'button', class: 'togli-si' }, 'Togli');
+      const no = element('button', { type: 'button', class: 'togli-no' }, 'Annulla');
+      yes.addEventListener('click', () => fightCall('togli', [c.name]));
+      no.addEventListener('click', () => {
+        box.remove();
+        opener.focus();
+      });
+      keys.append(yes, no);
+      box.append(keys);
+      li.append(box);
+    }
+    box.querySelector('.togli-si').focus();
   }
 
   // The figures of a combatant typed by hand, labelled as the core names
@@ -549,7 +584,8 @@
       box.append(element('label', { for: 'tiro-effetto' }, q.label));
       const input = element('input', { id: 'tiro-effetto', type: 'text', inputmode: 'numeric', autocomplete: 'off', enterkeyhint: 'go' });
       const use = element('button', { type: 'button', id: 'usa-effetto' }, 'Usa questo tiro');
-      const roll = element('button', { type: 'button', id: 'tira-effetto', class: 'primario' }, 'Tira per me');
+      const roll = element('button', { type: 'button', id: 'tira-effetto' }, 'Tira per me');
+      primaryKey(input, use, roll);
       const typedOrRolled = () => go(input.value.trim() === '' ? 't' : 'm' + input.value.replace(/\s+/g, ''));
       use.addEventListener('click', typedOrRolled);
       roll.addEventListener('click', () => go('t'));
@@ -665,6 +701,20 @@
     });
   }
 
+  // The key that Enter stands for is drawn as the main one: "Usa questo
+  // tiro" once a number is in the field, "Tira per me" while it is empty.
+  // Gives the function that draws them again after a change by code.
+  function primaryKey(input, use, roll) {
+    const mark = () => {
+      const typedIn = input.value.trim() !== '';
+      use.classList.toggle('primario', typedIn);
+      roll.classList.toggle('primario', !typedIn);
+    };
+    input.addEventListener('input', mark);
+    mark();
+    return mark;
+  }
+
   // The question of a roll: the master's number, or the program's roll.
   function rollQuestion(ask, error) {
     const box = element('div', { class: 'domanda' });
@@ -674,16 +724,18 @@
       const input = element('input', { id: 'tiro', type: 'text', inputmode: 'numeric', autocomplete: 'off',
         enterkeyhint: 'go', 'aria-describedby': 'tiro-aiuto' });
       const sign = element('button', { type: 'button', class: 'segno', 'aria-label': 'Cambia il segno del tiro' }, '±');
+      const use = element('button', { type: 'button', id: 'usa' }, 'Usa questo tiro');
+      const roll = element('button', { type: 'button', id: 'tira' }, 'Tira per me');
+      const mark = primaryKey(input, use, roll);
       sign.addEventListener('click', () => {
         input.value = input.value.startsWith('-') ? input.value.slice(1) : '-' + input.value;
+        mark();
         input.focus();
       });
       row.append(input, sign);
       box.append(row, element('p', { id: 'tiro-aiuto', class: 'aiuto' },
         'Da ' + ask.lo + ' a ' + ask.hi + '. Vuoto e Invio: tira il programma.'));
       const actions = element('div', { class: 'azioni' });
-      const use = element('button', { type: 'button', id: 'usa' }, 'Usa questo tiro');
-      const roll = element('button', { type: 'button', id: 'tira', class: 'primario' }, 'Tira per me');
       const typedOrRolled = () => (input.value.trim() === '' ? answer('t', false) : answer('m' + input.value.replace(/\s+/g, ''), true));
       use.addEventListener('click', typedOrRolled);
       roll.addEventListener('click', () => answer('t', false));

@@ -179,10 +179,27 @@ describe('lo scontro e il giornale', () => {
     assert.match(await fightMessage(page), /^Annullata la modifica n\.\d+ \(a mano, pagina\)\.$/);
     assert.equal((await combatants(page))[0].hits, 24);
 
+    // "Togli" asks first, on the card: "Annulla" leaves the fight as it is.
+    const kept = await combatants(page);
     await tapOn(page, '#combattenti .togli');
+    assert.equal(await page.$eval('#combattenti .domanda .etichetta', (e) => e.textContent), 'Togliere Thorg dallo scontro?');
+    assert.equal(await page.evaluate(() => document.activeElement.className), 'togli-si');
+    await tapOn(page, '#combattenti .togli-no');
+    assert.equal(await page.$('#combattenti .domanda'), null);
+    assert.equal(await page.evaluate(() => document.activeElement.className), 'togli');
+    assert.deepEqual(await combatants(page), kept);
+    assert.doesNotMatch(await fightMessage(page), /tolto dallo scontro/);
+
+    await tapOn(page, '#combattenti .togli');
+    await tapOn(page, '#combattenti .togli-si');
     await page.waitForFunction(() => document.querySelector('#scontro-messaggi').textContent.includes('tolto dallo scontro'));
     shown = await combatants(page);
     assert.deepEqual(shown, []);
+
+    // Undo brings the combatant back as it was.
+    await tapOn(page, '#annulla');
+    await page.waitForFunction(() => document.querySelector('#scontro-messaggi').textContent.startsWith('Annullata la modifica'));
+    assert.deepEqual(await combatants(page), kept);
     await page.close();
   });
 

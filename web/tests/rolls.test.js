@@ -3,7 +3,7 @@
 // range is refused with a message and asked again.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, open, phone } from './browser.js';
+import { freshPage, launch, open, phone } from './browser.js';
 import { consoleResult } from './console.js';
 import { asBox, pick, programRoll, shown, tab, tapOn, tapText, typeInto, typedRoll } from './page.js';
 
@@ -121,6 +121,49 @@ describe('i tiri', () => {
     await page.close();
     assert.equal(result.error, '');
     assert.match(result.parts[0].working, /^Tiro 50, /);
+  });
+
+  // Enter uses the number typed, or rolls when the field is empty: the
+  // key drawn as the main one says which, for the result's roll and for
+  // the roll that applying the effects asks.
+  test('col numero scritto «Usa questo tiro» è il tasto principale, col campo vuoto «Tira per me»', async () => {
+    const page = await freshPage(browser, phone);
+    const main = (use, roll) => page.evaluate((u, r) => [u, r].filter((s) => document.querySelector(s).classList.contains('primario')),
+      use, roll);
+    for (const [field, use, roll, sign] of [['#tiro', '#usa', '#tira', '#risultato .segno'],
+      ['#tiro-effetto', '#usa-effetto', '#tira-effetto', null]]) {
+      if (field === '#tiro-effetto') {
+        // Slash 'C' at 90 asks the roll of the chance that the weapon sticks.
+        await pick(page, '#critico-tipo', 2);
+        await tapText(page, '#critico-gravita', "'C'");
+        await typedRoll(page, '90');
+        await tapOn(page, '#applica');
+        await typeInto(page, '#nome-nuovo', 'Zeth');
+        await tapOn(page, '#usa-nome');
+      }
+      await page.waitForSelector(field, { visible: true });
+      assert.deepEqual(await main(use, roll), [roll], field + ' vuoto');
+      await page.type(field, '42');
+      assert.deepEqual(await main(use, roll), [use], field + ' con 42');
+      await page.focus(field);
+      await page.keyboard.press('Backspace');
+      assert.deepEqual(await main(use, roll), [use], field + ' con 4');
+      await page.keyboard.press('Backspace');
+      assert.deepEqual(await main(use, roll), [roll], field + ' svuotato');
+      await page.type(field, '  ');
+      assert.deepEqual(await main(use, roll), [roll], field + ' con soli spazi');
+      if (sign) {
+        await tapOn(page, sign);
+        assert.deepEqual(await main(use, roll), [use], field + ' col segno');
+        await tapOn(page, sign);
+        assert.deepEqual(await main(use, roll), [roll], field + ' senza il segno');
+        // A roll refused asks again with the field empty.
+        await typedRoll(page, '200');
+        assert.equal((await shown(page)).error, 'Tiro non valido: da 1 a 100.');
+        assert.deepEqual(await main(use, roll), [roll], field + ' dopo un tiro rifiutato');
+      }
+    }
+    await page.close();
   });
 
   test('dopo un tiro scritto, il modificatore si scrive intero: il fuoco resta dove si scrive', async () => {

@@ -108,6 +108,8 @@ describe('lo schermo', () => {
     await assertReachable(page, 'lo scontro');
     await tapOn(page, '#combattenti .modifica');
     await assertReachable(page, 'le figure a mano');
+    await tapOn(page, '#combattenti .togli');
+    await assertReachable(page, 'la domanda prima di togliere');
     await tapOn(page, '#nuova');
     await assertReachable(page, 'la domanda della partita nuova');
     await tab(page, 'giornale');
@@ -147,6 +149,35 @@ describe('lo schermo', () => {
           .map((s) => document.querySelector(s).getBoundingClientRect().toJSON()));
         assert.ok(result.left >= choices.right, 'sul tablet il risultato sta accanto alle scelte');
       }
+      await page.close();
+    });
+  }
+
+  // A failure that calls a critical: two boxes, the lines under them, the
+  // keys. Right after each answer the keys that come next are on the
+  // screen with no scrolling by hand, and the result's start as well
+  // when the whole of it fits.
+  for (const [size, viewport] of [['telefono', phone], ['telefono piccolo', { ...phone, width: 360, height: 640 }],
+    ['telefono in orizzontale', { ...phone, width: 844, height: 390 }], ['tablet', tablet],
+    ['tablet in verticale', { ...tablet, width: 768, height: 1024 }]]) {
+    test(`${size}: dopo un risultato lungo «Applica gli effetti» è sullo schermo`, async () => {
+      const page = await open(browser, viewport);
+      const where = (selector) => page.evaluate((s) => {
+        const r = document.querySelector(s).getBoundingClientRect();
+        const out = document.querySelector('#risultato h2').getBoundingClientRect();
+        return { top: r.top, bottom: r.bottom, height: window.innerHeight, start: out.top };
+      }, selector);
+      const inView = (box, what) => {
+        assert.ok(box.top >= 0 && box.bottom <= box.height, `${what}: da ${box.top} a ${box.bottom}, schermo di ${box.height}`);
+        if (box.bottom - box.start <= box.height) assert.ok(box.start >= 0, `${what}: l'inizio del risultato a ${box.start}`);
+      };
+      await tab(page, 'maldestro');
+      await pick(page, '#maldestro-tabella', 1);
+      await typedRoll(page, '93');
+      inView(await where('#usa'), 'il tiro del critico che segue');
+      await typedRoll(page, '50');
+      assert.equal(await page.$$eval('#risultato .parte', (ps) => ps.length), 2);
+      inView(await where('#applica'), 'Applica gli effetti');
       await page.close();
     });
   }
