@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/text/text.hpp"
 #include "tables/words/words.hpp"
 
 namespace zedul::fight {
@@ -220,6 +221,54 @@ std::string set_by_hand_text(const std::string& name) { return name + ": figure 
 std::string new_session_text(const std::string& old_name, const std::string& new_name)
 {
     return "Nuova partita: il giornale " + old_name + " resta accanto al nuovo, " + new_name + ".";
+}
+
+std::string figure_question(const Figure& f, int now)
+{
+    const std::string label = std::string(f.label) + (f.hint.empty() ? "" : ", " + std::string(f.hint));
+    return label + " (ora " + std::to_string(now) + "; +N, -N o " + (f.hi <= 0 ? "=N" : "N") + ")";
+}
+
+Typed typed_figure(const Figure& f, int now, std::string_view typed)
+{
+    const auto blank = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\r'; };
+    while (!typed.empty() && blank(typed.front())) {
+        typed.remove_prefix(1);
+    }
+    while (!typed.empty() && blank(typed.back())) {
+        typed.remove_suffix(1);
+    }
+    if (typed.empty()) {
+        return {now, {}};
+    }
+    // The sign of "+N" and "-N" says what to do with N, which is then
+    // digits alone; after "=" a number may have its own sign.
+    const char first = typed.front();
+    const bool relative = first == '+' || first == '-';
+    if (relative || first == '=') {
+        typed.remove_prefix(1);
+    }
+    std::optional<long long> n;
+    if (!relative || (!typed.empty() && typed.front() >= '0' && typed.front() <= '9')) {
+        n = parse_whole(typed, -999'999'999, 999'999'999, {.blanks = first == '=', .plus = first == '='});
+    }
+    const std::string limits = "Fuori dai limiti: da " + std::to_string(f.lo) + " a " + std::to_string(f.hi);
+    if (!n) {
+        // Digits too many for any figure are still a number, out of range.
+        std::string_view digits = typed;
+        if (first == '=' && !digits.empty() && (digits.front() == '-' || digits.front() == '+')) {
+            digits.remove_prefix(1);
+        }
+        if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos) {
+            return {std::nullopt, limits + "."};
+        }
+        return {std::nullopt, "Scrivere +N, -N, N o =N (N un numero intero)."};
+    }
+    const long long value = first == '+' ? now + *n : first == '-' ? now - *n : *n;
+    if (value < f.lo || value > f.hi) {
+        return {std::nullopt, limits + ", non " + std::to_string(value) + "."};
+    }
+    return {static_cast<int>(value), {}};
 }
 
 Figures figures_of(const Plight& c) { return {c.hits, c.per_round(), c.stun, c.penalty(), c.dying}; }

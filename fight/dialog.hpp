@@ -113,6 +113,24 @@ inline constexpr std::array<Figure, 5> hand_figures = {{
 }};
 using Figures = std::array<int, hand_figures.size()>;
 
+// How a figure is typed by hand, the same for every figure: "+N" adds N,
+// "-N" takes N away, "N" or "=N" makes it N ("=-20" for a penalty of
+// -20); nothing typed keeps it.
+inline constexpr std::string_view hand_rule = "+N aggiunge N, -N toglie N, N o =N mette N (=-20 per -20).";
+
+// The question of a figure, with its value now and the forms that make
+// sense for it: "Pf subiti (ora 13; +N, -N o N)", and "=N" in place of
+// "N" for the penalty, which is never above 0.
+std::string figure_question(const Figure& figure, int now);
+
+// What a figure typed by hand gives: its new value, or why the answer is
+// refused (a result outside the figure's range names the range).
+struct Typed {
+    std::optional<int> value;
+    std::string refusal;
+};
+Typed typed_figure(const Figure& figure, int now, std::string_view typed);
+
 // A condition's figures, in that order.
 Figures figures_of(const Plight& condition);
 

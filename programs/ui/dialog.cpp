@@ -123,9 +123,10 @@ template <typename T>
 std::optional<T> ask_key_question(std::string_view question, std::string_view message,
                                   const std::function<std::optional<T>(int)>& take)
 {
-    const std::string prompt = indent + filled(question);
+    const std::string at = question_indent(question);
+    const std::string prompt = at + filled(question);
     con::print("\n" + prompt);
-    return ask_key<T>(prompt, indent + std::string(message), take);
+    return ask_key<T>(prompt, at + std::string(message), take);
 }
 
 std::optional<int> number_within(std::string_view line, int lo, int hi)
@@ -486,29 +487,37 @@ std::optional<int> ask_number(std::string_view question, int lo, int hi)
     return ask_question<int>(question, message, [lo, hi](std::string_view line) { return number_within(line, lo, hi); });
 }
 
-std::optional<int> ask_number_or(std::string_view question, int kept, int lo, int hi)
-{
-    const std::string message = con::format("Numero non valido: da %d a %d, o Invio per %d.", lo, hi, kept);
-    return ask_question<int>(question, message, [=](std::string_view line) -> std::optional<int> {
-        if (trimmed(line).empty()) {
-            return kept;
-        }
-        return number_within(line, lo, hi);
-    });
-}
-
 std::optional<bool> ask_yes_no(std::string_view question)
 {
-    return ask_question<bool>(question, "Rispondere s (sì) o n (no).", [](std::string_view line) -> std::optional<bool> {
-        const std::string_view a = trimmed(line);
-        if (a == "s" || a == "S" || a == "si" || a == "sì" || a == "Sì" || a == "Si") {
-            return true;
+    return ask_key_question<bool>(question, "Risposta non valida: premere s (sì) o n (no).",
+                                  [](int key) -> std::optional<bool> {
+                                      if (key == 's' || key == 'S') {
+                                          return true;
+                                      }
+                                      if (key == 'n' || key == 'N') {
+                                          return false;
+                                      }
+                                      return std::nullopt;
+                                  });
+}
+
+std::optional<int> ask_judged(std::string_view question,
+                              const std::function<std::optional<int>(std::string_view, std::string&)>& judge)
+{
+    const std::string at = question_indent(question);
+    const std::string prompt = at + filled(question);
+    con::print("\n" + prompt);
+    for (;;) {
+        const auto line = con::read_line();
+        if (!line || trimmed(*line) == quit_answer) {
+            return std::nullopt;
         }
-        if (a == "n" || a == "N" || a == "no" || a == "No") {
-            return false;
+        std::string refusal;
+        if (const auto n = judge(*line, refusal)) {
+            return n;
         }
-        return std::nullopt;
-    });
+        con::refuse(prompt, at + refusal);
+    }
 }
 
 std::optional<std::string> ask_text(std::string_view question, std::string_view message,

@@ -147,11 +147,14 @@ int page_key(std::string_view prompt);
 // Asks for a whole number within lo..hi.
 std::optional<int> ask_number(std::string_view question, int lo, int hi);
 
-// The same, where Enter alone keeps the value given.
-std::optional<int> ask_number_or(std::string_view question, int kept, int lo, int hi);
-
-// Asks a question answered "s" (sì) or "n" (no).
+// Asks a question answered "s" (sì) or "n" (no), either case: one key, as
+// a choice is.
 std::optional<bool> ask_yes_no(std::string_view question);
+
+// Asks for a line that judge turns into a number, or refuses with the
+// words judge gives it, and the question again.
+std::optional<int> ask_judged(std::string_view question,
+                              const std::function<std::optional<int>(std::string_view, std::string&)>& judge);
 
 // Asks for a line of text that take accepts, refusing the others with the
 // message given; take gives the text as it is kept.

@@ -1,6 +1,7 @@
 #include "programs/ui/fight_screen.hpp"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/console/console.hpp"
@@ -148,17 +149,25 @@ void draw(Session& session, const std::vector<std::string>& messages)
     con::print(new_line(std::string(fight_keys)));
 }
 
-// The figures of a combatant typed by hand, each kept with Enter, then
-// its states by number.
+// The figures of a combatant typed by hand, each new or changed by an
+// amount and kept with Enter, then its states by number.
 std::optional<Plight> by_hand(const fight::Combatant& who)
 {
     title("Modifica: " + clipped(who.name, 40));
     const Plight& was = who.condition;
     fight::Figures figures = fight::figures_of(was);
+    for (const std::string& l : broken(std::string(fight::hand_rule) + " Invio: invariata.", 76)) {
+        con::print(new_line("   " + l));
+    }
+    con::print("\n");
     for (std::size_t i = 0; i < figures.size(); ++i) {
         const fight::Figure& f = fight::hand_figures[i];
-        const std::string label = std::string(f.label) + (f.hint.empty() ? "" : ", " + std::string(f.hint));
-        const auto n = ask_number_or(con::format("%s (Invio: %d):", label.c_str(), figures[i]), figures[i], f.lo, f.hi);
+        const int now = figures[i];
+        const auto n = ask_judged(fight::figure_question(f, now) + ":", [&](std::string_view line, std::string& refusal) {
+            fight::Typed t = fight::typed_figure(f, now, line);
+            refusal = std::move(t.refusal);
+            return t.value;
+        });
         if (!n) {
             return std::nullopt;
         }

@@ -247,6 +247,70 @@ INSTANTIATE_TEST_SUITE_P(
                                        .states = Plight::bit(State::down)}}),
     [](const testing::TestParamInfo<HandCase>& i) { return std::string(i.param.name); });
 
+// A figure typed by hand: "+N" adds, "-N" takes away, "N" and "=N" set,
+// nothing typed keeps it; a result outside the figure's range, or an
+// answer of no such form, is refused.
+struct TypedCase {
+    const char* name;
+    std::size_t figure;  // in hand_figures
+    int now;
+    const char* typed;
+    std::optional<int> value;
+    const char* refusal;  // empty when a value is given
+};
+
+class TypedFigure : public testing::TestWithParam<TypedCase> {};
+
+TEST_P(TypedFigure, AddsTakesSetsOrRefuses)
+{
+    const TypedCase& c = GetParam();
+    const fight::Typed t = fight::typed_figure(fight::hand_figures[c.figure], c.now, c.typed);
+    EXPECT_EQ(t.value, c.value);
+    EXPECT_EQ(t.refusal, c.refusal);
+}
+
+const char* const form_refusal = "Scrivere +N, -N, N o =N (N un numero intero).";
+
+// Figures: 0 hits (-9999..9999), 1 per round, 2 stun, 3 penalty (-999..0), 4 dying.
+INSTANTIATE_TEST_SUITE_P(
+    Dialog, TypedFigure,
+    testing::Values(TypedCase{"PlusAdds", 0, 13, "+7", 20, ""},
+                    TypedCase{"MinusTakes", 0, 13, "-20", -7, ""},
+                    TypedCase{"NumberSets", 0, 13, "7", 7, ""},
+                    TypedCase{"EqualsSets", 0, 13, "=7", 7, ""},
+                    TypedCase{"EqualsSetsNegative", 3, -40, "=-20", -20, ""},
+                    TypedCase{"EqualsWithPlus", 1, 2, "=+5", 5, ""},
+                    TypedCase{"MinusOnPenalty", 3, -40, "-10", -50, ""},
+                    TypedCase{"PlusOnPenaltyToNought", 3, -40, "+40", 0, ""},
+                    TypedCase{"NothingKeeps", 3, -40, "", -40, ""},
+                    TypedCase{"BlanksKeep", 0, 13, "  \r", 13, ""},
+                    TypedCase{"BlanksAround", 2, 1, " +2 ", 3, ""},
+                    TypedCase{"LeadingZeros", 0, 0, "+007", 7, ""},
+                    TypedCase{"HitsUpToTheTop", 0, 9990, "+9", 9999, ""},
+                    TypedCase{"HitsPastTheTop", 0, 9990, "+10", std::nullopt, "Fuori dai limiti: da -9999 a 9999, non 10000."},
+                    TypedCase{"StunBelowNought", 2, 2, "-3", std::nullopt, "Fuori dai limiti: da 0 a 999, non -1."},
+                    TypedCase{"PenaltyAboveNought", 3, -40, "20", std::nullopt, "Fuori dai limiti: da -999 a 0, non 20."},
+                    TypedCase{"DyingPastTheTop", 4, 0, "1000", std::nullopt, "Fuori dai limiti: da 0 a 999, non 1000."},
+                    TypedCase{"DigitsBeyondAnyFigure", 0, 0, "+99999999999999", std::nullopt,
+                              "Fuori dai limiti: da -9999 a 9999."},
+                    TypedCase{"SignAlone", 0, 13, "+", std::nullopt, form_refusal},
+                    TypedCase{"EqualsAlone", 0, 13, "=", std::nullopt, form_refusal},
+                    TypedCase{"TwoSigns", 0, 13, "+-3", std::nullopt, form_refusal},
+                    TypedCase{"DoubleMinus", 0, 13, "--3", std::nullopt, form_refusal},
+                    TypedCase{"Letters", 0, 13, "sette", std::nullopt, form_refusal},
+                    TypedCase{"NumberThenText", 0, 13, "7x", std::nullopt, form_refusal},
+                    TypedCase{"SignAfter", 0, 13, "7+", std::nullopt, form_refusal}),
+    [](const testing::TestParamInfo<TypedCase>& i) { return std::string(i.param.name); });
+
+// The question of a figure says its value now and the forms it takes: the
+// penalty, never above 0, is set with "=N".
+TEST(FigureQuestion, NowAndTheForms)
+{
+    EXPECT_EQ(fight::figure_question(fight::hand_figures[0], 13), "Pf subiti (ora 13; +N, -N o N)");
+    EXPECT_EQ(fight::figure_question(fight::hand_figures[3], -40), "Penalità (ora -40; +N, -N o =N)");
+    EXPECT_EQ(fight::figure_question(fight::hand_figures[4], 0), "Muore tra Rd, 0 no (ora 0; +N, -N o N)");
+}
+
 // States typed by number; nothing typed keeps those given.
 TEST(TypedStates, NumbersZeroOrNothing)
 {

@@ -330,11 +330,11 @@ TEST(FightScreen, ByHandRemoveAndNewSession)
     ASSERT_TRUE(shows_round(t, 1)) << t.text();
     t.send("m");
     ASSERT_TRUE(answer(t, {{"Numero del combattente:", "1"},
-                           {"Pf subiti (Invio: 12):", "20"},
-                           {"Pf per round (Invio: 0):", "3"},
-                           {"Round di stordimento (Invio: 2):", ""},
-                           {"Penalità (Invio: -40):", "-10"},
-                           {"Muore tra Rd, 0 no (Invio: 0):", ""},
+                           {"Pf subiti (ora 12; +N, -N o N):", "20"},
+                           {"Pf per round (ora 0; +N, -N o N):", "3"},
+                           {"Round di stordimento (ora 2; +N, -N o N):", ""},
+                           {"Penalità (ora -40; +N, -N o =N):", "=-10"},
+                           {"Muore tra Rd, 0 no (ora 0; +N, -N o N):", ""},
                            {"Stati, per numero", "9"}}));
     ASSERT_TRUE(t.wait_for("Numeri da 1 a 8 separati da spazi, 0 per nessuno.")) << t.text();
     t.send("1 8\r");
@@ -365,6 +365,66 @@ TEST(FightScreen, ByHandRemoveAndNewSession)
     ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
     t.send("s");
     ASSERT_TRUE(t.wait_for("Nessun risultato in questa partita.")) << t.text();
+    t.send("f");
+    ASSERT_TRUE(t.wait_exit());
+    EXPECT_EQ(t.exit_status(), 0);
+}
+
+// A yes or no takes one key, s or n in either case, with no Enter; any
+// other key is refused once and the question stays. The figures by hand
+// take changes: "+7" adds to the hits, "=-20" sets a penalty, a change
+// that would leave a figure's range is refused with the range.
+TEST(FightScreen, OneKeyYesNoAndChangedFigures)
+{
+    Terminal t(Options{.argv = {bin("pelum")}});
+    // Second family, no armour, +0, roll 95, then a slash 'C' at 30: the
+    // row asks about the leg.
+    ASSERT_TRUE(answer(t, {{"Che cosa consultare:", "2"},
+                           {"Inserire il numero della selezione:", "5"},
+                           {"Modificatore dell'attacco:", "0"},
+                           {"Tiro (Invio: tira il programma):", "95"},
+                           {"Risolvere subito il critico?", "2"},
+                           {"Tiro del critico da taglio 'C'", "30"}}));
+    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    t.send("a");
+    ASSERT_TRUE(answer(t, {{"Nome (il bersaglio):", "Zeth"}}));
+    ASSERT_TRUE(t.wait_for("Il bersaglio ha la gamba protetta? (s/n)")) << t.text();
+    t.send("x");
+    ASSERT_TRUE(t.wait_for("Risposta non valida: premere s (sì) o n (no).")) << t.text();
+    t.send("N");
+    ASSERT_TRUE(t.wait_for("Applicato a Zeth: +27 Pf · 2 Pf/Rd.")) << t.text();
+    // Not a blank: one typed within half a second of the answer goes with it.
+    t.send("x");
+    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    t.send("c");
+    ASSERT_TRUE(shows_round(t, 1)) << t.text();
+
+    t.send("m");
+    ASSERT_TRUE(answer(t, {{"Numero del combattente:", "1"},
+                           {"Pf subiti (ora 27; +N, -N o N):", "+7"},
+                           {"Pf per round (ora 2; +N, -N o N):", "-2"},
+                           {"Round di stordimento (ora 0; +N, -N o N):", "-3"}}));
+    ASSERT_TRUE(t.wait_for("Fuori dai limiti: da 0 a 999, non -3.")) << t.text();
+    ASSERT_TRUE(answer(t, {{"Round di stordimento (ora 0; +N, -N o N):", "+1"},
+                           {"Penalità (ora 0; +N, -N o =N):", "=-20"},
+                           {"Muore tra Rd, 0 no (ora 0; +N, -N o N):", "4"},
+                           {"Stati, per numero", ""}}));
+    ASSERT_TRUE(t.wait_for("Zeth: figure cambiate a mano.")) << t.text();
+    t.settle();
+    EXPECT_EQ(figures(t, "Zeth"), (Figures{"34", "0", "1", "-20", "muore", "tra", "4", "Rd"})) << t.text();
+
+    // "n" alone: no new game, the fight as it was.
+    t.send("p");
+    ASSERT_TRUE(t.wait_for("Nuova partita? (s/n)")) << t.text();
+    t.send("n");
+    ASSERT_TRUE(t.wait_until([&] { return t.find_row("Nuova partita? (s/n)") == 0 && !figures(t, "Zeth").empty(); }))
+        << t.text();
+    t.send("p");
+    ASSERT_TRUE(t.wait_for("Nuova partita? (s/n)")) << t.text();
+    t.send("S");
+    ASSERT_TRUE(t.wait_for("resta accanto al nuovo")) << t.text();
+    t.settle();
+    EXPECT_TRUE(figures(t, "Zeth").empty()) << t.text();
     t.send("f");
     ASSERT_TRUE(t.wait_exit());
     EXPECT_EQ(t.exit_status(), 0);

@@ -109,8 +109,19 @@ INSTANTIATE_TEST_SUITE_P(
                    {"mano\nThorg\n3\n\n\n\n\n1", {R"("name":"Thorg","hits":3,"perRound":0,"stun":2,"penalty":-40,)",
                                                   R"("states":1,"text":"a terra")",
                                                   R"("messages":["Thorg: figure cambiate a mano."])"}},
-                   {"mano\nThorg\nx", {R"("error":"Valori non validi: Pf da -9999 a 9999)", R"("hits":3)"}},
+                   {"mano\nThorg\nx", {R"("error":"Pf subiti. Scrivere +N, -N, N o =N (N un numero intero).")", R"("hits":3)"}},
                    {"annulla", {R"("messages":["Annullata la modifica n.3 (a mano, pagina)."])", thorg}}}},
+        // Each figure as the programs take it: a change, a value set, a
+        // figure left blank kept; a change past a figure's range refused.
+        FightCase{"by_hand_changes",
+                  {{impact + "\nnThorg", {thorg}},
+                   {"mano\nThorg\n+7\n\n-1\n=-20\n3",
+                    {R"("name":"Thorg","hits":19,"perRound":0,"stun":1,"penalty":-20,"dying":3,)",
+                     R"j("questions":["Pf subiti (ora 19; +N, -N o N)","Pf per round (ora 0; +N, -N o N)",)j"
+                     R"j("Round di stordimento (ora 1; +N, -N o N)","Penalità (ora -20; +N, -N o =N)",)j"
+                     R"j("Muore tra Rd, 0 no (ora 3; +N, -N o N)"])j"}},
+                   {"mano\nThorg\n\n\n\n+21",
+                    {R"("error":"Penalità. Fuori dai limiti: da -999 a 0, non 1.")", R"("hits":19)"}}}},
         FightCase{"taken_out",
                   {{impact + "\nnThorg", {thorg}},
                    {"togli\nNessuno", {R"("error":"Nessun combattente con questo nome.")", thorg}},

@@ -489,19 +489,20 @@
     box.querySelector('.togli-si').focus();
   }
 
-  // The figures of a combatant typed by hand, labelled as the core names
-  // them: a field left empty keeps its figure.
+  // The figures of a combatant typed by hand, each under the core's
+  // question with the figure now, and taken as the core takes it: a new
+  // value or a change ("+7", "-3", "=-20"), sent as typed; a field left
+  // empty keeps its figure. The fields are plain text, for the keyboard
+  // that has the signs.
   function byHand(li, c, opener) {
     if (li.querySelector('.mano')) return;
     const form = element('form', { class: 'mano', 'aria-label': 'Figure di ' + c.name });
     const n = li.parentNode.children.length + '-' + [...li.parentNode.children].indexOf(li);
-    const values = [c.hits, c.perRound, c.stun, c.penalty, c.dying];
-    const fields = fightState.words.figures.map((label, k) => [label, values[k]]);
-    const inputs = fields.map(([label, value], k) => {
+    form.append(element('p', { class: 'regola' }, fightState.words.rule + ' Vuoto: invariata.'));
+    const inputs = c.questions.map((label, k) => {
       const id = 'mano-' + n + '-' + k;
       const d = element('div');
-      const input = element('input', { id, type: 'text', inputmode: 'numeric', autocomplete: 'off' });
-      input.value = String(value);
+      const input = element('input', { id, type: 'text', autocomplete: 'off' });
       d.append(element('label', { for: id }, label), input);
       form.append(d);
       return input;

@@ -192,20 +192,16 @@ void write_result(Json& json, const fight::Entry& e, std::size_t number)
 }
 
 // The words of the fight's tab and of the journal's list that the page
-// writes around the figures: the heads of the figures, the labels of
-// those set by hand (with their few words more in brackets) and of the
-// states, the list with no result.
+// writes around the figures: the heads of the figures, how a figure is
+// typed by hand, the label of the states, the list with no result.
 void write_words(Json& json)
 {
     json.key("words").open_object().key("heads").open_array();
     for (const std::string_view h : fight::figure_heads) {
         json.string(h);
     }
-    json.close_array().key("figures").open_array();
-    for (const fight::Figure& f : fight::hand_figures) {
-        json.string(std::string(f.label) + (f.hint.empty() ? "" : " (" + std::string(f.hint) + ")"));
-    }
-    json.close_array().key("states").string(fight::states_label).key("noResults").string(fight::no_results);
+    json.close_array().key("rule").string(fight::hand_rule);
+    json.key("states").string(fight::states_label).key("noResults").string(fight::no_results);
     json.close_object();
 }
 
@@ -229,7 +225,13 @@ std::string state(const std::vector<std::string>& messages, const std::string& e
             .key("dying").number(k.dying)
             .key("states").number(k.states)
             .key("text").string(fight::states_text(k))
-            .close_object();
+            .key("questions").open_array();
+        // The questions of its figures by hand, each with the figure now.
+        const fight::Figures now = fight::figures_of(k);
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            json.string(fight::figure_question(fight::hand_figures[i], now[i]));
+        }
+        json.close_array().close_object();
     }
     json.close_array().key("stateWords").open_array();
     for (int i = 0; i < fight::state_count; ++i) {
@@ -291,26 +293,27 @@ std::vector<std::string> status_lines(const Status& st, std::vector<std::string>
     return lines;
 }
 
-// A combatant's figures typed by hand, after the name: each field left
-// blank keeps its figure; then the states' numbers, none for none.
-std::optional<Plight> by_hand(const Plight& was, const std::vector<std::string>& a)
+// A combatant's figures typed by hand, after the name, each as the
+// programs take it (a field left blank keeps its figure); then the
+// states' numbers, none for none. A figure refused gives nothing, and
+// why in refusal, after the figure's label: "Penalità. Fuori dai limiti: ...".
+std::optional<Plight> by_hand(const Plight& was, const std::vector<std::string>& a, std::string& refusal)
 {
     fight::Figures figures = fight::figures_of(was);
     for (std::size_t i = 0; i < figures.size(); ++i) {
         const std::string& t = i + 2 < a.size() ? a[i + 2] : std::string();
-        if (t.find_first_not_of(' ') == std::string::npos) {
-            continue;
-        }
-        const auto n = parse_number(t);
         const fight::Figure& f = fight::hand_figures[i];
-        if (!n || *n < f.lo || *n > f.hi) {
+        const fight::Typed typed = fight::typed_figure(f, figures[i], t);
+        if (!typed.value) {
+            refusal = std::string(f.label) + ". " + typed.refusal;
             return std::nullopt;
         }
-        figures[i] = *n;
+        figures[i] = *typed.value;
     }
     const std::size_t at = 2 + figures.size();
     const auto states = fight::typed_states(a.size() > at ? a[at] : std::string(), 0);
     if (!states) {
+        refusal = std::string(fight::states_label) + ". Numeri da 1 a " + std::to_string(fight::state_count) + ".";
         return std::nullopt;
     }
     return fight::by_hand(was, figures, *states);
@@ -401,10 +404,10 @@ std::string fight(std::string_view request)
         if (command == "togli") {
             return state(status_lines(s.remove(name), {fight::removed_text(name)}));
         }
-        const auto c = by_hand(who->condition, a);
+        std::string refusal;
+        const auto c = by_hand(who->condition, a, refusal);
         if (!c) {
-            return state({}, "Valori non validi: Pf da -9999 a 9999, Pf per round, stordimento e round di morte da 0 "
-                             "a 999, penalità da -999 a 0.");
+            return state({}, refusal);
         }
         return state(status_lines(s.set(name, *c), {fight::set_by_hand_text(name)}));
     }

@@ -203,6 +203,40 @@ describe('lo scontro e il giornale', () => {
     await page.close();
   });
 
+  // Each figure by hand takes a change as kelto's "m" does: "+7" adds to
+  // the hits, "=-20" makes the penalty -20, an empty field keeps its
+  // figure; a change past a figure's range is refused with the range.
+  test('telefono: a mano «+7» aggiunge ai Pf e «=-20» fa la penalità, come in kelto; fuori dai limiti è rifiutato', async () => {
+    const page = await freshPage(browser, phone);
+    await critical(page, 1, 'C', '70');
+    await applyTo(page, 'Thorg');
+    await tapOn(page, '#vai-scontro');
+    const field = (k) => `#combattenti .mano > div:nth-of-type(${k + 1}) input`;
+
+    await tapOn(page, '#combattenti .modifica');
+    const labels = await page.$$eval('#combattenti .mano > div > label', (ls) => ls.map((l) => l.textContent));
+    assert.deepEqual(labels, ['Pf subiti (ora 12; +N, -N o N)', 'Pf per round (ora 0; +N, -N o N)',
+      'Round di stordimento (ora 2; +N, -N o N)', 'Penalità (ora -40; +N, -N o =N)', 'Muore tra Rd, 0 no (ora 0; +N, -N o N)']);
+    await typeInto(page, field(2), '-3');
+    await tapText(page, '#combattenti .mano', 'Salva');
+    await page.waitForSelector('#scontro-messaggi .errore');
+    assert.equal(await page.$eval('#scontro-messaggi .errore', (e) => e.textContent),
+      'Round di stordimento. Fuori dai limiti: da 0 a 999, non -1.');
+    assert.equal((await combatants(page))[0].stun, 2);
+
+    await tapOn(page, '#combattenti .modifica');
+    await typeInto(page, field(0), '+7');
+    await typeInto(page, field(3), '=-20');
+    await tapText(page, '#combattenti .mano', 'Salva');
+    await page.waitForFunction(() => document.querySelector('#scontro-messaggi').textContent.includes('figure cambiate a mano'));
+    const shown = await combatants(page);
+    const out = kelto(stateHome(), ['1', '1', 'c', '70', 'a', 'Thorg', '', 'c', 'm', '1', '+7', '', '', '=-20', '', '', '', 'f']);
+    assert.deepEqual(shown, keltoTable(out));
+    assert.equal(shown[0].hits, 19);
+    assert.equal(shown[0].penalty, -20);
+    await page.close();
+  });
+
   // A name goes to the core whole, as typed: one with a NUL, a control
   // character or a character that turns the text's direction is refused
   // as the programs refuse it, never cut or taken as it is.
