@@ -275,7 +275,23 @@ TEST(FightTableResize, LaidOutAgainForTheWindow)
     ASSERT_TRUE(t.settle());
     expect_whole_screen(t);
     EXPECT_EQ(page_shown(t).second, narrow_pages) << t.text();
-    t.send("f");
+
+    // At the question of a combatant's number, the question and what was
+    // typed of the answer stay under the table laid out again.
+    t.send("m");
+    ASSERT_TRUE(t.wait_for("Numero del combattente:")) << t.text();
+    t.send("1");
+    ASSERT_TRUE(t.settle());
+    t.resize(40, 120);
+    ASSERT_TRUE(t.wait_until([&] { return state_lines(t, "Thorg").size() == 1; })) << t.text();
+    ASSERT_TRUE(t.settle());
+    EXPECT_NE(t.row(1).find("Scontro · round 1"), std::string::npos) << t.text();
+    const int asked = t.find_row("Numero del combattente:");
+    EXPECT_EQ(asked, t.rows()) << t.text();
+    EXPECT_TRUE(t.row(asked).ends_with(" 1")) << t.text();
+    t.send("\r");
+    EXPECT_TRUE(t.wait_for("Modifica: Thorg")) << t.text();
+    t.send("f\r");
     EXPECT_TRUE(t.wait_exit());
 }
 
