@@ -148,16 +148,25 @@ std::optional<std::vector<std::string>> apply_effects(Session& session, const ta
 
 std::string fight_heading(int round) { return "Scontro · round " + std::to_string(round); }
 
-std::string states_text(const Plight& c)
+std::vector<std::string> states_items(const Plight& c)
 {
-    std::string text;
+    std::vector<std::string> items;
     for (int s = 0; s < state_count; ++s) {
         if (c.has(static_cast<State>(s))) {
-            text += (text.empty() ? "" : ", ") + std::string(state_word(static_cast<State>(s)));
+            items.emplace_back(state_word(static_cast<State>(s)));
         }
     }
     if (c.dying > 0) {
-        text += (text.empty() ? "" : ", ") + std::string("muore tra ") + std::to_string(c.dying) + " Rd";
+        items.push_back("muore tra " + std::to_string(c.dying) + " Rd");
+    }
+    return items;
+}
+
+std::string states_text(const Plight& c)
+{
+    std::string text;
+    for (const std::string& item : states_items(c)) {
+        text += (text.empty() ? "" : ", ") + item;
     }
     return text;
 }

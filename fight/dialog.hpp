@@ -77,8 +77,11 @@ std::string fight_heading(int round);
 // rounds of stun, penalty.
 inline constexpr std::array<std::string_view, 4> figure_heads = {"Pf", "Pf/Rd", "Stord.", "Penalità"};
 
-// A combatant's states and dying, in words: "a terra, muore tra 3 Rd".
+// A combatant's states and dying, in words: "a terra, muore tra 3 Rd";
+// and the same as its items, "a terra" and "muore tra 3 Rd", for a
+// screen that breaks them over lines.
 std::string states_text(const Plight& condition);
+std::vector<std::string> states_items(const Plight& condition);
 
 // What a next round did, read from the fight after it: "Round 2. Thorg:
 // +2 Pf, stordito ancora 1 Rd." for each one it changed or who is still

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <utility>
 
 #include "core/terminal/screen_layout.hpp"
 #include "core/terminal/terminal.hpp"
@@ -168,6 +169,44 @@ void clear_screen()
     start();
     if (!s.capture) {
         term::clear(s.colour);
+    }
+}
+
+void clear_window()
+{
+    start();
+    if (!s.capture) {
+        term::clear(s.colour, true);
+    }
+}
+
+int window_rows()
+{
+    start();
+    int rows = 25;
+    int columns = 80;
+    if (!s.capture) {
+        term::window_size(rows, columns);
+    }
+    return rows;
+}
+
+int window_columns()
+{
+    start();
+    int rows = 25;
+    int columns = 80;
+    if (!s.capture) {
+        term::window_size(rows, columns);
+    }
+    return columns;
+}
+
+void redraw_with(std::function<void()> draw)
+{
+    start();
+    if (!s.capture) {
+        term::redraw_with(std::move(draw));
     }
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +41,15 @@ void finish();
 void set_text_colour(int colour);
 // Every cell blank in the current colour, cursor top-left.
 void clear_screen();
+// The same for a screen that lays itself out for the window: until the
+// next clear it fills the whole window, of window_rows() by
+// window_columns() (at least 80 by 25; just that without a terminal).
+void clear_window();
+int window_rows();
+int window_columns();
+// What was printed since the last clear is drawn by draw: a resize calls it
+// again, for the new size, keeping below what was printed after it.
+void redraw_with(std::function<void()> draw);
 // Shows text at the cursor. "\n" starts the next line.
 void print(std::string_view text);
 // Text that stands out: in the bright form of the screen's colour where

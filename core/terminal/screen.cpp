@@ -7,7 +7,9 @@
 // core/terminal/screen_layout.hpp, and nothing else.
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "core/terminal/screen_model.hpp"
 #include "core/terminal/terminal.hpp"
@@ -34,6 +36,9 @@ struct Screen {
     bool region_set = false;     // scrolling is limited to the screen's rows
     bool message_shown = false;  // the window is too small and says so
     std::string last_line;       // without escapes: what was written since the last line end
+    bool whole = false;          // the screen is the whole window, not 80 by 25 in its middle
+    std::function<void()> draw;  // prints the screen again for the window's size, if set
+    std::size_t drawn_part = 0;  // how much of screen draw printed
 };
 
 Screen m;
@@ -75,9 +80,9 @@ std::string clear_sequence(int colour)
     if (platform::colours()) {
         seq += vt::colour(colour);
     }
-    const int top = m.size.top();
-    const int left = m.size.left();
-    if (m.size.rows != screen_rows) {
+    const int top = m.whole ? 0 : m.size.top();
+    const int left = m.whole ? 0 : m.size.left();
+    if (m.size.rows != screen_rows && !m.whole) {
         seq += scroll_rows(top + 1, top + screen_rows);
         m.region_set = true;
     } else if (m.region_set) {
@@ -97,7 +102,7 @@ std::string clear_sequence(int colour)
 // screen's left column.
 std::string placed(std::string_view text)
 {
-    const int left = m.size.left();
+    const int left = m.whole ? 0 : m.size.left();
     if (left == 0) {
         m.at_line_start = false;
         return std::string(text);
@@ -187,17 +192,42 @@ void flush()
     platform::write_bytes(bytes);
 }
 
-void clear(int colour)
+void clear(int colour, bool whole_window)
 {
     open();
+    m.draw = nullptr;
     if (!platform::escapes()) {
         return;
     }
+    m.whole = whole_window;
     m.screen.clear();
     m.out.clear();
     m.clear_colour = colour;
     m.clear_pending = true;
     m.at_line_start = false;
+}
+
+void window_size(int& rows, int& columns)
+{
+    open();
+    rows = screen_rows;
+    columns = screen_columns;
+    if (!platform::escapes()) {
+        return;
+    }
+    measure();
+    rows = std::max(rows, m.size.rows);
+    columns = std::max(columns, m.size.columns);
+}
+
+void redraw_with(std::function<void()> draw)
+{
+    open();
+    if (!platform::escapes()) {
+        return;
+    }
+    m.draw = std::move(draw);
+    m.drawn_part = m.screen.size();
 }
 
 // ---- for the platform layer ------------------------------------------------------
@@ -218,6 +248,15 @@ void redraw()
         return;
     }
     m.at_line_start = false;
+    if (m.draw) {
+        // The screen laid out again for the new size, what followed it kept.
+        const std::string after = m.screen.substr(std::min(m.drawn_part, m.screen.size()));
+        m.screen.clear();
+        m.draw();
+        m.out.clear();
+        m.drawn_part = m.screen.size();
+        remember(after);
+    }
     platform::write_bytes(clear_sequence(m.clear_colour) + placed(m.screen));
 }
 

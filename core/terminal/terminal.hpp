@@ -11,6 +11,7 @@
 // the next line. Colours are numbered as the PC text palette numbers them.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "core/text/keys.hpp"
@@ -62,7 +63,18 @@ void write(std::string_view text);
 void flush();
 // Every cell blank in the colour (-1: the terminal's default), cursor at
 // the screen's top-left corner. Nothing on a screen that is not styled.
-void clear(int colour);
+// With whole_window the screen until the next clear is the whole window
+// (at least 80 by 25), from its corner, for a screen that lays itself out
+// for the window's size (window_size).
+void clear(int colour, bool whole_window = false);
+// The rows and columns of a screen cleared with whole_window: the window's
+// on a styled terminal at least 80 by 25, else 80 by 25.
+void window_size(int& rows, int& columns);
+// Says that what was printed since the last clear is drawn by draw, which
+// prints it again for the window's present size: a resize calls it in place
+// of showing the text as it was, and keeps what was printed after it (a
+// prompt, a typed answer) below. The next clear forgets it.
+void redraw_with(std::function<void()> draw);
 
 // ---- input ------------------------------------------------------------------------
 

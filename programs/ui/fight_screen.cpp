@@ -94,59 +94,188 @@ std::string cell(std::string_view text, std::size_t cols, bool right = false)
     return right ? pad + t : t + pad;
 }
 
-constexpr std::size_t table_rows = 10;
-
-// The keys of the fight screen, on the row above its prompt.
+// The keys of the fight screen, on the row above its prompt; the key that
+// turns the table's page stands on the row under the table.
 constexpr std::string_view fight_keys = "'n' round seguente · 'm' modifica · 't' togli · 'u' annulla · 'p' partita nuova";
+constexpr int page_key_letter = 'v';
+constexpr std::string_view back_prompt = "-■[ Tasto: torna al risultato; 'f' termina. ]■-";
 
-// The combatants, the round and the messages: 23 rows, the prompt's two
-// below.
-void draw(Session& session, const std::vector<std::string>& messages)
+// What a combatant's row holds before its states: number, name, figures.
+constexpr std::size_t before_states = 59;
+// The rows of the screen besides the table's: heading, journal, blank,
+// head and rule of the table above it; the page's row, five of messages,
+// the keys, a blank and the prompt below it.
+constexpr std::size_t rows_around_table = 14;
+constexpr std::size_t message_rows = 5;
+
+// A combatant's states broken over the lines of the state column, whole:
+// an item goes on to the next line when it does not fit on this one, and
+// only an item wider than the column is broken between its words, a number
+// kept with the word after it ("6 Rd"). No state, one empty line.
+std::vector<std::string> state_lines(const Plight& c, std::size_t cols)
+{
+    const std::vector<std::string> items = fight::states_items(c);
+    std::vector<std::string> lines(1);
+    const auto fits = [&](std::string_view piece) {
+        return columns(lines.back()) + (lines.back().empty() ? 0 : 1) + columns(piece) <= cols;
+    };
+    const auto put = [&](std::string_view piece) {
+        if (!lines.back().empty()) {
+            lines.back() += ' ';
+        }
+        lines.back() += piece;
+    };
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::string item = items[i] + (i + 1 < items.size() ? "," : "");
+        if (fits(item)) {
+            put(item);
+            continue;
+        }
+        if (columns(item) <= cols) {
+            lines.emplace_back(item);
+            continue;
+        }
+        // The item's words, each number joined to the word that follows it.
+        std::vector<std::string> words;
+        bool glue = false;
+        std::string_view rest = item;
+        while (!rest.empty()) {
+            const std::size_t blank = rest.find(' ');
+            const std::string w(rest.substr(0, blank));
+            rest.remove_prefix(blank == std::string_view::npos ? rest.size() : blank + 1);
+            if (glue) {
+                words.back() += " " + w;
+            } else {
+                words.push_back(w);
+            }
+            glue = !w.empty() && w.find_first_not_of("0123456789") == std::string::npos;
+        }
+        for (const std::string& w : words) {
+            if (!fits(w) && !lines.back().empty()) {
+                lines.emplace_back();
+            }
+            put(w);
+        }
+    }
+    return lines;
+}
+
+// The table laid out for a screen: the columns of the state column, the
+// table's rows, and where each page of combatants starts.
+struct Layout {
+    std::size_t cols = 80;
+    std::size_t state_cols = 20;
+    std::size_t rows = 11;
+    std::vector<std::size_t> starts{0};
+
+    // The page that shows the combatant first.
+    std::size_t page_of(std::size_t first) const
+    {
+        std::size_t p = 0;
+        while (p + 1 < starts.size() && starts[p + 1] <= first) {
+            ++p;
+        }
+        return p;
+    }
+};
+
+// The window's size now, and the pages it makes of the combatants: each
+// page as many whole combatants, with all their lines, as the table's
+// rows hold.
+Layout layout(const fight::Fight& f)
+{
+    Layout l;
+    l.cols = static_cast<std::size_t>(con::window_columns());
+    l.state_cols = l.cols - 1 - before_states;
+    l.rows = static_cast<std::size_t>(con::window_rows()) - rows_around_table;
+    std::size_t used = 0;
+    const auto& all = f.combatants();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const std::size_t n = std::min(state_lines(all[i].condition, l.state_cols).size(), l.rows);
+        if (used + n > l.rows) {
+            l.starts.push_back(i);
+            used = 0;
+        }
+        used += n;
+    }
+    return l;
+}
+
+// The page of the table that shows the combatant first, the round and the
+// messages, over the whole window: the prompt's two rows are left below.
+// Drawn again at a resize, for the new size.
+void draw_page(Session& session, const std::vector<std::string>& messages, std::size_t first)
 {
     const fight::Fight& f = session.fight();
-    con::clear_screen();
+    const Layout l = layout(f);
+    const std::size_t text_cols = l.cols - 2;
     const std::string heading = fight::fight_heading(f.round());
-    con::print(new_line(std::string((80 - columns(heading)) / 2, ' ') + heading));
+    con::print(std::string((l.cols - columns(heading)) / 2, ' ') + heading);
     const fight::Journal& j = session.journal();
     con::print(new_line(" " + clipped(j.status() ? "Giornale: " + j.where() + "/" + j.name()
                                                  : fight::write_message(j.status()),
-                                      width)));
+                                      text_cols)));
     con::print("\n");
     const auto& heads = fight::figure_heads;
     con::print(new_line("  N. " + cell("Combattente", 24) + cell(heads[0], 5, true) + cell(heads[1], 7, true) +
                         cell(heads[2], 7, true) + cell(heads[3], 9, true) + "  Stato"));
-    con::print(new_line(" " + repeat("─", width)));
-    std::size_t rows = 0;
+    con::print(new_line(" " + repeat("─", text_cols)));
+    const std::size_t page = l.page_of(first);
     const auto& all = f.combatants();
-    for (std::size_t i = 0; i < all.size() && rows < table_rows; ++i, ++rows) {
+    const std::size_t end = page + 1 < l.starts.size() ? l.starts[page + 1] : all.size();
+    std::size_t rows = 0;
+    for (std::size_t i = l.starts[page]; i < end; ++i) {
         const Plight& c = all[i].condition;
-        if (rows + 1 == table_rows && all.size() > table_rows) {
-            con::print(new_line(con::format("  ... e altri %zu", all.size() - i)));
-            break;
-        }
+        const std::vector<std::string> states = state_lines(c, l.state_cols);
         con::print(new_line(con::format("%3zu. ", i + 1) + cell(all[i].name, 24) + cell(std::to_string(c.hits), 5, true) +
                             cell(std::to_string(c.per_round()), 7, true) + cell(std::to_string(c.stun), 7, true) +
-                            cell(std::to_string(c.penalty()), 9, true) + "  " + clipped(fight::states_text(c), 24)));
+                            cell(std::to_string(c.penalty()), 9, true) + "  " + states[0]));
+        for (std::size_t k = 1; k < states.size() && k < l.rows; ++k) {
+            con::print(new_line(std::string(before_states, ' ') + states[k]));
+        }
+        rows += std::min(states.size(), l.rows);
     }
     if (all.empty()) {
         con::print(new_line("  Nessun combattente: 'a' al risultato applica i suoi effetti a uno."));
         ++rows;
     }
-    for (; rows < table_rows; ++rows) {
+    for (; rows < l.rows; ++rows) {
         con::print("\n");
     }
-    con::print("\n");
+    if (l.starts.size() > 1) {
+        con::print(new_line(con::format("  Pagina %zu di %zu · '%c' pagina seguente", page + 1, l.starts.size(),
+                                        page_key_letter)));
+    } else {
+        con::print("\n");
+    }
     std::vector<std::string> lines;
     for (const std::string& m : messages) {
-        for (const std::string& l : broken(m)) {
-            lines.push_back(l);
+        for (const std::string& ml : broken(m, text_cols)) {
+            lines.push_back(ml);
         }
     }
-    constexpr std::size_t message_rows = 5;
     for (std::size_t i = 0; i < message_rows; ++i) {
         con::print(i < lines.size() ? new_line(" " + lines[i]) : "\n");
     }
     con::print(new_line(std::string(fight_keys)));
+}
+
+// The fight screen with the page that shows the combatant first; a resize
+// lays it out again for the window's new size.
+void draw(Session& session, const std::vector<std::string>& messages, std::size_t first)
+{
+    con::clear_window();
+    draw_page(session, messages, first);
+    con::redraw_with([&session, messages, first] { draw_page(session, messages, first); });
+}
+
+// The first combatant of the page after the one that shows first; after
+// the last page comes the first again.
+std::size_t next_page_start(const fight::Fight& f, std::size_t first)
+{
+    const Layout l = layout(f);
+    const std::size_t page = l.page_of(first);
+    return page + 1 < l.starts.size() ? l.starts[page + 1] : 0;
 }
 
 // The figures of a combatant typed by hand, each new or changed by an
@@ -196,11 +325,12 @@ std::optional<Plight> by_hand(const fight::Combatant& who)
     return fight::by_hand(was, figures, chosen);
 }
 
-// Asks, on the prompt's row under the table, for a combatant's number.
-std::optional<fight::Combatant> numbered(Session& session, const std::vector<std::string>& messages)
+// Asks, on the prompt's row under the table, for a combatant's number:
+// any of the fight's, on whichever page it stands.
+std::optional<fight::Combatant> numbered(Session& session, std::size_t first)
 {
     const auto& all = session.fight().combatants();
-    draw(session, messages);
+    draw(session, {}, first);
     con::print("\n");
     const auto n = ask_number("Numero del combattente:", 1, static_cast<int>(all.size()));
     if (!n) {
@@ -244,15 +374,22 @@ bool fight_screen(Session& session)
     for (const std::string& n : session.take_notes()) {
         messages.push_back(n);
     }
+    // Once the screen is left, a resize no longer draws it from the session.
+    struct Forget {
+        ~Forget() { con::redraw_with(nullptr); }
+    } forget;
+    // The first combatant of the page shown.
+    std::size_t first = 0;
     for (;;) {
-        draw(session, messages);
+        draw(session, messages, first);
         messages.clear();
-        const int key = page_key("-■[ Tasto: torna al risultato; 'f' termina. ]■-");
+        const int key = page_key(back_prompt);
         if (key == 'f' || key == con::key_end) {
             return false;
         }
         const bool none = session.fight().combatants().empty();
         switch (key) {
+        case page_key_letter: first = next_page_start(session.fight(), first); break;
         case 'n': {
             std::vector<fight::RoundChange> changes;
             const Status s = session.next_round(changes);
@@ -266,7 +403,7 @@ bool fight_screen(Session& session)
                 messages.emplace_back("Nessun combattente nello scontro.");
                 break;
             }
-            const auto who = numbered(session, {});
+            const auto who = numbered(session, first);
             if (!who) {
                 return false;
             }
@@ -292,7 +429,7 @@ bool fight_screen(Session& session)
             break;
         }
         case 'p': {
-            draw(session, {});
+            draw(session, {}, first);
             con::print("\n");
             const auto yes = ask_yes_no("Nuova partita? (s/n)");
             if (!yes) {
