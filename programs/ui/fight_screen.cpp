@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/console/console.hpp"
+#include "core/terminal/terminal.hpp"
 #include "core/text/text.hpp"
 #include "fight/dialog.hpp"
 #include "programs/ui/dialog.hpp"
@@ -265,6 +266,11 @@ void draw_page(Session& session, const std::vector<std::string>& messages, std::
 void draw(Session& session, const std::vector<std::string>& messages, std::size_t first)
 {
     con::clear_window();
+    // Output that takes no escapes (a pipe, a file) cannot be cleared: the
+    // heading, on the screen's first row, starts there on a line of its own.
+    if (!term::styled()) {
+        con::print("\n");
+    }
     draw_page(session, messages, first);
     con::redraw_with([&session, messages, first] { draw_page(session, messages, first); });
 }
