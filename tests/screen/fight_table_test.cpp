@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -89,9 +89,16 @@ void write_fight(const std::vector<Fighter>& fighters)
 // The row of a numbered combatant, 0 when the screen does not show it.
 int row_of(const Terminal& t, const std::string& name)
 {
-    const std::regex numbered(R"(^ *\d+\. )" + name + "( |$)");
     for (int r = 1; r <= t.rows(); ++r) {
-        if (std::regex_search(t.row(r), numbered)) {
+        const std::string row = t.row(r);
+        const std::size_t digits = row.find_first_not_of(' ');
+        const std::size_t dot = row.find_first_not_of("0123456789", digits);
+        if (digits == std::string::npos || dot == digits || dot == std::string::npos ||
+            row.compare(dot, 2, ". ") != 0 || row.compare(dot + 2, name.size(), name) != 0) {
+            continue;
+        }
+        const std::size_t after = dot + 2 + name.size();
+        if (after == row.size() || row[after] == ' ') {
             return r;
         }
     }
@@ -135,13 +142,17 @@ void expect_whole_screen(const Terminal& t)
 // table that holds every combatant.
 std::pair<int, int> page_shown(const Terminal& t)
 {
-    const std::regex page(R"(Pagina (\d+) di (\d+) · 'v' pagina seguente)");
-    std::smatch m;
     const std::string text = t.text();
-    if (std::regex_search(text, m, page)) {
-        return {std::stoi(m[1]), std::stoi(m[2])};
+    const std::size_t at = text.find("Pagina ");
+    if (at == std::string::npos || text.find(" · 'v' pagina seguente", at) == std::string::npos) {
+        return {1, 1};
     }
-    return {1, 1};
+    int shown = 0;
+    int of = 0;
+    if (std::sscanf(text.c_str() + at, "Pagina %d di %d", &shown, &of) != 2) {
+        return {0, 0};
+    }
+    return {shown, of};
 }
 
 struct Size {
