@@ -175,31 +175,26 @@ void clear_screen()
 void clear_window()
 {
     start();
-    if (!s.capture) {
-        term::clear(s.colour, true);
+    if (s.capture) {
+        return;
+    }
+    term::clear(s.colour, true);
+    // Output that takes no escapes (a pipe, a file) cannot be cleared: the
+    // screen's first row, printed without a line break before it, starts on
+    // a line of its own.
+    if (!term::styled()) {
+        term::write("\n");
     }
 }
 
-int window_rows()
+void window_size(int& rows, int& columns)
 {
     start();
-    int rows = 25;
-    int columns = 80;
+    rows = 25;
+    columns = 80;
     if (!s.capture) {
         term::window_size(rows, columns);
     }
-    return rows;
-}
-
-int window_columns()
-{
-    start();
-    int rows = 25;
-    int columns = 80;
-    if (!s.capture) {
-        term::window_size(rows, columns);
-    }
-    return columns;
 }
 
 void redraw_with(std::function<void()> draw)

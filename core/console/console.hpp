@@ -42,11 +42,12 @@ void set_text_colour(int colour);
 // Every cell blank in the current colour, cursor top-left.
 void clear_screen();
 // The same for a screen that lays itself out for the window: until the
-// next clear it fills the whole window, of window_rows() by
-// window_columns() (at least 80 by 25; just that without a terminal).
+// next clear it fills the whole window, of window_size() (at least 80 by
+// 25; just that without a terminal). Its first row is printed without a
+// line break before it; where nothing can be cleared (a pipe) the clear
+// ends the line that was there.
 void clear_window();
-int window_rows();
-int window_columns();
+void window_size(int& rows, int& columns);
 // What was printed since the last clear is drawn by draw: a resize calls it
 // again, for the new size, keeping below what was printed after it.
 void redraw_with(std::function<void()> draw);

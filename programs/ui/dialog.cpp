@@ -42,24 +42,40 @@ std::string_view trimmed(std::string_view line)
     return line.substr(first, last - first + 1);
 }
 
-// The loop of every question: reads a line, hands it to take, which gives
-// the answer or nothing for a bad one; a bad answer shows the refusal on
-// the next line and the prompt again. "f" alone and the end of input end
-// it with nothing. The prompt has been shown by the caller.
+// The loop of every question: reads a line, hands it to judge, which gives
+// the answer, or nothing for a bad one and the words that refuse it; a bad
+// answer shows the refusal on the next line (under the prompt's column)
+// and the prompt again. "f" alone and the end of input end it with
+// nothing. The prompt has been shown by the caller.
 template <typename T>
-std::optional<T> ask(const std::string& prompt, const std::string& refusal,
-                     const std::function<std::optional<T>(std::string_view)>& take)
+std::optional<T> ask_judging(const std::string& prompt, const std::string& at,
+                             const std::function<std::optional<T>(std::string_view, std::string&)>& judge)
 {
     for (;;) {
         const auto line = con::read_line();
         if (!line || trimmed(*line) == quit_answer) {
             return std::nullopt;
         }
-        if (auto answer = take(*line)) {
+        std::string refusal;
+        if (auto answer = judge(*line, refusal)) {
             return answer;
         }
-        con::refuse(prompt, refusal);
+        con::refuse(prompt, at + refusal);
     }
+}
+
+// The same loop with one refusal for every bad answer.
+template <typename T>
+std::optional<T> ask(const std::string& prompt, const std::string& refusal,
+                     const std::function<std::optional<T>(std::string_view)>& take)
+{
+    return ask_judging<T>(prompt, "", [&](std::string_view line, std::string& words) {
+        auto answer = take(line);
+        if (!answer) {
+            words = refusal;
+        }
+        return answer;
+    });
 }
 
 // Where a question starts: in the common column, or, for a question too
@@ -507,17 +523,7 @@ std::optional<int> ask_judged(std::string_view question,
     const std::string at = question_indent(question);
     const std::string prompt = at + filled(question);
     con::print("\n" + prompt);
-    for (;;) {
-        const auto line = con::read_line();
-        if (!line || trimmed(*line) == quit_answer) {
-            return std::nullopt;
-        }
-        std::string refusal;
-        if (const auto n = judge(*line, refusal)) {
-            return n;
-        }
-        con::refuse(prompt, at + refusal);
-    }
+    return ask_judging<int>(prompt, at, judge);
 }
 
 std::optional<std::string> ask_text(std::string_view question, std::string_view message,

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "core/console/console.hpp"
-#include "core/terminal/terminal.hpp"
 #include "core/text/text.hpp"
 #include "fight/dialog.hpp"
 #include "programs/ui/dialog.hpp"
@@ -186,9 +185,12 @@ struct Layout {
 Layout layout(const fight::Fight& f)
 {
     Layout l;
-    l.cols = static_cast<std::size_t>(con::window_columns());
+    int rows = 0;
+    int cols = 0;
+    con::window_size(rows, cols);
+    l.cols = static_cast<std::size_t>(cols);
     l.state_cols = l.cols - 1 - before_states;
-    l.rows = static_cast<std::size_t>(con::window_rows()) - rows_around_table;
+    l.rows = static_cast<std::size_t>(rows) - rows_around_table;
     std::size_t used = 0;
     const auto& all = f.combatants();
     for (std::size_t i = 0; i < all.size(); ++i) {
@@ -266,11 +268,6 @@ void draw_page(Session& session, const std::vector<std::string>& messages, std::
 void draw(Session& session, const std::vector<std::string>& messages, std::size_t first)
 {
     con::clear_window();
-    // Output that takes no escapes (a pipe, a file) cannot be cleared: the
-    // heading, on the screen's first row, starts there on a line of its own.
-    if (!term::styled()) {
-        con::print("\n");
-    }
     draw_page(session, messages, first);
     con::redraw_with([&session, messages, first] { draw_page(session, messages, first); });
 }
