@@ -78,6 +78,48 @@ std::string name_refusal() { return "Nome non valido: da 1 a " + std::to_string(
 
 bool has_effects(const tables::Resolution& resolution) { return !steps_of(resolution).empty(); }
 
+std::string keep_attacker_words(const std::string& last) { return "Invio: ancora " + last; }
+
+std::vector<std::string> spent_names(const Fight& fight)
+{
+    std::vector<std::string> names;
+    for (const Combatant& k : fight.combatants()) {
+        if (k.spent()) {
+            names.push_back(k.name);
+        }
+    }
+    return names;
+}
+
+std::vector<std::string> spent_texts(const std::vector<std::string>& before, const Fight& after)
+{
+    std::vector<std::string> said;
+    for (const Combatant& k : after.combatants()) {
+        if (k.spent() && std::find(before.begin(), before.end(), k.name) == before.end()) {
+            said.push_back(k.name + ": " + std::to_string(k.condition.hits) + " Pf subiti su " +
+                           std::to_string(*k.hit_points) +
+                           ", Pf finiti. Cosa accade lo dice la regola del manuale: decide il master.");
+        }
+    }
+    return said;
+}
+
+std::string applications_text(const std::vector<Application>& applications)
+{
+    std::string text;
+    for (const Application& a : applications) {
+        std::string one = "→ " + a.target;
+        if (!a.attacker.empty()) {
+            one += " (da " + a.attacker + ")";
+        }
+        if (a.undone) {
+            one += ", annullato";
+        }
+        text += (text.empty() ? "" : " · ") + one;
+    }
+    return text;
+}
+
 std::optional<std::vector<std::string>> apply_effects(Session& session, const tables::Resolution& resolution,
                                                       Questions& questions)
 {
@@ -88,6 +130,21 @@ std::optional<std::vector<std::string>> apply_effects(Session& session, const ta
     const auto target = ask_name(session, questions, role_words(steps[0].role, steps[0].failure), {});
     if (!target) {
         return std::nullopt;
+    }
+    // Who struck, but for a failure: its subject is the one who acted.
+    std::string attacker;
+    if (!steps[0].failure) {
+        std::vector<std::string> names;
+        for (const Combatant& c : session.fight().combatants()) {
+            if (c.name != *target) {
+                names.push_back(c.name);
+            }
+        }
+        const auto by = questions.attacker(names, session.known().last_attacker());
+        if (!by) {
+            return std::nullopt;
+        }
+        attacker = *by;
     }
     std::vector<Answer> answers;
     std::vector<std::string> said;  // first what the chances' rolls gave
@@ -110,35 +167,36 @@ std::optional<std::vector<std::string>> apply_effects(Session& session, const ta
             names.emplace_back();
             continue;
         }
+        if (shares[i].who == tables::Who::attacker && !attacker.empty()) {
+            names.push_back(attacker);
+            continue;
+        }
         const auto other = ask_name(session, questions, role_words(shares[i].who, shares[i].failure), names);
         if (!other) {
             return std::nullopt;
         }
         names.push_back(*other);
     }
+    const std::vector<std::string> spent = spent_names(session.known());
     bool applied = false;
     for (std::size_t i = 0; i < shares.size(); ++i) {
         const Share& s = shares[i];
         const std::string& name = names[i];
         if (s.counts()) {
-            const Status st = session.apply({name, s.adds});
+            // The target's share is the attacker's blow; another's is not.
+            const Status st = session.apply({name, s.adds, i == 0 ? attacker : std::string(), session.last_recorded()});
             applied = true;
             said.push_back("Applicato a " + name + ": " + condition_text(s.adds) + ".");
             if (!st) {
                 said.push_back(write_message(st));
             }
         }
-        if (!s.untracked.empty()) {
-            const std::string who = name.empty() ? role_words(s.who, s.failure) : name;
-            std::string line = "Da tenere a mente (" + who + "):";
-            for (std::size_t k = 0; k < s.untracked.size(); ++k) {
-                line += (k == 0 ? " " : " · ") + s.untracked[k];
-            }
-            said.push_back(line + ".");
-        }
     }
     if (!applied) {
         said.insert(said.begin() + static_cast<std::ptrdiff_t>(rolled), "Nessun effetto da applicare: nulla è cambiato.");
+    }
+    for (std::string& t : spent_texts(spent, session.known())) {
+        said.push_back(std::move(t));
     }
     return said;
 }
@@ -151,15 +209,131 @@ std::string fight_heading(int round) { return "Scontro · round " + std::to_stri
 std::vector<std::string> states_items(const Plight& c)
 {
     std::vector<std::string> items;
-    for (int s = 0; s < state_count; ++s) {
-        if (c.has(static_cast<State>(s))) {
-            items.emplace_back(state_word(static_cast<State>(s)));
-        }
-    }
-    if (c.dying > 0) {
-        items.push_back("muore tra " + std::to_string(c.dying) + " Rd");
+    for (Item& item : items_of(c)) {
+        items.push_back(std::move(item.text));
     }
     return items;
+}
+
+std::vector<std::string> combatant_items(const Combatant& k)
+{
+    std::vector<std::string> items = states_items(k.condition);
+    if (k.spent()) {
+        items.insert(items.begin(), std::string(spent_word));
+    }
+    return items;
+}
+
+std::string hits_text(const Combatant& k)
+{
+    const std::string taken = std::to_string(k.condition.hits);
+    return k.hit_points ? taken + "/" + std::to_string(*k.hit_points) : taken;
+}
+
+std::string left_text(const Combatant& k)
+{
+    const auto left = k.left();
+    return left ? std::to_string(*left) : std::string();
+}
+
+std::string sheet_text(const std::string& name, const Combatant* now)
+{
+    std::string hp = "Pf ignoti";
+    std::string in = "nessuna iniziativa";
+    if (now != nullptr && now->hit_points) {
+        hp = std::to_string(*now->hit_points) + " Pf";
+    }
+    if (now != nullptr && now->initiative) {
+        in = "iniziativa " + std::to_string(*now->initiative);
+    }
+    return name + ": " + hp + ", " + in + ".";
+}
+
+std::string damage_text(const std::string& name, int hits, const std::string& attacker)
+{
+    return name + ": " + words::signed_text(hits) + " Pf" + (attacker.empty() ? "" : " (da " + attacker + ")") + ".";
+}
+
+std::string cleared_text(const std::string& name, const std::string& item)
+{
+    return name + ": tolto «" + item + "».";
+}
+
+std::string turn_text(const Fight& fight)
+{
+    const Combatant* k = fight.on_turn();
+    return k == nullptr ? std::string() : "Tocca a " + k->name + ".";
+}
+
+std::string hit_points_question(const std::optional<int>& now)
+{
+    return "Punti ferita (ora " + (now ? std::to_string(*now) : std::string("ignoti")) +
+           "; Invio: invariati, 0: ignoti)";
+}
+
+std::string initiative_question(const std::optional<int>& now)
+{
+    return "Iniziativa (ora " + (now ? std::to_string(*now) : std::string("nessuna")) +
+           "; Invio: invariata, -: nessuna)";
+}
+
+namespace {
+
+std::string_view trimmed(std::string_view t)
+{
+    const auto blank = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\r'; };
+    while (!t.empty() && blank(t.front())) {
+        t.remove_prefix(1);
+    }
+    while (!t.empty() && blank(t.back())) {
+        t.remove_suffix(1);
+    }
+    return t;
+}
+
+}  // namespace
+
+TypedSheet typed_hit_points(std::string_view typed)
+{
+    typed = trimmed(typed);
+    if (typed.empty()) {
+        return {true, false, {}, {}};
+    }
+    const auto n = parse_whole(typed, 0, most_hit_points);
+    if (!n) {
+        return {false, false, {}, "Punti ferita: un numero da 1 a " + std::to_string(most_hit_points) + ", 0 se ignoti."};
+    }
+    return {true, true, *n == 0 ? std::nullopt : std::optional<int>(static_cast<int>(*n)), {}};
+}
+
+TypedSheet typed_initiative(std::string_view typed)
+{
+    typed = trimmed(typed);
+    if (typed.empty()) {
+        return {true, false, {}, {}};
+    }
+    if (typed == "-") {
+        return {true, true, std::nullopt, {}};
+    }
+    const auto n = parse_whole(typed, -most_initiative, most_initiative, {.blanks = false, .plus = true});
+    if (!n) {
+        return {false, false, {}, "Iniziativa: un numero da -" + std::to_string(most_initiative) + " a " +
+                                      std::to_string(most_initiative) + ", - per nessuna."};
+    }
+    return {true, true, static_cast<int>(*n), {}};
+}
+
+Typed typed_damage(std::string_view typed)
+{
+    typed = trimmed(typed);
+    if (typed.starts_with('+')) {
+        typed.remove_prefix(1);
+    }
+    const auto n = parse_whole(typed, 1, 999);
+    if (!n) {
+        return {std::nullopt, "Colpi: un numero da 1 a 999."};
+    }
+    return {static_cast<int>(*n), {}};
 }
 
 std::string states_text(const Plight& c)
@@ -198,6 +372,9 @@ std::string round_text(const std::vector<RoundChange>& changes, const Fight& aft
             parts.emplace_back("finisce una penalità");
         } else if (c.penalties_over > 1) {
             parts.push_back("finiscono " + std::to_string(c.penalties_over) + " penalità");
+        }
+        for (const std::string& r : c.reminders_over) {
+            parts.push_back("finisce «" + r + "»");
         }
         if (c.died) {
             parts.emplace_back("muore");

@@ -50,9 +50,18 @@ public:
     // A roll of 1 to 100 for the chance of an effect, asked as
     // "Tiro per il 25%, arma conficcata 2 Rd".
     virtual std::optional<int> chance(const std::string& question) = 0;
+    // Who struck: one of names, a new name as clean_name gives it, or an
+    // empty name when the master leaves it unsaid. last is the attacker
+    // of the last change that named one (empty: none), which one key keeps.
+    virtual std::optional<std::string> attacker(const std::vector<std::string>& names, const std::string& last) = 0;
     // Said before the questions of a step, when the result has more than one.
     virtual void step(const std::string& title) { (void)title; }
 };
+
+// The question of the attacker, and the words of its two quick answers.
+inline constexpr std::string_view attacker_question = "Chi attacca";
+std::string keep_attacker_words(const std::string& last);  // "Invio: ancora Bruno"
+inline constexpr std::string_view unknown_attacker_words = "0: non si sa";
 
 // The dialog over a consultation: who its subject is, then the condition
 // and the chances of each step that holds, then who each other share
@@ -67,6 +76,16 @@ std::optional<std::vector<std::string>> apply_effects(Session& session, const ta
 // Whether a result has effects to apply at all.
 bool has_effects(const tables::Resolution& resolution);
 
+// Those whose hits taken have reached their hit points; and what is said
+// of each one among after that was not among before: the program marks
+// it, the manual's rule says what follows and the master decides.
+std::vector<std::string> spent_names(const Fight& fight);
+std::vector<std::string> spent_texts(const std::vector<std::string>& before, const Fight& after);
+
+// What the list of results says of a result's applications: "→ Zeth
+// (da Orm)", "→ Ugo, annullato"; empty when it was never applied.
+std::string applications_text(const std::vector<Application>& applications);
+
 // ---------------------------------------------------------------------------
 // The fight's screen and keys
 
@@ -79,9 +98,43 @@ inline constexpr std::array<std::string_view, 4> figure_heads = {"Pf", "Pf/Rd", 
 
 // A combatant's states and dying, in words: "a terra, muore tra 3 Rd";
 // and the same as its items, "a terra" and "muore tra 3 Rd", for a
-// screen that breaks them over lines.
+// screen that breaks them over lines. The items are those of items_of:
+// states, dying, timed penalties and reminders.
 std::string states_text(const Plight& condition);
 std::vector<std::string> states_items(const Plight& condition);
+
+// The same for a combatant, its hit points spent first ("Pf finiti").
+inline constexpr std::string_view spent_word = "Pf finiti";
+std::vector<std::string> combatant_items(const Combatant& combatant);
+
+// The hits taken, against the hit points where they are known: "13/40";
+// and what is left, "27" (nothing when they are unknown).
+std::string hits_text(const Combatant& combatant);
+std::string left_text(const Combatant& combatant);
+
+// What a change of a combatant's own figures, a blow, an item taken off
+// and the turn say: "Thorg: 40 Pf, iniziativa 12.", "Thorg: +7 Pf (da
+// Bruno).", "Thorg: tolto «a terra».", "Tocca a Bruno."
+std::string sheet_text(const std::string& name, const Combatant* now);
+std::string damage_text(const std::string& name, int hits, const std::string& attacker);
+std::string cleared_text(const std::string& name, const std::string& item);
+std::string turn_text(const Fight& fight);
+
+// The questions of a combatant's own figures, with the value now:
+// "Punti ferita (ora 40; Invio: invariati, 0: ignoti)".
+std::string hit_points_question(const std::optional<int>& now);
+std::string initiative_question(const std::optional<int>& now);
+// What those answers give: unchanged (nothing typed), unknown ("0" for
+// hit points, "-" for initiative), or a value; or why they are refused.
+struct TypedSheet {
+    bool ok = false;
+    bool sets = false;
+    std::optional<int> value;
+    std::string refusal;
+};
+TypedSheet typed_hit_points(std::string_view typed);
+TypedSheet typed_initiative(std::string_view typed);
+
 
 // What a next round did, read from the fight after it: "Round 2. Thorg:
 // +2 Pf, stordito ancora 1 Rd." for each one it changed or who is still
@@ -133,6 +186,10 @@ struct Typed {
     std::string refusal;
 };
 Typed typed_figure(const Figure& figure, int now, std::string_view typed);
+
+// The hits of an ordinary blow typed by the master, 1 to 999; or why refused.
+inline constexpr std::string_view damage_question = "Colpi (Pf)";
+Typed typed_damage(std::string_view typed);
 
 // A condition's figures, in that order.
 Figures figures_of(const Plight& condition);

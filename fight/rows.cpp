@@ -65,7 +65,7 @@ Share& share_of(std::vector<Share>& shares, Who who, bool failure)
             return s;
         }
     }
-    shares.push_back({who, failure && who == Who::subject, {}, {}});
+    shares.push_back({who, failure && who == Who::subject, {}});
     return shares.back();
 }
 
@@ -186,15 +186,36 @@ std::string condition_question(const tables::Condition& condition, bool failure)
     return who + ": " + std::string(condition.holds) + "?";
 }
 
-bool add_effect(const tables::Effect& e, Plight& c)
+Reminder reminder_of(const tables::Effect& e)
 {
     using tables::Kind;
+    // What lasts rounds is counted: its words without them, and one more
+    // round for one that starts in the next.
+    if (in_rounds(e.lasts)) {
+        tables::Effect bare = e;
+        bare.lasts = {};
+        bare.starts = tables::Start::now;
+        std::string text = e.kind == Kind::spell_delayed ? "incantesimo ritardato" : words::effect_text(bare);
+        return {std::move(text), e.lasts.count + (e.starts == tables::Start::next_round ? 1 : 0)};
+    }
+    // Losing the action or the round is over at the next round.
+    if (e.kind == Kind::action_lost && e.lasts.kind == Duration::unstated) {
+        return {words::effect_text(e), 1};
+    }
+    return {words::effect_text(e), 0};
+}
+
+void add_effect(const tables::Effect& e, Plight& c)
+{
+    using tables::Kind;
+    // A state for a stated time is kept in its words ("privo di sensi 4 ore").
+    const bool unstated = e.lasts.kind == Duration::unstated;
     switch (e.kind) {
-    case Kind::hits: c.hits += e.amount; return true;
+    case Kind::hits: c.hits += e.amount; return;
     case Kind::per_round:
         // Bleeding counts from the next round on, whenever it starts.
         c.bleeding.push_back({e.amount, 0, fight_rounds(e.lasts)});
-        return true;
+        return;
     case Kind::penalty: {
         // One that starts in the next round is there from now on, and one
         // round longer, so that it holds through the rounds it is meant for.
@@ -203,34 +224,46 @@ bool add_effect(const tables::Effect& e, Plight& c)
             ++lasts;
         }
         c.penalties.push_back({e.amount, lasts});
-        return true;
+        return;
     }
     case Kind::stun:
         if (!in_rounds(e.lasts)) {
-            return false;
+            break;
         }
         c.stun += e.lasts.count;
-        return true;
-    case Kind::down: c.set(State::down); return true;
-    case Kind::unconscious: c.set(State::unconscious); return true;
-    case Kind::coma: c.set(State::coma); return true;
-    case Kind::paralysed: c.set(State::paralysed); return true;
-    case Kind::eye_lost: c.set(State::eye_lost); return true;
-    case Kind::limb_lost: c.set(State::limb_lost); return true;
+        return;
+    case Kind::down: c.set(State::down); return;
+    case Kind::unconscious:
+        if (!unstated) {
+            break;
+        }
+        c.set(State::unconscious);
+        return;
+    case Kind::coma:
+        if (!unstated) {
+            break;
+        }
+        c.set(State::coma);
+        return;
+    case Kind::paralysed: c.set(State::paralysed); return;
+    case Kind::eye_lost: c.set(State::eye_lost); return;
+    case Kind::limb_lost: c.set(State::limb_lost); return;
     case Kind::disarmed:
-    case Kind::weapon_dropped: c.set(State::disarmed); return true;
+    case Kind::weapon_dropped: c.set(State::disarmed); return;
     case Kind::dies:
-        if (e.lasts.kind == Duration::unstated) {
+        if (unstated) {
             c.set(State::dead);
-            return true;
+            return;
         }
         if (!in_rounds(e.lasts)) {
-            return false;
+            break;
         }
         c.dying = c.dying == 0 ? e.lasts.count : std::min<int>(c.dying, e.lasts.count);
-        return true;
-    default: return false;
+        return;
+    case Kind::none: return;
+    default: break;
     }
+    c.reminders.push_back(reminder_of(e));
 }
 
 std::vector<Share> shares_of(const std::vector<Step>& steps, const std::vector<Answer>& answers)
@@ -261,10 +294,7 @@ std::vector<Share> shares_of(const std::vector<Step>& steps, const std::vector<A
             if (who == Who::nearest_object) {
                 continue;
             }
-            Share& s = share_of(shares, who, step.failure);
-            if (!add_effect(e, s.adds)) {
-                s.untracked.push_back(words::effect_text(e));
-            }
+            add_effect(e, share_of(shares, who, step.failure).adds);
         }
     }
     return shares;
@@ -300,6 +330,9 @@ std::string condition_text(const Plight& c)
     }
     if (c.dying > 0) {
         parts.push_back("muore tra " + std::to_string(c.dying) + " Rd");
+    }
+    for (const Reminder& r : c.reminders) {
+        parts.push_back(reminder_text(r));
     }
     std::string text;
     for (const std::string& p : parts) {

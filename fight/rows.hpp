@@ -66,8 +66,7 @@ std::string role_words(tables::Who who, bool failure);
 struct Share {
     tables::Who who = tables::Who::subject;
     bool failure = false;                // its words: the one who failed rather than the target
-    Plight adds{};
-    std::vector<std::string> untracked{};  // effects that the fight does not count, in short words
+    Plight adds{};  // the effects that the fight does not count among its reminders
 
     bool counts() const { return !(adds == Plight{}); }
 };
@@ -77,10 +76,14 @@ struct Share {
 // The subject's share comes first; one share for each other one named.
 std::vector<Share> shares_of(const std::vector<Step>& steps, const std::vector<Answer>& answers);
 
-// Adds one effect to a condition; false, and nothing added, for an effect
-// that the fight does not count (a manoeuvre penalty, a broken weapon, a
-// stun measured in hours).
-bool add_effect(const tables::Effect& effect, Plight& condition);
+// Adds one effect to a condition; one that the fight does not count (a
+// manoeuvre penalty, a broken weapon, a stun measured in hours, a state
+// for a stated time) becomes a reminder in its words.
+void add_effect(const tables::Effect& effect, Plight& condition);
+
+// The reminder that an effect the fight does not count leaves: its words,
+// and the rounds it lasts where it lasts rounds ("arma conficcata", 2).
+Reminder reminder_of(const tables::Effect& effect);
 
 // A condition in short words, as the screen says what was applied:
 // "+12 Pf · 2 Pf/Rd · stordito 3 Rd · -20 (2 Rd) · a terra · muore tra 6 Rd".

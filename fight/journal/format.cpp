@@ -28,7 +28,7 @@ struct KindName {
     std::string_view word;
 };
 
-constexpr std::array<KindName, 7> kind_names = {{
+constexpr std::array<KindName, 11> kind_names = {{
     {EntryKind::start, "inizio"},
     {EntryKind::result, "risultato"},
     {EntryKind::effects, "effetti"},
@@ -36,6 +36,10 @@ constexpr std::array<KindName, 7> kind_names = {{
     {EntryKind::by_hand, "a mano"},
     {EntryKind::removal, "tolto"},
     {EntryKind::undo, "annulla"},
+    {EntryKind::combatant, "combattente"},
+    {EntryKind::damage, "danno"},
+    {EntryKind::cleared, "cancella"},
+    {EntryKind::turn, "turno"},
 }};
 
 // The CRC-32 of zlib and PNG (reflected polynomial 0xEDB88320), eight

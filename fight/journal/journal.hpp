@@ -39,6 +39,10 @@ enum class EntryKind {
     by_hand,   // "a mano": a combatant's figures set by hand
     removal,   // "tolto": a combatant taken out of the fight
     undo,      // "annulla": the last change taken back
+    combatant, // "combattente": a combatant entered, its hit points or initiative set
+    damage,    // "danno": the hits of an ordinary blow
+    cleared,   // "cancella": a state or a reminder taken off a combatant
+    turn,      // "turno": whose action it is
     unknown,   // a word this program does not know: kept, not acted on
 };
 

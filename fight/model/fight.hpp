@@ -42,6 +42,21 @@ inline constexpr int state_count = 8;
 // The word of a state, as the journal and the screen write it: "a terra".
 std::string_view state_word(State state);
 
+// What a row gives that the fight does not count, kept on the combatant in
+// its words until the master takes it off: "privo di sensi 4 ore", "arma
+// conficcata". One that lasts rounds is counted down by the next round and
+// goes when they are over (0: it stays).
+struct Reminder {
+    std::string text{};
+    int rounds = 0;
+
+    bool operator==(const Reminder&) const = default;
+};
+
+// A reminder in words, with the rounds it has left: "arma conficcata per
+// 2 Rd"; one whose words name a round already ("perde il Rd") alone.
+std::string reminder_text(const Reminder& reminder);
+
 // What weighs on a combatant; the same figures are what an effect adds.
 struct Plight {
     int hits = 0;                     // hits taken
@@ -50,6 +65,7 @@ struct Plight {
     std::vector<Penalty> penalties{};
     std::uint16_t states = 0;         // one bit per State
     int dying = 0;                    // dies when these rounds are over; 0 not dying
+    std::vector<Reminder> reminders{};
 
     bool has(State s) const { return (states & bit(s)) != 0; }
     void set(State s) { states = static_cast<std::uint16_t>(states | bit(s)); }
@@ -61,18 +77,59 @@ struct Plight {
     bool operator==(const Plight&) const = default;
 };
 
+// The most hit points and the widest initiative the master can give.
+inline constexpr int most_hit_points = 9999;
+inline constexpr int most_initiative = 999;
+
 struct Combatant {
     std::string name{};
     Plight condition;
+    std::optional<int> hit_points{};  // the master's figure; none: unknown
+    std::optional<int> initiative{};  // none: acts after those who have one
+
+    // The hits taken have reached the hit points: what follows is the
+    // manual's rule, which the master applies.
+    bool spent() const { return hit_points && condition.hits >= *hit_points; }
+    // The hit points left, when they are known (below 0 past them).
+    std::optional<int> left() const
+    {
+        return hit_points ? std::optional<int>(*hit_points - condition.hits) : std::nullopt;
+    }
 
     bool operator==(const Combatant&) const = default;
 };
 
+// A combatant's own figures as the master types them. A field that is not
+// set keeps what the combatant has; one set to none makes it unknown.
+struct Sheet {
+    bool sets_hit_points = false;
+    std::optional<int> hit_points{};
+    bool sets_initiative = false;
+    std::optional<int> initiative{};
+
+    bool operator==(const Sheet&) const = default;
+};
+
 // What one combatant takes from a consultation, its effects resolved, named
-// as the master typed it.
+// as the master typed it; by whom, when the master said it, and from which
+// result (its entry's number; 0 none).
 struct Applied {
     std::string target;
     Plight adds;
+    std::string attacker{};
+    int result = 0;
+};
+
+// One application of a result's effects to a combatant, as the journal
+// keeps it, and whether undo has taken it back since.
+struct Application {
+    int result = 0;
+    int change = 0;  // the number of the entry that applied it
+    std::string target;
+    std::string attacker;  // empty: not said
+    bool undone = false;
+
+    bool operator==(const Application&) const = default;
 };
 
 // What a next round did to one combatant.
@@ -84,6 +141,7 @@ struct RoundChange {
     int bleeding_over = 0;     // bleedings that stopped
     int dies_in = 0;           // rounds of dying still left, when counting down
     bool died = false;         // the rounds of dying were over
+    std::vector<std::string> reminders_over{};  // reminders whose rounds were over
 
     bool operator==(const RoundChange&) const = default;
 };
@@ -109,7 +167,23 @@ class Fight {
 public:
     int round() const { return round_; }
     const std::vector<Combatant>& combatants() const { return combatants_; }
+    // In the order of action: those with an initiative first, the highest
+    // first, then the others in the order they came into the fight.
     const Combatant* find(std::string_view name) const;
+
+    // The one whose action it is: none until an initiative is given or
+    // the turn is passed; at a new round, the first of the order.
+    const Combatant* on_turn() const;
+    // The one who acts after the one on turn (the dead are passed over);
+    // none when that one is the last of the round.
+    const Combatant* next_on_turn() const;
+
+    // Every application of a result made in this game session, in order,
+    // undone ones marked; and those of one result.
+    const std::vector<Application>& applications() const { return applications_; }
+    std::vector<Application> applications_of(int result) const;
+    // The attacker of the last application still standing that named one.
+    std::string last_attacker() const;
 
     // Brings the fight up to date with a journal's entry; a result or the
     // start of the session changes nothing. False, and nothing changed, for
@@ -132,42 +206,74 @@ public:
 
     bool operator==(const Fight& other) const
     {
-        return round_ == other.round_ && combatants_ == other.combatants_;
+        return round_ == other.round_ && combatants_ == other.combatants_ && on_turn_name() == other.on_turn_name();
     }
 
 private:
+    std::string on_turn_name() const;
     // A change still standing, as its entry gave it.
     struct Change {
         int number = 0;
         EntryKind kind = EntryKind::unknown;
         std::string program;
-        std::string name;  // effects, figures by hand, removal
-        Plight c;       // effects, figures by hand
+        std::string name;  // whom it changes (the one on turn, for a turn)
+        Plight c;          // effects, figures by hand, damage, what is cleared
+        Sheet sheet;       // a combatant's figures, figures by hand
+        std::string attacker;
+        int result = 0;
     };
     // The fight as it was once depth changes stood.
     struct Copy {
         std::size_t depth = 0;
         int round = 1;
+        std::string turn;
+        bool turned = false;
         std::vector<Combatant> combatants;
     };
 
     Combatant& combatant(const std::string& name);
     void apply(const Change& change);
+    void put_in_order();
+    bool standing(int number) const;
+    bool read(const Entry& entry, Change& change, std::string& note) const;
     std::vector<RoundChange> next_round(bool told);
     void keep_copies();
     void undo_last();
 
     int round_ = 1;
+    std::string turn_;     // the one on turn; empty: the first of the order
+    bool turned_ = false;  // the turn has been passed in this fight
     std::vector<Combatant> combatants_;
+    std::vector<Application> applications_;
     std::vector<Change> standing_;
     std::vector<Copy> copies_;  // by depth, oldest first
 };
 
-// The lines of a change's entry, which read back as the change.
-std::vector<std::string> effects_lines(const std::string& name, const Plight& c);
+// The lines of a change's entry, which read back as the change: whom it
+// changes, then what (and, for an application, by whom and from which
+// result; for figures by hand, the combatant's own figures).
+std::vector<std::string> effects_lines(const std::string& name, const Plight& c, const std::string& attacker = {},
+                                       int result = 0, const Sheet& sheet = {});
 
 // The reading of those lines; false when they are not such lines.
 bool read_condition_lines(const std::vector<std::string>& lines, std::string& name, Plight& c);
+struct ChangeLines {
+    std::string name;
+    Plight c;
+    std::string attacker;
+    int result = 0;
+    Sheet sheet;
+};
+bool read_change_lines(const std::vector<std::string>& lines, ChangeLines& change);
+
+// What the state column shows of a combatant, each item as it can be
+// taken off: its states, dying, timed penalties, reminders; the words of
+// each, and the plight holding that item alone (what clearing it takes).
+struct Item {
+    std::string text;
+    Plight alone;
+};
+std::vector<Item> items_of(const Plight& condition);
 
 // A game session: its journal and the fight it gives, kept together. The
 // fight takes every entry as the journal reads or writes it. Every change
@@ -184,8 +290,11 @@ public:
     // The fight as last read, without reading the journal.
     const Fight& known() const { return fight_; }
 
-    // A consultation's result, its lines as the screen showed them.
+    // A consultation's result, its lines as the screen showed them. Its
+    // entry's number is then the last result recorded, which an
+    // application names.
     Status record(const std::vector<std::string>& lines);
+    int last_recorded() const { return last_recorded_; }
 
     // Applies resolved effects to a combatant, added by name if new. A name
     // that clean_name refuses is refused here: Failure::other.
@@ -194,8 +303,22 @@ public:
     // Goes to the next round; changes gets what it did.
     Status next_round(std::vector<RoundChange>& changes);
 
-    // Sets a combatant's figures by hand.
-    Status set(const std::string& name, const Plight& condition);
+    // Sets a combatant's figures by hand, its own figures with them.
+    Status set(const std::string& name, const Plight& condition, const Sheet& sheet = {});
+
+    // Enters a combatant, or sets its hit points or initiative. A name that
+    // clean_name refuses, or a figure out of range: Failure::other.
+    Status enter(const std::string& name, const Sheet& sheet);
+
+    // The hits of an ordinary blow, by the attacker if said.
+    Status damage(const std::string& name, int hits, const std::string& attacker = {});
+
+    // Takes an item off a combatant, as items_of gives it.
+    Status clear(const std::string& name, const Item& item);
+
+    // Passes the turn to the next in the order; after the last, the next
+    // round comes, and changes gets what it did (round is then true).
+    Status pass_turn(bool& round, std::vector<RoundChange>& changes);
 
     // Takes a combatant out of the fight. Failure::missing when no such one.
     Status remove(const std::string& name);
@@ -214,6 +337,7 @@ public:
 
 private:
     Fight fight_;
+    int last_recorded_ = 0;
     std::vector<std::string> notes_;
     Journal journal_;
 };

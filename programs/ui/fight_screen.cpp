@@ -77,6 +77,34 @@ public:
         return roll->value;
     }
 
+    // Who struck, on a list whose first two choices keep the last attacker
+    // and leave it unsaid, each one key.
+    std::optional<std::string> attacker(const std::vector<std::string>& names, const std::string& last) override
+    {
+        con::print("\n");
+        std::vector<std::string> items;
+        std::vector<std::string> picks;
+        if (!last.empty()) {
+            items.push_back("Ancora " + clipped(last, 40));
+            picks.push_back(last);
+        }
+        items.emplace_back("Non si sa");
+        picks.emplace_back();
+        for (const std::string& n : names) {
+            items.push_back(clipped(n, 40));
+            picks.push_back(n);
+        }
+        items.emplace_back(fight::another_name);
+        const auto n = choose_in_pages(fight::applying_title, std::string(fight::attacker_question) + ":", items);
+        if (!n) {
+            return std::nullopt;
+        }
+        if (static_cast<std::size_t>(*n) <= picks.size()) {
+            return picks[static_cast<std::size_t>(*n - 1)];
+        }
+        return ask_text(std::string(fight::name_question) + " (l'attaccante):", fight::name_refusal(), typed_name);
+    }
+
     void step(const std::string& title) override { con::print("\n" + below_line(title)); }
 
 private:

@@ -293,14 +293,30 @@ TEST(Fight, UndoGivesWhatTheStandingChangesGive)
                 standing.pop_back();
             }
         } else {
-            if (pick < 40) {
+            if (pick < 25) {
                 ASSERT_TRUE(s.next_round(changes));
+            } else if (pick < 40) {
+                bool round = false;
+                ASSERT_TRUE(s.pass_turn(round, changes));
+                if (s.known().combatants().empty()) {
+                    continue;
+                }
             } else if (pick < 80) {
                 const int n = static_cast<int>(next() % 7);
                 ASSERT_TRUE(s.apply({name, {.hits = n, .bleeding = {{n % 3, n % 2, n % 4}}, .stun = n % 3,
                                             .penalties = {{-5 * n, n % 5}}, .dying = n == 6 ? 4 : 0}}));
-            } else if (pick < 90) {
-                ASSERT_TRUE(s.set(name, {.hits = static_cast<int>(next() % 20)}));
+            } else if (pick < 84) {
+                ASSERT_TRUE(s.set(name, {.hits = static_cast<int>(next() % 20),
+                                         .reminders = {{"arma conficcata", static_cast<int>(next() % 3)}}}));
+            } else if (pick < 86) {
+                const int n = static_cast<int>(next() % 30);
+                ASSERT_TRUE(s.enter(name, {true, n == 0 ? std::nullopt : std::optional<int>(n), n % 4 != 0,
+                                           n % 5 == 0 ? std::nullopt : std::optional<int>(n % 7)}));
+            } else if (pick < 89) {
+                ASSERT_TRUE(s.damage(name, static_cast<int>(next() % 9) + 1, names[next() % 5]));
+            } else if (pick < 92 && s.known().find(name) != nullptr &&
+                       !items_of(s.known().find(name)->condition).empty()) {
+                ASSERT_TRUE(s.clear(name, items_of(s.known().find(name)->condition).back()));
             } else if (s.known().find(name) != nullptr) {
                 ASSERT_TRUE(s.remove(name));
             } else {

@@ -52,6 +52,23 @@ public:
         return a ? std::optional<int>(std::stoi(*a)) : std::nullopt;
     }
 
+    // "-" leaves the attacker unsaid, "=" keeps the last one.
+    std::optional<std::string> attacker(const std::vector<std::string>& names, const std::string& last) override
+    {
+        std::string offered;
+        for (const std::string& n : names) {
+            offered += (offered.empty() ? "" : ", ") + n;
+        }
+        asked.push_back("attaccante [" + offered + "]" + (last.empty() ? "" : " ultimo " + last));
+        auto a = next();
+        if (a == "-") {
+            a = "";
+        } else if (a == "=") {
+            a = last;
+        }
+        return a;
+    }
+
     void step(const std::string& title) override { asked.push_back("passo " + title); }
 
     std::vector<std::string> asked;
@@ -93,41 +110,48 @@ std::vector<ApplyCase> apply_cases()
     const auto fumble = tables::resolve_failure(tables::melee_failure, 0, fixed_dice({100}));
     const std::string chance = "Tiro per il 25%, arma conficcata 2 Rd";
     return {
-        {"ChanceComes", slash, {}, {"Zeth", "10"}, {"nome il bersaglio []", "tiro " + chance},
+        // The weapon sticks in the attacker, who was named: it goes to them.
+        {"ChanceComes", slash, {}, {"Zeth", "Orm", "10"}, {"nome il bersaglio []", "attaccante []", "tiro " + chance},
          std::vector<std::string>{"Tiro 10 per il 25%, arma conficcata 2 Rd: avviene.", "Applicato a Zeth: morto.",
-                                  "Da tenere a mente (l'attaccante): arma conficcata 2 Rd."},
-         {"Zeth"}},
+                                  "Applicato a Orm: arma conficcata per 2 Rd."},
+         {"Zeth", "Orm"}},
         // A roll of the chance itself still comes: "at most" the percentage.
-        {"ChanceComesAtItsPercentage", slash, {}, {"Zeth", "25"}, {"nome il bersaglio []", "tiro " + chance},
+        // The attacker left unsaid: the share on the attacker asks for its name.
+        {"ChanceComesAtItsPercentage", slash, {}, {"Zeth", "-", "25", "Ugo"},
+         {"nome il bersaglio []", "attaccante []", "tiro " + chance, "nome l'attaccante [Zeth]"},
          std::vector<std::string>{"Tiro 25 per il 25%, arma conficcata 2 Rd: avviene.", "Applicato a Zeth: morto.",
-                                  "Da tenere a mente (l'attaccante): arma conficcata 2 Rd."},
-         {"Zeth"}},
-        {"ChanceDoesNotCome", slash, {"Orm"}, {"Zeth", "26"}, {"nome il bersaglio [Orm]", "tiro " + chance},
+                                  "Applicato a Ugo: arma conficcata per 2 Rd."},
+         {"Zeth", "Ugo"}},
+        {"ChanceDoesNotCome", slash, {"Orm"}, {"Zeth", "Orm", "26"},
+         {"nome il bersaglio [Orm]", "attaccante [Orm]", "tiro " + chance},
          std::vector<std::string>{"Tiro 26 per il 25%, arma conficcata 2 Rd: non avviene.", "Applicato a Zeth: morto."},
          {"Orm", "Zeth"}},
         // Left at the roll: nothing applied, not even the name.
-        {"LeftAtTheChance", slash, {}, {"Zeth"}, {"nome il bersaglio []", "tiro " + chance}, std::nullopt, {}},
-        {"ChestBareThenTheHelmet", grapple, {}, {"Thorg", "n", "s"},
-         {"nome il bersaglio []", "passo Critico da presa 'E'", "condizione Il bersaglio ha il torace protetto?",
-          "passo Critico da impatto 'D'", "condizione Il bersaglio porta l'elmo?"},
-         std::vector<std::string>{"Applicato a Thorg: +30 Pf · stordito 26 Rd · a terra · occhio perso.",
-                                  "Da tenere a mente (Thorg): arma spezzata."},
+        {"LeftAtTheChance", slash, {}, {"Zeth", "-"}, {"nome il bersaglio []", "attaccante []", "tiro " + chance},
+         std::nullopt, {}},
+        {"LeftAtTheAttacker", slash, {}, {"Zeth"}, {"nome il bersaglio []", "attaccante []"}, std::nullopt, {}},
+        {"ChestBareThenTheHelmet", grapple, {}, {"Thorg", "-", "n", "s"},
+         {"nome il bersaglio []", "attaccante []", "passo Critico da presa 'E'",
+          "condizione Il bersaglio ha il torace protetto?", "passo Critico da impatto 'D'",
+          "condizione Il bersaglio porta l'elmo?"},
+         std::vector<std::string>{"Applicato a Thorg: +30 Pf · stordito 26 Rd · a terra · occhio perso · arma spezzata."},
          {"Thorg"}},
         // With the chest covered the impact does not follow: nothing is asked of it.
-        {"ChestCovered", grapple, {}, {"Thorg", "s"},
-         {"nome il bersaglio []", "passo Critico da presa 'E'", "condizione Il bersaglio ha il torace protetto?"},
-         std::vector<std::string>{"Applicato a Thorg: stordito 2 Rd · a terra.",
-                                  "Da tenere a mente (Thorg): arma spezzata."},
-         {"Thorg"}},
-        // The opponent is asked for after the one who failed, who is offered.
+        {"ChestCovered", grapple, {}, {"Thorg", "-", "s"},
+         {"nome il bersaglio []", "attaccante []", "passo Critico da presa 'E'",
+          "condizione Il bersaglio ha il torace protetto?"},
+         std::vector<std::string>{"Applicato a Thorg: stordito 2 Rd · a terra · arma spezzata."}, {"Thorg"}},
+        // The opponent is asked for after the one who failed, who is offered;
+        // a failure asks for no attacker.
         {"OpponentAfterTheOneWhoFailed", fumble, {"Zeth"}, {"Orm", "Ugo"},
          {"nome chi ha fallito [Zeth]", "nome l'avversario [Zeth, Orm]"},
          std::vector<std::string>{"Applicato a Orm: -60 all'attività.", "Applicato a Ugo: stordito 3 Rd."},
          {"Zeth", "Orm", "Ugo"}},
         {"LeftAtTheOpponent", fumble, {}, {"Orm"}, {"nome chi ha fallito []", "nome l'avversario [Orm]"},
          std::nullopt, {}},
-        {"RowWithNoEffect", tables::resolve_critical(tables::Critical::impact, 1, fixed_dice({2})), {}, {"Thorg"},
-         {"nome il bersaglio []"}, std::vector<std::string>{"Nessun effetto da applicare: nulla è cambiato."}, {}},
+        {"RowWithNoEffect", tables::resolve_critical(tables::Critical::impact, 1, fixed_dice({2})), {}, {"Thorg", "-"},
+         {"nome il bersaglio []", "attaccante []"},
+         std::vector<std::string>{"Nessun effetto da applicare: nulla è cambiato."}, {}},
         {"NoStepAtAll", tables::Resolution{}, {}, {}, {},
          std::vector<std::string>{"Questo risultato non ha effetti da applicare."}, {}},
     };

@@ -61,9 +61,10 @@ std::vector<Case> cases()
         covered.set(State::down);
         c.push_back({"GrappleWithChestCovered", r, {{true, {}}, {false, {}}}, covered, Who::subject, {},
                      {"arma spezzata"}});
-        Plight bare = with_states(Plight{.hits = 30, .stun = 26}, {State::down, State::eye_lost, State::coma});
+        // The coma lasts a month: kept in its words.
+        Plight bare = with_states(Plight{.hits = 30, .stun = 26}, {State::down, State::eye_lost});
         c.push_back({"GrappleBareChestThenImpactWithoutHelmet", r, {{false, {}}, {false, {}}}, bare, Who::subject, {},
-                     {"arma spezzata"}});
+                     {"arma spezzata", "coma 1 mese"}});
         Plight helmet = with_states(Plight{.hits = 30, .stun = 26}, {State::down, State::eye_lost});
         c.push_back({"GrappleBareChestThenImpactWithHelmet", r, {{false, {}}, {true, {}}}, helmet, Who::subject, {},
                      {"arma spezzata"}});
@@ -75,7 +76,7 @@ std::vector<Case> cases()
         r.criticals.push_back({{}, s});
         const Plight dead = with_states({}, {State::dead});
         c.push_back({"SlashKillsAndTheWeaponSticks", r, {{false, {true}}}, dead, Who::attacker, {},
-                     {"arma conficcata 2 Rd"}});
+                     {"arma conficcata per 2 Rd"}});
         c.push_back({"SlashKillsAndTheWeaponComesFree", r, {{false, {false}}}, dead});
     }
     // A melee fumble that stuns the opponent and weighs on the one who failed.
@@ -103,13 +104,26 @@ TEST_P(Shares, FallOnWhomTheRowsName)
     const auto shares = fight::shares_of(steps, k.answers);
     ASSERT_FALSE(shares.empty());
     EXPECT_EQ(shares[0].who, Who::subject);
-    EXPECT_EQ(shares[0].adds, k.subject) << fight::condition_text(shares[0].adds);
-    std::vector<std::string> untracked = shares[0].untracked;
+    Plight subject = shares[0].adds;
+    subject.reminders.clear();
+    EXPECT_EQ(subject, k.subject) << fight::condition_text(shares[0].adds);
+    const auto texts = [](const Plight& p) {
+        std::vector<std::string> out;
+        for (const fight::Reminder& r : p.reminders) {
+            out.push_back(fight::reminder_text(r));
+        }
+        return out;
+    };
+    std::vector<std::string> untracked = texts(shares[0].adds);
     if (k.other != Who::subject) {
         ASSERT_EQ(shares.size(), 2u);
         EXPECT_EQ(shares[1].who, k.other);
-        EXPECT_EQ(shares[1].adds, k.other_adds) << fight::condition_text(shares[1].adds);
-        untracked.insert(untracked.end(), shares[1].untracked.begin(), shares[1].untracked.end());
+        Plight other = shares[1].adds;
+        for (const std::string& t : texts(other)) {
+            untracked.push_back(t);
+        }
+        other.reminders.clear();
+        EXPECT_EQ(other, k.other_adds) << fight::condition_text(shares[1].adds);
     } else {
         EXPECT_EQ(shares.size(), 1u);
     }
@@ -169,17 +183,29 @@ TEST(Questions, NameWhomTheyAreAbout)
     EXPECT_EQ(fight::condition_question({"al buio", "alla luce"}, false), "Il bersaglio: al buio?");
 }
 
-// Durations the fight cannot count in rounds are not taken as figures.
+// Durations the fight cannot count in rounds are kept in their words, as
+// reminders; those in rounds are counted, by the figures or the reminder.
 TEST(Effects, OnlyRoundsAreCounted)
 {
+    using tables::Effect;
     Plight c;
-    EXPECT_FALSE(fight::add_effect(tables::stunned(tables::hours(1)), c));
-    EXPECT_TRUE(fight::add_effect(tables::stunned_rounds(3), c));
-    EXPECT_TRUE(fight::add_effect(tables::dies_in(tables::rounds(6)), c));
-    EXPECT_TRUE(fight::add_effect(tables::dies_in(tables::rounds(4)), c));
-    EXPECT_TRUE(fight::add_effect(tables::penalty(-20).lasting(tables::days(2)), c));
-    EXPECT_EQ(c, (Plight{.stun = 3, .penalties = {{-20, 0}}, .dying = 4}));
-    EXPECT_EQ(fight::condition_text(c), "stordito 3 Rd · -20 all'attività · muore tra 4 Rd");
+    for (const Effect& e : {tables::stunned(tables::hours(1)), tables::stunned_rounds(3),
+                            tables::dies_in(tables::rounds(6)), tables::dies_in(tables::rounds(4)),
+                            tables::penalty(-20).lasting(tables::days(2)), tables::unconscious(tables::hours(4)),
+                            tables::coma(tables::months(1)), tables::unconscious(),
+                            tables::weapon_stuck(tables::rounds(2)),
+                            tables::manoeuvre_penalty(-20).lasting(tables::rounds(2)).next_round(),
+                            tables::effect(tables::Kind::action_lost)}) {
+        fight::add_effect(e, c);
+    }
+    Plight want{.stun = 3, .penalties = {{-20, 0}}, .dying = 4};
+    want.set(State::unconscious);
+    want.reminders = {{"stordito 1 ora", 0},     {"privo di sensi 4 ore", 0}, {"coma 1 mese", 0},
+                      {"arma conficcata", 2},   {"-20 alle manovre", 3},     {"perde il Rd", 1}};
+    EXPECT_EQ(c, want) << fight::condition_text(c);
+    EXPECT_EQ(fight::condition_text(c),
+              "stordito 3 Rd · -20 all'attività · privo di sensi · muore tra 4 Rd · stordito 1 ora · privo di sensi 4 "
+              "ore · coma 1 mese · arma conficcata per 2 Rd · -20 alle manovre per 3 Rd · perde il Rd");
 }
 
 }  // namespace

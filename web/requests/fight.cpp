@@ -116,6 +116,39 @@ public:
         return std::nullopt;
     }
 
+    // Who struck: "k" keeps the last attacker, "x" leaves it unsaid, "cN"
+    // one of the names by its number, "nNAME" a new name.
+    std::optional<std::string> attacker(const std::vector<std::string>& names, const std::string& last) override
+    {
+        const auto word = next();
+        if ((word == "k" && !last.empty()) || word == "x") {
+            taken_.push_back(*word);
+            return *word == "k" ? last : std::string();
+        }
+        if (word && word->size() > 1 && word->front() == 'c') {
+            const auto n = whole(std::string_view(*word).substr(1));
+            if (n && *n >= 1 && *n <= static_cast<int>(names.size())) {
+                taken_.push_back(*word);
+                return names[static_cast<std::size_t>(*n - 1)];
+            }
+            error_ = "Scelta non valida.";
+        } else if (word && !word->empty() && word->front() == 'n') {
+            const std::string clean = fight::clean_name(std::string_view(*word).substr(1));
+            if (!clean.empty()) {
+                taken_.push_back("n" + clean);
+                return clean;
+            }
+            error_ = fight::name_refusal();
+        } else if (word) {
+            error_ = "Scelta non valida.";
+        }
+        question_ = Question{"attaccante", std::string(fight::attacker_question), names};
+        last_ = last;
+        return std::nullopt;
+    }
+
+    const std::string& last() const { return last_; }
+
     // "c1" yes, "c2" no.
     std::optional<bool> condition(const std::string& question) override
     {
@@ -163,6 +196,7 @@ public:
 
 private:
     std::optional<Question> question_;
+    std::string last_;
 };
 
 // A journal file opened on the page becomes the newest game session: a
@@ -341,9 +375,12 @@ std::string apply(const std::vector<std::string>& a)
         // which, and how long a name can be.
         const Question& q = *questions.question();
         ask.open_object().key("kind").string(q.kind).key("label").string(q.label).key("items").strings(q.items);
-        if (q.kind == "nome") {
-            ask.key("typed").string(q.items.empty() ? fight::name_question : fight::another_name);
+        if (q.kind == "nome" || q.kind == "attaccante") {
+            ask.key("typed").string(q.items.empty() && q.kind == "nome" ? fight::name_question : fight::another_name);
             ask.key("longest").number(static_cast<long>(fight::name_length));
+        }
+        if (q.kind == "attaccante") {
+            ask.key("last").string(questions.last()).key("unknown").string("Non si sa");
         }
         ask.close_object();
     }
