@@ -80,6 +80,8 @@ bool has_effects(const tables::Resolution& resolution) { return !steps_of(resolu
 
 std::string keep_attacker_words(const std::string& last) { return "Invio: ancora " + last; }
 
+std::string again_attacker_words(const std::string& last) { return "Ancora " + last; }
+
 std::vector<std::string> spent_names(const Fight& fight)
 {
     std::vector<std::string> names;
@@ -222,6 +224,17 @@ std::vector<std::string> combatant_items(const Combatant& k)
         items.insert(items.begin(), std::string(spent_word));
     }
     return items;
+}
+
+std::array<std::string, 6> table_cells(const Combatant& k)
+{
+    const Plight& c = k.condition;
+    return {hits_text(k),
+            k.hit_points ? left_text(k) : std::string("?"),
+            std::to_string(c.per_round()),
+            std::to_string(c.stun),
+            std::to_string(c.penalty()),
+            k.initiative ? std::to_string(*k.initiative) : std::string("-")};
 }
 
 std::string hits_text(const Combatant& k)

@@ -62,6 +62,9 @@ public:
 inline constexpr std::string_view attacker_question = "Chi attacca";
 std::string keep_attacker_words(const std::string& last);  // "Invio: ancora Bruno"
 inline constexpr std::string_view unknown_attacker_words = "0: non si sa";
+// The same two as choices of a list: "Ancora Bruno", "Non si sa".
+std::string again_attacker_words(const std::string& last);
+inline constexpr std::string_view unknown_attacker = "Non si sa";
 
 // The dialog over a consultation: who its subject is, then the condition
 // and the chances of each step that holds, then who each other share
@@ -91,6 +94,16 @@ std::string applications_text(const std::vector<Application>& applications);
 
 // "Scontro · round 2".
 std::string fight_heading(int round);
+
+// What is said when a key needs a combatant and the fight has none.
+inline constexpr std::string_view no_combatants = "Nessun combattente nello scontro.";
+
+// The table of the fight, a column for each of a combatant's figures
+// after its name: hits taken (against the hit points, "13/40"), the hit
+// points left ("?" unknown), hits per round, rounds of stun, penalty and
+// initiative ("-" none); each head, and a combatant's cells.
+inline constexpr std::array<std::string_view, 6> table_heads = {"Pf", "Rest.", "Pf/Rd", "Stord.", "Pen.", "Iniz."};
+std::array<std::string, 6> table_cells(const Combatant& combatant);
 
 // The heads of the table's figures, after the name: hits, hits per round,
 // rounds of stun, penalty.

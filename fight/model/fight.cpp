@@ -1062,6 +1062,8 @@ Status Session::undo(bool& undone)
 
 Status Session::start_new()
 {
+    // The results recorded so far are in the journal left behind.
+    last_recorded_ = 0;
     return journal_.start_new();
 }
 

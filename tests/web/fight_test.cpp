@@ -67,6 +67,9 @@ TEST_P(FightRequests, RepliesWithItsWords)
 const std::string impact = "applica\ncritico 1 3 m70";  // +12 Pf, stunned 2 rounds, -40
 const std::string slash = "applica\ncritico 2 3 m90";   // dead; by 25% the attacker's weapon sticks
 const std::string thorg = R"("name":"Thorg","hits":12,"perRound":0,"stun":2,"penalty":-40)";
+// The question of who attacks, with no one to offer and no one to keep.
+const std::string who_attacks = R"("question":{"kind":"attaccante","label":"Chi attacca","items":[],)"
+                                R"("typed":"Un altro, da scrivere","longest":40,"last":"","again":"","unknown":"Non si sa"})";
 
 INSTANTIATE_TEST_SUITE_P(
     Web, FightRequests,
@@ -74,38 +77,63 @@ INSTANTIATE_TEST_SUITE_P(
         FightCase{"apply_asks_the_target_then_applies",
                   {{impact, {R"("question":{"kind":"nome","label":"Il bersaglio","items":[],"typed":"Nome","longest":40})",
                              R"("combatants":[])", R"("answers":[])"}},
-                   {impact + "\nnThorg",
+                   {impact + "\nnThorg", {who_attacks, R"("combatants":[])", R"("answers":["nThorg"])"}},
+                   {impact + "\nnThorg\nx",
                     {thorg, R"("said":["Applicato a Thorg: +12 Pf · stordito 2 Rd · -40 all'attività."])",
-                     R"("question":null)", R"("answers":["nThorg"])",
+                     R"("question":null)", R"("answers":["nThorg","x"])",
                      R"("added":"=== n.2 · pagina · 2026-12-22 18:40:12 · effetti · 4 righe · )"}}}},
         FightCase{"name_refused",
                   {{impact + "\nn" + std::string(41, 'x'),
                     {R"("error":"Nome non valido: da 1 a 40 caratteri.")", R"("combatants":[])", R"("kind":"nome")"}},
                    {impact + "\nc1", {R"("answers":[])", R"("kind":"nome")", R"("combatants":[])"}}}},
         FightCase{"a_combatant_is_offered_by_number",
-                  {{impact + "\nnThorg", {thorg}},
+                  {{impact + "\nnThorg\nx", {thorg}},
                    {impact, {R"("label":"Il bersaglio","items":["Thorg"],"typed":"Un altro, da scrivere")"}},
-                   {impact + "\nc1", {R"("name":"Thorg","hits":24,"perRound":0,"stun":4,"penalty":-80)",
-                                      R"("answers":["c1"])"}}}},
+                   {impact + "\nc1\nx", {R"("name":"Thorg","hits":24,"perRound":0,"stun":4,"penalty":-80)",
+                                         R"("answers":["c1","x"])"}}}},
+        // Who attacks is offered among the others, and kept at the next
+        // result with one answer; one not offered, or "k" with no one to
+        // keep, is refused and the question stays.
+        FightCase{"who_attacks",
+                  {{impact + "\nnThorg\nx", {thorg}},
+                   {impact + "\nnOrm\nk", {R"("error":"Scelta non valida.")", R"("items":["Thorg"])", R"("again":"")",
+                                           R"("answers":["nOrm"])"}},
+                   {impact + "\nnOrm\nc2", {R"("error":"Scelta non valida.")", R"("kind":"attaccante")"}},
+                   {impact + "\nnOrm\nc1",
+                    {R"("answers":["nOrm","c1"])", R"("lastAttacker":"Thorg")", R"("question":null)"}},
+                   {impact + "\nc2", {R"("kind":"attaccante","label":"Chi attacca","items":["Thorg"],)"
+                                      R"("typed":"Un altro, da scrivere","longest":40,"last":"Thorg","again":"Ancora Thorg",)"}},
+                   {impact + "\nc2\nk", {R"("answers":["c2","k"])", R"("name":"Orm","hits":24,)"}},
+                   {impact + "\nc1\nnZeth il Rosso", {R"("answers":["c1","nZeth il Rosso"])",
+                                                      R"("lastAttacker":"Zeth il Rosso")", R"("name":"Thorg","hits":24,)"}}}},
+        // The weapon that sticks goes to the attacker named, as a reminder
+        // of two rounds, counted down by the rounds and gone after them.
         FightCase{"chance_asked_then_typed_at_its_percentage",
-                  {{slash + "\nnZeth", {R"("question":{"kind":"tiro","label":"Tiro per il 25%, arma conficcata 2 Rd")"}},
-                   {slash + "\nnZeth\nm25",
-                    {R"("said":["Tiro 25 per il 25%, arma conficcata 2 Rd: avviene.","Applicato a Zeth: morto.",)",
-                     R"("name":"Zeth","hits":0,"perRound":0,"stun":0,"penalty":0,"dying":0,"states":16,"text":"morto")"}}}},
+                  {{slash + "\nnZeth\nnOrm",
+                    {R"("question":{"kind":"tiro","label":"Tiro per il 25%, arma conficcata 2 Rd")"}},
+                   {slash + "\nnZeth\nnOrm\nm25",
+                    {R"("said":["Tiro 25 per il 25%, arma conficcata 2 Rd: avviene.","Applicato a Zeth: morto.",)"
+                     R"("Applicato a Orm: arma conficcata per 2 Rd."])",
+                     R"("name":"Zeth","hits":0,"perRound":0,"stun":0,"penalty":0,"dying":0,"states":16,"text":"morto")",
+                     R"("name":"Orm","hits":0,"perRound":0,"stun":0,"penalty":0,"dying":0,"states":0,)"
+                     R"("text":"arma conficcata per 2 Rd")",
+                     R"("items":["arma conficcata per 2 Rd"])"}},
+                   {"round", {R"("messages":["Round 2. Nessun cambiamento."])", R"("items":["arma conficcata per 1 Rd"])"}},
+                   {"round", {R"("messages":["Round 3. Orm: finisce «arma conficcata»."])", R"("items":[])"}}}},
         FightCase{"chance_one_above_does_not_come",
-                  {{slash + "\nnZeth\nm26",
+                  {{slash + "\nnZeth\nx\nm26",
                     {R"("said":["Tiro 26 per il 25%, arma conficcata 2 Rd: non avviene.","Applicato a Zeth: morto."])"}}}},
         FightCase{"chance_out_of_range",
-                  {{slash + "\nnZeth\nm101", {R"("error":"Tiro non valido: da 1 a 100.")", R"("answers":["nZeth"])",
-                                              R"("combatants":[])"}}}},
+                  {{slash + "\nnZeth\nx\nm101", {R"("error":"Tiro non valido: da 1 a 100.")", R"("answers":["nZeth","x"])",
+                                                 R"("combatants":[])"}}}},
         FightCase{"chance_rolled_is_kept_with_its_roll",
-                  {{slash + "\nnZeth\nt", {R"("answers":["nZeth","p)", R"("name":"Zeth")"}}}},
+                  {{slash + "\nnZeth\nx\nt", {R"("answers":["nZeth","x","p)", R"("name":"Zeth")"}}}},
         FightCase{"round_counts_the_stun_down",
-                  {{impact + "\nnThorg", {thorg}},
+                  {{impact + "\nnThorg\nx", {thorg}},
                    {"round", {R"("round":2,"heading":"Scontro · round 2")",
                               R"("messages":["Round 2. Thorg: stordito ancora 1 Rd."])", R"("stun":1)"}}}},
         FightCase{"by_hand_then_undone",
-                  {{impact + "\nnThorg", {thorg}},
+                  {{impact + "\nnThorg\nx", {thorg}},
                    {"mano\nThorg\n3\n\n\n\n\n1", {R"("name":"Thorg","hits":3,"perRound":0,"stun":2,"penalty":-40,)",
                                                   R"("states":1,"text":"a terra")",
                                                   R"("messages":["Thorg: figure cambiate a mano."])"}},
@@ -113,23 +141,78 @@ INSTANTIATE_TEST_SUITE_P(
                    {"annulla", {R"("messages":["Annullata la modifica n.3 (a mano, pagina)."])", thorg}}}},
         // Each figure as the programs take it: a change, a value set, a
         // figure left blank kept; a change past a figure's range refused.
+        // The hit points and initiative after the states, asked with
+        // theirs now.
         FightCase{"by_hand_changes",
-                  {{impact + "\nnThorg", {thorg}},
-                   {"mano\nThorg\n+7\n\n-1\n=-20\n3",
+                  {{impact + "\nnThorg\nx", {thorg}},
+                   {"mano\nThorg\n+7\n\n-1\n=-20\n3\n\n40\n12",
                     {R"("name":"Thorg","hits":19,"perRound":0,"stun":1,"penalty":-20,"dying":3,)",
+                     R"("hitPoints":40,"initiative":12,"spent":false,"onTurn":true,)",
+                     R"("cells":["19/40","21","0","1","-20","12"])",
                      R"j("questions":["Pf subiti (ora 19; +N, -N o N)","Pf per round (ora 0; +N, -N o N)",)j"
                      R"j("Round di stordimento (ora 1; +N, -N o N)","Penalità (ora -20; +N, -N o =N)",)j"
-                     R"j("Muore tra Rd, 0 no (ora 3; +N, -N o N)"])j"}},
+                     R"j("Muore tra Rd, 0 no (ora 3; +N, -N o N)",)j"
+                     R"j("Punti ferita (ora 40; Invio: invariati, 0: ignoti)",)j"
+                     R"j("Iniziativa (ora 12; Invio: invariata, -: nessuna)"])j"}},
                    {"mano\nThorg\n\n\n\n+21",
-                    {R"("error":"Penalità. Fuori dai limiti: da -999 a 0, non 1.")", R"("hits":19)"}}}},
+                    {R"("error":"Penalità. Fuori dai limiti: da -999 a 0, non 1.")", R"("hits":19)"}},
+                   {"mano\nThorg\n\n\n\n\n\n\n+7",
+                    {R"("error":"Punti ferita: un numero da 1 a 9999, 0 se ignoti.")", R"("hitPoints":40)"}},
+                   {"mano\nThorg\n+30\n\n\n\n\n\n0\n-",
+                    {R"("hits":49,)", R"("hitPoints":null,"initiative":null,"spent":false,"onTurn":false,)",
+                     R"("cells":["49","?","0","1","-20","-"])"}}}},
         FightCase{"taken_out",
-                  {{impact + "\nnThorg", {thorg}},
+                  {{impact + "\nnThorg\nx", {thorg}},
                    {"togli\nNessuno", {R"("error":"Nessun combattente con questo nome.")", thorg}},
                    {"togli\nThorg", {R"("combatants":[])", R"("messages":["Thorg: tolto dallo scontro."])"}}}},
+        // Entered with hit points and initiative, in the order of action;
+        // a blow spends them, and that is said once; the turn passes down
+        // the order, after the last to the next round.
+        FightCase{"entered_struck_and_on_turn",
+                  {{"entra\nAldo\n40\n12", {R"("messages":["Aldo: 40 Pf, iniziativa 12."])", R"("turn":"Tocca a Aldo.")",
+                                            R"("name":"Aldo","hits":0,)", R"("cells":["0/40","40","0","0","0","12"])"}},
+                   {"entra\nTroll\n\n18", {R"("messages":["Troll: Pf ignoti, iniziativa 18."])",
+                                           R"("combatants":[{"name":"Troll",)", R"("turn":"Tocca a Troll.")"}},
+                   {"entra\nOrco\n0\n-", {R"("messages":["Orco: Pf ignoti, nessuna iniziativa."])"}},
+                   {"entra\nAldo\n10000", {R"("error":"Punti ferita: un numero da 1 a 9999, 0 se ignoti.")"}},
+                   {"entra\nAldo\n\nprimo", {R"("error":"Iniziativa: un numero da -999 a 999, - per nessuna.")"}},
+                   {"entra\n\n40", {R"("error":"Nome non valido: da 1 a 40 caratteri.")"}},
+                   {"colpi\nAldo\n39\nTroll", {R"("messages":["Aldo: +39 Pf (da Troll)."])", R"("lastAttacker":"Troll")",
+                                               R"("cells":["39/40","1",)", R"("spent":false)"}},
+                   {"colpi\nAldo\n1",
+                    {R"j("messages":["Aldo: +1 Pf.","Aldo: 40 Pf subiti su 40, Pf finiti. Cosa accade lo dice la regola del manuale: decide il master."])j",
+                     R"("spent":true)"}},
+                   {"colpi\nAldo\n2", {R"("messages":["Aldo: +2 Pf."])", R"("cells":["42/40","-2",)"}},
+                   {"colpi\nAldo\n0", {R"("error":"Colpi: un numero da 1 a 999.")"}},
+                   {"colpi\nNessuno\n3", {R"("error":"Nessun combattente con questo nome.")"}},
+                   {"turno", {R"("messages":["Tocca a Aldo."])", R"("turn":"Tocca a Aldo.")"}},
+                   {"turno", {R"("messages":["Tocca a Orco."])"}},
+                   {"turno", {R"("messages":["Round 2. Nessun cambiamento.","Tocca a Troll."])", R"("round":2,)"}}}},
+        FightCase{"no_one_to_pass_the_turn_to", {{"turno", {R"("messages":["Nessun combattente nello scontro."])"}}}},
+        // An item taken off by its words; one no longer there is said so.
+        FightCase{"item_taken_off",
+                  {{"mano\nNessuno\n1", {R"("error":"Nessun combattente con questo nome.")"}},
+                   {"entra\nZeth\n30\n5", {R"("name":"Zeth")"}},
+                   {"mano\nZeth\n\n\n\n\n6\n18", {R"("items":["a terra","disarmato","muore tra 6 Rd"])"}},
+                   {"leva\nZeth\nmuore tra 6 Rd",
+                    {R"("messages":["Zeth: tolto «muore tra 6 Rd»."])", R"("items":["a terra","disarmato"])",
+                     R"("dying":0)"}},
+                   {"leva\nZeth\nmuore tra 6 Rd", {R"("error":"Zeth: questo non c'è più.")"}},
+                   {"annulla", {R"("items":["a terra","disarmato","muore tra 6 Rd"])"}}}},
+        // Under each result, to whom it was applied and by whom; one
+        // undone says so. A new game session applies nothing to a result
+        // of the one before.
+        FightCase{"applications_under_their_result",
+                  {{"risultato\ncritico 1 3 m70", {R"("entry":2,"applied":"")"}},
+                   {impact + "\nnThorg\nnOrm", {R"j("entry":2,"applied":"→ Thorg (da Orm)")j"}},
+                   {impact + "\nnUgo\nx", {R"j("entry":2,"applied":"→ Thorg (da Orm) · → Ugo")j"}},
+                   {"annulla", {R"j("entry":2,"applied":"→ Thorg (da Orm) · → Ugo, annullato")j"}},
+                   {"nuova", {R"("results":[])"}},
+                   {impact + "\nnThorg\nx", {R"("added":"=== n.2 · pagina · 2026-12-22 18:40:12 · effetti · 4 righe · )"}}}},
         FightCase{"result_kept_and_listed",
                   {{"risultato\ncritico 1 3 m70",
                     {R"("results":[{"number":1,"program":"pagina","name":"Critico da impatto 'C'",)"
-                     R"x("working":"Tiro 70 +0 = 70 (66-79)","details":["+12 Pf · -40 all'attività · stordito 2 Rd"]}])x"}},
+                     R"x("working":"Tiro 70 +0 = 70 (66-79)","details":["+12 Pf · -40 all'attività · stordito 2 Rd"],)x"}},
                    {"risultato\ncritico 1 3", {R"("error":"Il risultato non è completo.")", R"("results":[{"number":1,)"}},
                    {impact.substr(0, impact.size() - 4), {R"("error":"Il risultato non è completo.")"}}}},
         FightCase{"nothing_to_apply", {{"applica\ndadi 2 p126:96,30", {R"("messages":["Questo risultato non ha effetti da applicare."])"}}}},
@@ -181,7 +264,7 @@ TEST(WebFight, BackslashAndQuoteRoundTrip)
 
     // A name typed on the page with both.
     const std::string other = R"(Orm \"il Nero\")";
-    state = read_reply(request(impact + "\nn" + other));
+    state = read_reply(request(impact + "\nn" + other + "\nx"));
     const std::vector<JsonValue>& fighting = at(state, "combatants").items;
     ASSERT_EQ(fighting.size(), 2u);
     EXPECT_EQ(at(fighting[1], "name").text, other);

@@ -116,8 +116,9 @@ public:
         return std::nullopt;
     }
 
-    // Who struck: "k" keeps the last attacker, "x" leaves it unsaid, "cN"
-    // one of the names by its number, "nNAME" a new name.
+    // Who struck: "k" keeps the last attacker (when there is one), "x"
+    // leaves it unsaid, "cN" one of the names by its number, "nNAME" a new
+    // name.
     std::optional<std::string> attacker(const std::vector<std::string>& names, const std::string& last) override
     {
         const auto word = next();
@@ -217,11 +218,14 @@ std::string import_journal(const std::string& text)
 
 // A result of the journal as the list gives it: the name, the working,
 // the details, and no box.
-void write_result(Json& json, const fight::Entry& e, std::size_t number)
+// Under it, to whom it was applied and by whom, undone ones marked, as
+// the fight keeps them by the result's entry.
+void write_result(Json& json, const fight::Entry& e, std::size_t number, const fight::Fight& f)
 {
     const fight::Result r = fight::read_result(e.lines);
     json.open_object().key("number").number(static_cast<long>(number)).key("program").string(e.program);
     json.key("name").string(r.name).key("working").string(r.working).key("details").strings(r.details);
+    json.key("entry").number(e.number).key("applied").string(fight::applications_text(f.applications_of(e.number)));
     json.close_object();
 }
 
@@ -231,13 +235,29 @@ void write_result(Json& json, const fight::Entry& e, std::size_t number)
 void write_words(Json& json)
 {
     json.key("words").open_object().key("heads").open_array();
-    for (const std::string_view h : fight::figure_heads) {
+    for (const std::string_view h : fight::table_heads) {
         json.string(h);
     }
     json.close_array().key("rule").string(fight::hand_rule);
     json.key("states").string(fight::states_label).key("noResults").string(fight::no_results);
+    json.key("spent").string(fight::spent_word).key("damage").string(fight::damage_question);
+    json.key("name").string(fight::name_question).key("longest").number(static_cast<long>(fight::name_length));
+    json.key("hitPoints").string(fight::hit_points_question(std::nullopt));
+    json.key("initiative").string(fight::initiative_question(std::nullopt));
+    json.key("unknownAttacker").string(fight::unknown_attacker);
     json.close_object();
 }
+
+// A figure that may be unknown: its number, or null.
+Json& optional_number(Json& json, const std::optional<int>& n)
+{
+    return n ? json.number(*n) : json.null();
+}
+
+// Those whose hit points were spent before the request's change, for
+// what is said of those who spend them with it; none is told for a
+// request that changes nothing of the fight or opens another session.
+std::optional<std::vector<std::string>> spent_before;
 
 // The whole state the page shows, with the messages of the request and
 // the files to save.
@@ -247,7 +267,9 @@ std::string state(const std::vector<std::string>& messages, const std::string& e
     const fight::Fight& f = s.fight();
     Json json;
     json.open_object().key("round").number(f.round()).key("heading").string(fight::fight_heading(f.round()));
+    json.key("turn").string(fight::turn_text(f)).key("lastAttacker").string(f.last_attacker());
     json.key("combatants").open_array();
+    const fight::Combatant* turn = f.on_turn();
     for (const fight::Combatant& c : f.combatants()) {
         const Plight& k = c.condition;
         json.open_object()
@@ -259,12 +281,26 @@ std::string state(const std::vector<std::string>& messages, const std::string& e
             .key("dying").number(k.dying)
             .key("states").number(k.states)
             .key("text").string(fight::states_text(k))
-            .key("questions").open_array();
-        // The questions of its figures by hand, each with the figure now.
+            .key("hitPoints");
+        optional_number(json, c.hit_points).key("initiative");
+        optional_number(json, c.initiative).key("spent").boolean(c.spent()).key("onTurn").boolean(turn == &c);
+        // The cells of the fight's table, and what can be taken off.
+        json.key("cells").open_array();
+        for (const std::string& cell : fight::table_cells(c)) {
+            json.string(cell);
+        }
+        json.close_array().key("items").open_array();
+        for (const fight::Item& item : fight::items_of(k)) {
+            json.string(item.text);
+        }
+        json.close_array().key("questions").open_array();
+        // The questions of its figures by hand, each with the figure now,
+        // then those of its hit points and initiative.
         const fight::Figures now = fight::figures_of(k);
         for (std::size_t i = 0; i < now.size(); ++i) {
             json.string(fight::figure_question(fight::hand_figures[i], now[i]));
         }
+        json.string(fight::hit_points_question(c.hit_points)).string(fight::initiative_question(c.initiative));
         json.close_array().close_object();
     }
     json.close_array().key("stateWords").open_array();
@@ -279,11 +315,17 @@ std::string state(const std::vector<std::string>& messages, const std::string& e
     std::size_t number = s.journal().results_made();
     const std::size_t oldest = number > listed_results ? number - listed_results : 0;
     for (auto e = results.rbegin(); e != results.rend() && number > oldest; ++e) {
-        write_result(json, *e, number--);
+        write_result(json, *e, number--, f);
     }
     json.close_array();
     json.key("journal").string(s.journal().name());
     std::vector<std::string> all = messages;
+    if (spent_before) {
+        for (std::string& t : fight::spent_texts(*spent_before, f)) {
+            all.push_back(std::move(t));
+        }
+        spent_before.reset();
+    }
     for (std::string& n : s.journal().take_notices()) {
         all.push_back(std::move(n));
     }
@@ -329,15 +371,21 @@ std::vector<std::string> status_lines(const Status& st, std::vector<std::string>
 
 // A combatant's figures typed by hand, after the name, each as the
 // programs take it (a field left blank keeps its figure); then the
-// states' numbers, none for none. A figure refused gives nothing, and
-// why in refusal, after the figure's label: "Penalità. Fuori dai limiti: ...".
-std::optional<Plight> by_hand(const Plight& was, const std::vector<std::string>& a, std::string& refusal)
+// states' numbers, none for none; then its hit points and initiative as
+// the programs take them (blank: unchanged). A figure refused gives
+// nothing, and why in refusal, after the figure's label: "Penalità.
+// Fuori dai limiti: ...".
+struct ByHand {
+    Plight condition;
+    fight::Sheet sheet;
+};
+std::optional<ByHand> by_hand(const Plight& was, const std::vector<std::string>& a, std::string& refusal)
 {
+    const auto arg = [&](std::size_t i) { return i < a.size() ? a[i] : std::string(); };
     fight::Figures figures = fight::figures_of(was);
     for (std::size_t i = 0; i < figures.size(); ++i) {
-        const std::string& t = i + 2 < a.size() ? a[i + 2] : std::string();
         const fight::Figure& f = fight::hand_figures[i];
-        const fight::Typed typed = fight::typed_figure(f, figures[i], t);
+        const fight::Typed typed = fight::typed_figure(f, figures[i], arg(i + 2));
         if (!typed.value) {
             refusal = std::string(f.label) + ". " + typed.refusal;
             return std::nullopt;
@@ -345,12 +393,80 @@ std::optional<Plight> by_hand(const Plight& was, const std::vector<std::string>&
         figures[i] = *typed.value;
     }
     const std::size_t at = 2 + figures.size();
-    const auto states = fight::typed_states(a.size() > at ? a[at] : std::string(), 0);
+    const auto states = fight::typed_states(arg(at), 0);
     if (!states) {
         refusal = std::string(fight::states_label) + ". Numeri da 1 a " + std::to_string(fight::state_count) + ".";
         return std::nullopt;
     }
-    return fight::by_hand(was, figures, *states);
+    const fight::TypedSheet hp = fight::typed_hit_points(arg(at + 1));
+    const fight::TypedSheet in = fight::typed_initiative(arg(at + 2));
+    if (!hp.ok || !in.ok) {
+        refusal = hp.ok ? in.refusal : hp.refusal;
+        return std::nullopt;
+    }
+    return ByHand{fight::by_hand(was, figures, *states), {hp.sets, hp.value, in.sets, in.value}};
+}
+
+// A combatant entered by name, or its hit points and initiative set.
+std::string enter(const std::vector<std::string>& a)
+{
+    const std::string name = fight::clean_name(a.size() > 1 ? a[1] : "");
+    if (name.empty()) {
+        return state({}, fight::name_refusal());
+    }
+    const fight::TypedSheet hp = fight::typed_hit_points(a.size() > 2 ? a[2] : "");
+    const fight::TypedSheet in = fight::typed_initiative(a.size() > 3 ? a[3] : "");
+    if (!hp.ok || !in.ok) {
+        return state({}, hp.ok ? in.refusal : hp.refusal);
+    }
+    fight::Session& s = session();
+    const Status st = s.enter(name, {hp.sets, hp.value, in.sets, in.value});
+    return state(status_lines(st, {fight::sheet_text(name, s.known().find(name))}));
+}
+
+// The hits of an ordinary blow on a combatant, by an attacker or none.
+std::string damage(fight::Session& s, const std::string& name, const std::vector<std::string>& a)
+{
+    const fight::Typed hits = fight::typed_damage(a.size() > 2 ? a[2] : "");
+    if (!hits.value) {
+        return state({}, hits.refusal);
+    }
+    const std::string by = fight::clean_name(a.size() > 3 ? a[3] : "");
+    if (a.size() > 3 && !a[3].empty() && by.empty()) {
+        return state({}, fight::name_refusal());
+    }
+    const Status st = s.damage(name, *hits.value, by);
+    return state(status_lines(st, {fight::damage_text(name, *hits.value, by)}));
+}
+
+// One of a combatant's items taken off, named by its words.
+std::string clear(fight::Session& s, const fight::Combatant& who, const std::vector<std::string>& a)
+{
+    const std::string name = who.name;
+    for (const fight::Item& item : fight::items_of(who.condition)) {
+        if (a.size() > 2 && item.text == a[2]) {
+            const Status st = s.clear(name, item);
+            return state(status_lines(st, {fight::cleared_text(name, item.text)}));
+        }
+    }
+    return state({}, name + ": questo non c'è più.");
+}
+
+// The turn passed to the next; after the last, the next round comes.
+std::string pass_turn(fight::Session& s)
+{
+    if (s.fight().combatants().empty()) {
+        return state({std::string(fight::no_combatants)});
+    }
+    bool round = false;
+    std::vector<fight::RoundChange> changes;
+    const Status st = s.pass_turn(round, changes);
+    std::vector<std::string> said;
+    if (round) {
+        said.push_back(fight::round_text(changes, s.known()));
+    }
+    said.push_back(fight::turn_text(s.known()));
+    return state(status_lines(st, said));
 }
 
 std::string apply(const std::vector<std::string>& a)
@@ -379,8 +495,11 @@ std::string apply(const std::vector<std::string>& a)
             ask.key("typed").string(q.items.empty() && q.kind == "nome" ? fight::name_question : fight::another_name);
             ask.key("longest").number(static_cast<long>(fight::name_length));
         }
+        // Who attacks: one tap keeps the last attacker, or leaves it unsaid.
         if (q.kind == "attaccante") {
-            ask.key("last").string(questions.last()).key("unknown").string("Non si sa");
+            const std::string& last = questions.last();
+            ask.key("last").string(last).key("again").string(last.empty() ? "" : fight::again_attacker_words(last));
+            ask.key("unknown").string(fight::unknown_attacker);
         }
         ask.close_object();
     }
@@ -427,12 +546,25 @@ std::string fight(std::string_view request)
     if (command == "applica") {
         return apply(a);
     }
+    // What follows changes the fight: whoever spends their hit points with
+    // it is said after.
+    spent_before = fight::spent_names(s.fight());
     if (command == "round") {
         std::vector<fight::RoundChange> changes;
         const Status st = s.next_round(changes);
-        return state(status_lines(st, {fight::round_text(changes, s.known())}));
+        std::vector<std::string> said{fight::round_text(changes, s.known())};
+        if (const std::string turn = fight::turn_text(s.known()); !turn.empty()) {
+            said.push_back(turn);
+        }
+        return state(status_lines(st, said));
     }
-    if ((command == "mano" || command == "togli") && a.size() >= 2) {
+    if (command == "turno") {
+        return pass_turn(s);
+    }
+    if (command == "entra") {
+        return enter(a);
+    }
+    if ((command == "mano" || command == "togli" || command == "colpi" || command == "leva") && a.size() >= 2) {
         const fight::Combatant* who = s.fight().find(a[1]);
         if (who == nullptr) {
             return state({}, "Nessun combattente con questo nome.");
@@ -441,18 +573,25 @@ std::string fight(std::string_view request)
         if (command == "togli") {
             return state(status_lines(s.remove(name), {fight::removed_text(name)}));
         }
+        if (command == "colpi") {
+            return damage(s, name, a);
+        }
+        if (command == "leva") {
+            return clear(s, *who, a);
+        }
         std::string refusal;
         const auto c = by_hand(who->condition, a, refusal);
         if (!c) {
             return state({}, refusal);
         }
-        return state(status_lines(s.set(name, *c), {fight::set_by_hand_text(name)}));
+        return state(status_lines(s.set(name, c->condition, c->sheet), {fight::set_by_hand_text(name)}));
     }
     if (command == "annulla") {
         std::optional<fight::Undone> undone;
         const Status st = s.undo(undone);
         return state(status_lines(st, {fight::undo_text(undone)}));
     }
+    spent_before.reset();
     if (command == "nuova") {
         const std::string old = s.journal().name();
         const Status st = s.start_new();

@@ -13,12 +13,24 @@
 //   applica / LINE / ANSWER…  applies a consultation's effects: each answer
 //                             is "cN" (the Nth of a choice), "nNAME" (a new
 //                             name), "mTEXT", "t" or "pV:D" (a roll, as the
-//                             consultations take it); the reply asks the
-//                             next question, or says what was applied
+//                             consultations take it); to who attacks also
+//                             "k" (the last attacker again) or "x" (not
+//                             known); the reply asks the next question, or
+//                             says what was applied
 //   round                     the next round
-//   mano / NAME / PF / PFRD / STORD / PENALITA / MUORE / STATI
+//   turno                     the turn to the next in the order of action;
+//                             after the last, the next round
+//   entra / NAME / PF / INIZ  enters a combatant, or sets its hit points and
+//                             initiative (blank: unchanged; PF 0 unknown,
+//                             INIZ "-" none)
+//   colpi / NAME / PF / BY    the hits of an ordinary blow, by BY (blank:
+//                             not said)
+//   leva / NAME / ITEM        takes an item off a combatant (a state, dying,
+//                             a timed penalty, a reminder), by its words
+//   mano / NAME / PF / PFRD / STORD / PENALITA / MUORE / STATI / PUNTI / INIZ
 //                             a combatant's figures by hand (STATI: the
-//                             states' numbers, 1 to 8, blank for none)
+//                             states' numbers, 1 to 8, blank for none;
+//                             PUNTI and INIZ as entra takes them)
 //   togli / NAME              takes a combatant out of the fight
 //   annulla                   takes back the last change
 //   nuova                     a new game session
