@@ -442,20 +442,38 @@
     if (error) box.append(element('span', { class: 'errore', role: 'alert' }, error));
   }
 
-  // One combatant's card: the figures under the core's heads, the states,
-  // and its two keys.
+  // One combatant's card, in the order of action: the mark of the one
+  // whose action it is, the figures under the core's heads (as the
+  // console's table has them), "Pf finiti" once the hits taken reach the
+  // hit points, each item that can be taken off with its own key, the
+  // hits of an ordinary blow, and its two keys.
   function card(c, i) {
-    const li = element('li', { class: 'combattente' });
-    li.append(element('h3', {}, (i + 1) + '. ' + c.name));
+    const li = element('li', { class: 'combattente' + (c.onTurn ? ' di-turno' : '') });
+    if (c.onTurn) li.setAttribute('aria-current', 'true');
+    const head = element('div', { class: 'testa' });
+    head.append(element('h3', {}, (i + 1) + '. ' + c.name));
+    if (c.onTurn) head.append(element('span', { class: 'turno' }, '▶ di turno'));
+    li.append(head);
     const dl = element('dl', { class: 'cifre' });
-    const figures = [c.hits, c.perRound, c.stun, c.penalty];
-    fightState.words.heads.forEach((head, k) => {
+    fightState.words.heads.forEach((h, k) => {
       const d = element('div');
-      d.append(element('dt', {}, head), element('dd', {}, String(figures[k])));
+      d.append(element('dt', {}, h), element('dd', {}, c.cells[k]));
       dl.append(d);
     });
     li.append(dl);
-    if (c.text) li.append(element('p', { class: 'stati' }, c.text));
+    if (c.spent) li.append(element('p', { class: 'finiti' }, fightState.words.spent));
+    if (c.items.length) {
+      const list = element('ul', { class: 'voci', 'aria-label': 'Stati di ' + c.name });
+      for (const item of c.items) {
+        const v = element('li');
+        const off = element('button', { type: 'button', class: 'leva', 'aria-label': 'Togli «' + item + '» a ' + c.name }, 'togli');
+        off.addEventListener('click', () => fightCall('leva', [c.name, item]));
+        v.append(element('span', {}, item), off);
+        list.append(v);
+      }
+      li.append(list);
+    }
+    li.append(blow(c, i));
     const keys = element('div', { class: 'azioni' });
     const change = element('button', { type: 'button', class: 'modifica', 'aria-label': 'Modifica ' + c.name }, 'Modifica');
     const out = element('button', { type: 'button', class: 'togli', 'aria-label': 'Togli ' + c.name }, 'Togli');
@@ -464,6 +482,30 @@
     keys.append(change, out);
     li.append(keys);
     return li;
+  }
+
+  // The hits of an ordinary blow on a combatant, and by whom: the last
+  // attacker when there is one (but not the one struck), else not said;
+  // any other combatant can be chosen.
+  function blow(c, i) {
+    const form = element('form', { class: 'colpi', 'aria-label': fightState.words.damage + ' per ' + c.name });
+    const id = 'colpi-' + i;
+    const input = element('input', { id, type: 'text', inputmode: 'numeric', autocomplete: 'off', enterkeyhint: 'go',
+      class: 'colpi-pf', placeholder: 'Pf' });
+    const label = element('label', { for: id, class: 'nascosto' }, fightState.words.damage + ' per ' + c.name);
+    const by = element('select', { class: 'colpi-da', 'aria-label': 'Chi colpisce ' + c.name });
+    const names = fightState.combatants.map((k) => k.name).filter((n) => n !== c.name);
+    const last = fightState.lastAttacker;
+    if (last && last !== c.name && !names.includes(last)) names.unshift(last);
+    fill(by, [['', 'da: ' + fightState.words.unknownAttacker.toLowerCase()]].concat(names.map((n) => [n, 'da ' + n])));
+    by.value = last && last !== c.name ? last : '';
+    const go = element('button', { type: 'submit', class: 'colpisci' }, 'Colpi');
+    form.addEventListener('submit', (ev) => {
+      ev.preventDefault();
+      fightCall('colpi', [c.name, input.value.trim(), by.value]);
+    });
+    form.append(label, input, by, go);
+    return form;
   }
 
   // Asks on the card before a combatant is taken out of the fight, as
@@ -499,14 +541,17 @@
     const form = element('form', { class: 'mano', 'aria-label': 'Figure di ' + c.name });
     const n = li.parentNode.children.length + '-' + [...li.parentNode.children].indexOf(li);
     form.append(element('p', { class: 'regola' }, fightState.words.rule + ' Vuoto: invariata.'));
-    const inputs = c.questions.map((label, k) => {
+    const field = (label, k) => {
       const id = 'mano-' + n + '-' + k;
-      const d = element('div');
+      const d = element('div', { class: k >= 5 ? 'scheda-figura' : 'figura' });
       const input = element('input', { id, type: 'text', autocomplete: 'off' });
       d.append(element('label', { for: id }, label), input);
       form.append(d);
       return input;
-    });
+    };
+    // The five figures, then (after the states) the hit points and the
+    // initiative, each under the core's question with its value now.
+    const inputs = c.questions.slice(0, 5).map(field);
     const set = element('fieldset');
     set.append(element('legend', {}, fightState.words.states));
     const boxes = element('div', { class: 'spunte' });
@@ -521,6 +566,7 @@
     });
     set.append(boxes);
     form.append(set);
+    const sheet = c.questions.slice(5).map((label, k) => field(label, k + 5));
     const keys = element('div', { class: 'azioni' });
     const save = element('button', { type: 'submit', class: 'primario' }, 'Salva');
     const leave = element('button', { type: 'button' }, 'Lascia com\'è');
@@ -529,7 +575,7 @@
     form.addEventListener('submit', (ev) => {
       ev.preventDefault();
       const states = ticks.map((t, k) => (t.checked ? String(k + 1) : '')).join('');
-      fightCall('mano', [c.name].concat(inputs.map((i) => i.value.trim()), [states]));
+      fightCall('mano', [c.name].concat(inputs.map((i) => i.value.trim()), [states], sheet.map((i) => i.value.trim())));
     });
     leave.addEventListener('click', () => {
       form.remove();
@@ -547,8 +593,11 @@
     $('combattenti').replaceChildren(...s.combatants.map(card));
     if (!s.combatants.length) {
       $('combattenti').append(element('li', { class: 'aiuto' },
-        'Nessun combattente: «Applica gli effetti» sotto un risultato ne aggiunge uno.'));
+        'Nessun combattente: «Inserisci» qui sotto ne aggiunge uno, e così «Applica gli effetti» sotto un risultato.'));
     }
+    $('entra-pf-etichetta').textContent = s.words.hitPoints;
+    $('entra-iniziativa-etichetta').textContent = s.words.initiative;
+    $('entra-nome').maxLength = s.words.longest;
     $('giornale-stato').textContent = 'Giornale: ' + s.journal + (saveError ? '' : ', salvato nel browser.');
     if (!store.lasting) $('giornale-stato').textContent = 'Giornale: ' + s.journal + ', non salvato nel browser.';
     $('risultati').replaceChildren(...s.results.map((r) => {
@@ -556,6 +605,8 @@
       li.append(element('strong', {}, r.number + '. ' + r.name));
       if (r.working) li.append(element('p', { class: 'conti' }, r.working));
       for (const d of r.details) li.append(element('p', { class: 'dettaglio' }, d));
+      // To whom it was applied, by whom, and what undo took back.
+      if (r.applied) li.append(element('p', { class: 'applicati' }, r.applied));
       return li;
     }));
     if (!s.results.length) $('risultati').append(element('li', { class: 'aiuto' }, s.words.noResults));
@@ -601,9 +652,21 @@
       keys.append(use, roll);
     } else {
       const id = 'domanda-effetto';
-      box.append(element('p', { id, class: 'etichetta' }, q.label + (q.kind === 'nome' ? ':' : '')));
+      const named = q.kind === 'nome' || q.kind === 'attaccante';
+      box.append(element('p', { id, class: 'etichetta' }, q.label + (named ? ':' : '')));
       keys.setAttribute('role', 'group');
       keys.setAttribute('aria-labelledby', id);
+      // Who attacks: one tap keeps the last attacker, or leaves it unsaid.
+      if (q.kind === 'attaccante') {
+        if (q.again) {
+          const again = element('button', { type: 'button', id: 'ancora-attaccante', class: 'primario' }, q.again);
+          again.addEventListener('click', () => go('k'));
+          keys.append(again);
+        }
+        const unknown = element('button', { type: 'button', id: 'attaccante-ignoto' }, q.unknown);
+        unknown.addEventListener('click', () => go('x'));
+        keys.append(unknown);
+      }
       q.items.forEach((item, i) => {
         const b = element('button', { type: 'button' }, item);
         b.addEventListener('click', () => go('c' + (i + 1)));
@@ -611,7 +674,7 @@
       });
     }
     box.append(keys);
-    if (q.kind === 'nome') {
+    if (q.kind === 'nome' || q.kind === 'attaccante') {
       box.append(element('label', { for: 'nome-nuovo' }, q.typed));
       const input = element('input', { id: 'nome-nuovo', type: 'text', autocomplete: 'off', enterkeyhint: 'go', maxlength: String(q.longest) });
       const use = element('button', { type: 'button', id: 'usa-nome' }, 'Usa questo nome');
@@ -650,6 +713,17 @@
   // The keys of the fight and the journal.
   function setUpFight() {
     $('round').addEventListener('click', () => fightCall('round'));
+    $('turno').addEventListener('click', () => fightCall('turno'));
+    // A combatant entered, or its hit points and initiative set; the
+    // fields are emptied once the core took them.
+    $('entra-modulo').addEventListener('submit', (ev) => {
+      ev.preventDefault();
+      const fields = ['entra-nome', 'entra-pf', 'entra-iniziativa'].map($);
+      const reply = fightCall('entra', fields.map((f, k) => (k ? f.value.trim() : f.value)));
+      if (reply.guasto === undefined && !reply.error) {
+        for (const f of fields) f.value = '';
+      }
+    });
     $('annulla').addEventListener('click', () => fightCall('annulla'));
     $('nuova').addEventListener('click', () => {
       $('nuova-domanda').hidden = false;
