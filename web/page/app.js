@@ -484,9 +484,10 @@
     return li;
   }
 
-  // The hits of an ordinary blow on a combatant, and by whom: the last
-  // attacker when there is one (but not the one struck), else not said;
-  // any other combatant can be chosen.
+  // The hits of an ordinary blow on a combatant, and by whom: the one
+  // whose action it is, as the console has it, or, when no one is on
+  // turn, the last attacker; never the one struck, who gets "not said".
+  // Any other combatant can be chosen.
   function blow(c, i) {
     const form = element('form', { class: 'colpi', 'aria-label': fightState.words.damage + ' per ' + c.name });
     const id = 'colpi-' + i;
@@ -498,7 +499,9 @@
     const last = fightState.lastAttacker;
     if (last && last !== c.name && !names.includes(last)) names.unshift(last);
     fill(by, [['', 'da: ' + fightState.words.unknownAttacker.toLowerCase()]].concat(names.map((n) => [n, 'da ' + n])));
-    by.value = last && last !== c.name ? last : '';
+    const turn = fightState.combatants.find((k) => k.onTurn);
+    const likely = turn ? turn.name : last;
+    by.value = likely && likely !== c.name ? likely : '';
     const go = element('button', { type: 'submit', class: 'colpisci' }, 'Colpi');
     form.addEventListener('submit', (ev) => {
       ev.preventDefault();

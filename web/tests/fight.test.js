@@ -12,7 +12,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { freshPage, launch, open, phone, tablet } from './browser.js';
 import { runProgram } from './console.js';
-import { exportJournal, pick, tab, tapOn, tapText, typeInto, typedRoll } from './page.js';
+import { exportJournal, pick, tab, tapOn, tapText, typeInto, typedRoll, whoAttacks } from './page.js';
 import { Journal } from './journals.js';
 
 // A critical strike on a typed roll, as on the critical's tab.
@@ -23,34 +23,93 @@ async function critical(page, kind, letter, roll) {
   await typedRoll(page, roll);
 }
 
-// Applies the result on show: a new combatant by name, then each question
-// answered in turn (a choice by its words, a roll typed); what the page
-// said it applied.
-async function applyTo(page, name, answers = []) {
+// Applies the result on show: a new combatant by name, who attacks (not
+// known unless given), then each question answered in turn (a choice by
+// its words, a roll typed); what the page said it applied.
+async function applyTo(page, name, answers = [], { attacker } = {}) {
   await tapOn(page, '#applica');
   await typeInto(page, '#nome-nuovo', name);
   await tapOn(page, '#usa-nome');
+  await whoAttacks(page, attacker);
+  await answer(page, answers);
+  return said(page);
+}
+
+// The rest of the dialog of applying: each question answered in turn.
+async function answer(page, answers) {
   for (const a of answers) {
     if (a.roll !== undefined) {
       await typeInto(page, '#tiro-effetto', a.roll);
       await tapOn(page, '#usa-effetto');
+    } else if (a.attacker !== undefined || a.unknown) {
+      await whoAttacks(page, a.attacker);
     } else {
       await tapText(page, '.applica', a.choice);
     }
   }
+}
+
+// What the dialog said it applied, once it has.
+async function said(page) {
   await page.waitForSelector('#vai-scontro', { visible: true });
   return page.$$eval('.applica .detto', (ps) => ps.map((p) => p.textContent));
 }
 
-// The combatants on the fight's tab: name and figures, as the cards show them.
+// The combatants on the fight's tab, in their order, as the cards show
+// them: name, the figures under the table's heads, the states column
+// (hit points spent, then each item) and whether it is on turn.
 async function combatants(page) {
   await tab(page, 'scontro');
   return page.$$eval('#combattenti .combattente', (cards) => cards.map((c) => {
-    const [hits, perRound, stun, penalty] = [...c.querySelectorAll('.cifre dd')].map((d) => Number(d.textContent));
-    const states = c.querySelector('.stati');
-    return { name: c.querySelector('h3').textContent.replace(/^\d+\. /, ''), hits, perRound, stun, penalty,
-      states: states ? states.textContent : '' };
+    const spent = c.querySelector('.finiti');
+    const items = [...c.querySelectorAll('.voci li span')].map((s) => s.textContent);
+    return { name: c.querySelector('h3').textContent.replace(/^\d+\. /, ''), turn: c.classList.contains('di-turno'),
+      cells: [...c.querySelectorAll('.cifre dd')].map((d) => d.textContent),
+      states: (spent ? [spent.textContent] : []).concat(items).join(', ') };
   }));
+}
+
+// A combatant entered on the fight's tab, with hit points and initiative
+// where given; what the page said.
+async function enter(page, name, hitPoints = '', initiative = '') {
+  await tab(page, 'scontro');
+  await typeInto(page, '#entra-nome', name);
+  await typeInto(page, '#entra-pf', hitPoints);
+  await typeInto(page, '#entra-iniziativa', initiative);
+  await markMessages(page);
+  await tapOn(page, '#entra');
+  return saidAgain(page);
+}
+
+// The fight's messages marked, so that a wait can tell when they are drawn
+// again (the same words may well come twice).
+const markMessages = (page) => page.$eval('#scontro-messaggi', (m) => {
+  for (const e of m.children) e.dataset.prima = '';
+});
+async function saidAgain(page) {
+  await page.waitForFunction(() => {
+    const m = document.querySelector('#scontro-messaggi');
+    return m.firstElementChild !== null && m.firstElementChild.dataset.prima === undefined;
+  });
+  return fightMessage(page);
+}
+
+// A tap on a key of the fight's tab, or of a combatant's card (by its
+// number from 1): what the page said after it.
+async function fightKey(page, selector, n) {
+  await markMessages(page);
+  if (n === undefined) await tapOn(page, selector);
+  else await tapOn(page, `#combattenti > li:nth-child(${n}) ${selector}`);
+  return saidAgain(page);
+}
+
+// The hits of a blow on the combatant numbered n, by the one chosen
+// ('' not said; left as the page offers it when by is not given).
+async function blow(page, n, hits, by) {
+  const card = `#combattenti > li:nth-child(${n})`;
+  await typeInto(page, card + ' .colpi-pf', hits);
+  if (by !== undefined) await page.select(card + ' .colpi-da', by);
+  return fightKey(page, '.colpisci', n);
 }
 
 const fightMessage = (page) => page.$eval('#scontro-messaggi', (e) => e.textContent.trim());
@@ -60,24 +119,30 @@ const fightMessage = (page) => page.$eval('#scontro-messaggi', (e) => e.textCont
 const kelto = (stateHome, answers, program = 'kelto') => runProgram(program, answers, stateHome);
 
 // The last table of kelto's fight screen, read back: each combatant's
-// name and figures.
+// name, figures under the heads, states column (its further lines, under
+// the column, joined) and whether it is on turn ('▶').
 function keltoTable(out) {
   const lines = out.split('\n');
   const top = lines.findLastIndex((l) => l.includes('Scontro · round'));
   assert.ok(top >= 0, 'kelto non ha mostrato lo scontro:\n' + out);
   const rows = [];
   for (const l of lines.slice(top)) {
-    const m = l.match(/^\s+\d+\. (.{24})\s*(-?\d+)\s+(-?\d+)\s+(-?\d+)\s+(-?\d+)\s*(.*)$/);
-    if (m) {
-      rows.push({ name: m[1].trim(), hits: Number(m[2]), perRound: Number(m[3]), stun: Number(m[4]),
-        penalty: Number(m[5]), states: m[6].trim() });
-    }
     if (l.includes("'n' round seguente")) break;
+    const m = l.match(/^(.)\s*(\d+)\. (.{14})\s*(-?\d+(?:\/\d+)?)\s+(\S+)\s+(-?\d+)\s+(-?\d+)\s+(-?\d+)\s+(\S+)\s*(.*)$/);
+    const more = l.match(/^ {62}(.*\S)\s*$/);
+    if (m) {
+      rows.push({ name: m[3].trim(), turn: m[1] === '▶', cells: m.slice(4, 10), states: m[10].trim() });
+    } else if (more && rows.length) {
+      rows.at(-1).states += ' ' + more[1];
+    }
   }
   return rows;
 }
 
-const said = (out, start) => out.split('\n').map((l) => l.trim()).filter((l) => l.startsWith(start));
+const saidLines = (out, start) => out.split('\n').map((l) => l.trim()).filter((l) => l.startsWith(start));
+
+// What kelto's list of results says of each result's applications.
+const keltoApplied = (out) => out.split('\n').map((l) => l.trim()).filter((l) => l.startsWith('→ '));
 
 // Folders of the tests' own (state folders, downloads), removed at the end.
 const scratches = [];
@@ -108,22 +173,142 @@ describe('lo scontro e il giornale', () => {
     const shown = await combatants(page);
 
     const home = stateHome();
-    const out = kelto(home, ['1', '1', 'c', '70', 'a', 'Thorg', '', 'c', 'n', '', 'f']);
-    assert.deepEqual(applied, said(out, 'Applicato a'));
-    assert.equal(round, said(out, 'Round 2.')[0]);
+    const out = kelto(home, ['1', '1', 'c', '70', 'a', 'Thorg', '1', '', 'c', 'n', '', 'f']);
+    assert.deepEqual(applied, saidLines(out, 'Applicato a'));
+    assert.equal(round, saidLines(out, 'Round 2.')[0]);
     assert.deepEqual(shown, keltoTable(out));
-    assert.equal(shown[0].stun, 1);
+    assert.equal(shown[0].cells[3], '1');
+    await page.close();
+  });
+
+  // Two combatants with hit points and initiative, in the order of
+  // action; a weapon's critical applied to one, by the other, both chosen
+  // from the fight; the turn passed; an ordinary blow by the one on turn.
+  // Every word and figure as kelto has them for the same keys.
+  test('telefono: due combattenti con Pf e iniziativa, un critico con bersaglio e attaccante, i colpi, come in kelto', async () => {
+    const page = await freshPage(browser, phone);
+    const messages = [await enter(page, 'Aldo', '40', '12'), await enter(page, 'Bruno', '30', '18')];
+    let shown = await combatants(page);
+    assert.deepEqual(shown.map((c) => [c.name, c.turn, c.cells]),
+      [['Bruno', true, ['0/30', '30', '0', '0', '0', '18']], ['Aldo', false, ['0/40', '40', '0', '0', '0', '12']]]);
+
+    await critical(page, 1, 'C', '70');
+    await tapOn(page, '#applica');
+    await tapText(page, '.applica', 'Aldo');
+    await page.waitForFunction(() => document.querySelector('.applica .etichetta')?.textContent === 'Chi attacca:');
+    assert.deepEqual(await page.$$eval('.applica .scelta button', (bs) => bs.map((b) => b.textContent)),
+      ['Non si sa', 'Bruno']);
+    await whoAttacks(page, 'Bruno');
+    const applied = await said(page);
+    await tab(page, 'scontro');
+    messages.push(await fightKey(page, '#turno'));
+    // The blow is of the one on turn unless another is chosen.
+    assert.equal(await page.$eval('#combattenti > li:nth-child(1) .colpi-da', (s) => s.value), 'Aldo');
+    messages.push(await blow(page, 1, '5'));
+    shown = await combatants(page);
+    assert.deepEqual(shown.map((c) => [c.name, c.turn, c.cells]),
+      [['Bruno', false, ['5/30', '25', '0', '0', '0', '18']], ['Aldo', true, ['12/40', '28', '0', '2', '-40', '12']]]);
+
+    const out = kelto(stateHome(), ['1', '1', 'c', '70', 'c', 'i', 'Aldo', '40', '12', 'i', 'Bruno', '30', '18', '',
+      'a', '2', '2', '', 'c', 'o', 'd', '1', '5', '', 'f']);
+    assert.deepEqual(applied, saidLines(out, 'Applicato a'));
+    assert.deepEqual(messages, ['Aldo: 40 Pf, iniziativa 12.', 'Bruno: 30 Pf, iniziativa 18.', 'Tocca a Aldo.',
+      'Bruno: +5 Pf (da Aldo).']);
+    for (const m of messages) assert.ok(saidLines(out, m).length > 0, m + '\n' + out);
+    assert.deepEqual(shown, keltoTable(out));
+    await page.close();
+  });
+
+  // The weapon that sticks in the attacker is a reminder of two rounds:
+  // on the card with its rounds, one less at the next round, gone at the
+  // second. The mark of the turn goes down the order of action, past the
+  // dead, and back to the first at the next round.
+  test('telefono: un promemoria di due round se ne va al secondo round; il turno passa per le iniziative, come in kelto', async () => {
+    const page = await freshPage(browser, phone);
+    await enter(page, 'Aldo', '40', '12');
+    await enter(page, 'Bruno', '30', '18');
+    await critical(page, 2, 'C', '90');
+    await applyTo(page, 'Zeth', [{ roll: '10' }], { attacker: 'Bruno' });
+    const look = async () => (await combatants(page)).map((c) => [c.name, c.turn, c.states]);
+    assert.deepEqual(await look(),
+      [['Bruno', true, 'arma conficcata per 2 Rd'], ['Aldo', false, ''], ['Zeth', false, 'morto']]);
+    const messages = [await fightKey(page, '#turno')];
+    assert.deepEqual(await look(),
+      [['Bruno', false, 'arma conficcata per 2 Rd'], ['Aldo', true, ''], ['Zeth', false, 'morto']]);
+    messages.push(await fightKey(page, '#turno'));
+    assert.match(await page.$eval('#scontro-titolo', (e) => e.textContent), /round 2$/);
+    assert.deepEqual(await look(),
+      [['Bruno', true, 'arma conficcata per 1 Rd'], ['Aldo', false, ''], ['Zeth', false, 'morto']]);
+    messages.push(await fightKey(page, '#round'));
+    assert.deepEqual(await look(), [['Bruno', true, ''], ['Aldo', false, ''], ['Zeth', false, 'morto']]);
+    assert.deepEqual(messages, ['Tocca a Aldo.', 'Round 2. Nessun cambiamento. Tocca a Bruno.',
+      'Round 3. Bruno: finisce «arma conficcata». Tocca a Bruno.']);
+
+    const out = kelto(stateHome(), ['1', '2', 'c', '90', 'c', 'i', 'Aldo', '40', '12', 'i', 'Bruno', '30', '18', '',
+      'a', '3', 'Zeth', '2', '10', '', 'c', 'o', 'o', 'n', '', 'f']);
+    assert.deepEqual(saidLines(out, 'Round ').slice(-2), [messages[1].replace(/ Tocca.*/, ''), messages[2].replace(/ Tocca.*/, '')]);
+    assert.deepEqual(await combatants(page), keltoTable(out));
+    await page.close();
+  });
+
+  // Every kind of change undone one at a time, back to the start: after
+  // each undo the fight is the one before that change, the mark of the
+  // turn included; an application taken back is marked so in the list.
+  test('telefono: annulla passo per passo ogni modifica', async () => {
+    const page = await freshPage(browser, phone);
+    const before = [];
+    const step = async (change) => {
+      before.push(await combatants(page));
+      await change();
+    };
+    await step(() => enter(page, 'Aldo', '40', '12'));
+    await step(() => enter(page, 'Bruno', '30', '18'));
+    await step(async () => {
+      await critical(page, 1, 'C', '70');
+      await tapOn(page, '#applica');
+      await tapText(page, '.applica', 'Aldo');
+      await whoAttacks(page, 'Bruno');
+      await said(page);
+    });
+    await step(() => blow(page, 1, '5', 'Aldo'));
+    await step(async () => {
+      await tapOn(page, '#combattenti > li:nth-child(2) .modifica');
+      await typeInto(page, '#combattenti .mano > div:nth-of-type(5) input', '3');
+      await tapText(page, '#combattenti .mano', 'a terra');
+      await markMessages(page);
+      await tapText(page, '#combattenti .mano', 'Salva');
+      await saidAgain(page);
+    });
+    assert.equal((await combatants(page))[1].states, 'a terra, muore tra 3 Rd');
+    await step(async () => {
+      assert.equal(await fightKey(page, '.leva', 2), 'Aldo: tolto «a terra».');
+    });
+    await step(() => fightKey(page, '#turno'));
+    await step(() => fightKey(page, '#round'));
+    assert.deepEqual((await combatants(page)).map((c) => [c.name, c.turn, c.states]),
+      [['Bruno', true, ''], ['Aldo', false, 'muore tra 2 Rd']]);
+    while (before.length) {
+      const told = await fightKey(page, '#annulla');
+      assert.match(told, /^Annullata la modifica n\.\d+ /);
+      assert.deepEqual(await combatants(page), before.pop(), told);
+    }
+    assert.equal(await fightKey(page, '#annulla'), 'Nessuna modifica da annullare dall\'inizio della partita.');
+    await tab(page, 'giornale');
+    assert.deepEqual(await page.$$eval('#risultati .applicati', (ps) => ps.map((p) => p.textContent)),
+      ['→ Aldo (da Bruno), annullato']);
     await page.close();
   });
 
   test('telefono: la condizione della riga chiesta, il tiro della probabilità scritto, come in kelto', async () => {
     const page = await freshPage(browser, phone);
-    // Slash 'C' at 90: dead, and by 25% the weapon stuck (not counted).
+    // Slash 'C' at 90: dead, and by 25% the attacker's weapon sticks, a
+    // reminder of two rounds on the attacker named.
     await critical(page, 2, 'C', '90');
-    const applied = await applyTo(page, 'Zeth', [{ roll: '10' }]);
+    const applied = await applyTo(page, 'Zeth', [{ roll: '10' }], { attacker: 'Orm' });
     const home = stateHome();
-    const out = kelto(home, ['1', '2', 'c', '90', 'a', 'Zeth', '10', '', 'c', '', 'f']);
-    assert.deepEqual(applied, said(out, 'Tiro 10').concat(said(out, 'Applicato a'), said(out, 'Da tenere a mente')));
+    const out = kelto(home, ['1', '2', 'c', '90', 'a', 'Zeth', '2', 'Orm', '10', '', 'c', '', 'f']);
+    assert.deepEqual(applied, saidLines(out, 'Tiro 10').concat(saidLines(out, 'Applicato a')));
+    assert.deepEqual(applied.slice(1), ['Applicato a Zeth: morto.', 'Applicato a Orm: arma conficcata per 2 Rd.']);
     assert.deepEqual(await combatants(page), keltoTable(out));
 
     // Spell attack with its slash critical on a bare leg: the row asks.
@@ -137,15 +322,19 @@ describe('lo scontro e il giornale', () => {
     const question = await page.$eval('.applica .etichetta', (e) => e.textContent);
     assert.equal(question, 'Il bersaglio:');
     const offered = await page.$$eval('.applica .scelta button', (bs) => bs.map((b) => b.textContent));
-    assert.deepEqual(offered, ['Zeth']);
-    await typeInto(page, '#nome-nuovo', 'Orm');
+    assert.deepEqual(offered, ['Zeth', 'Orm']);
+    await typeInto(page, '#nome-nuovo', 'Ugo');
     await tapOn(page, '#usa-nome');
+    // Orm struck last: one tap names him again.
+    await page.waitForFunction(() => document.querySelector('.applica .etichetta')?.textContent === 'Chi attacca:');
+    assert.deepEqual(await page.$$eval('.applica .scelta button', (bs) => bs.map((b) => b.textContent)),
+      ['Ancora Orm', 'Non si sa', 'Zeth', 'Orm']);
+    await whoAttacks(page, 'again');
     await page.waitForFunction(() => document.querySelector('.applica .etichetta')?.textContent.startsWith('Il bersaglio ha la gamba'));
     await tapText(page, '.applica', 'No');
-    await page.waitForSelector('#vai-scontro', { visible: true });
-    const legs = await page.$$eval('.applica .detto', (ps) => ps.map((p) => p.textContent));
-    const spell = kelto(stateHome(), ['2', '5', '0', '95', '2', '30', 'a', 'Orm', 'n', '', 'f'], 'pelum');
-    assert.deepEqual(legs, said(spell, 'Applicato a'));
+    const legs = await said(page);
+    const spell = kelto(stateHome(), ['2', '5', '0', '95', '2', '30', 'a', 'Ugo', '1', 'n', '', 'f'], 'pelum');
+    assert.deepEqual(legs, saidLines(spell, 'Applicato a'));
     assert.equal(legs.length, 1);
     await page.close();
   });
@@ -161,8 +350,9 @@ describe('lo scontro e il giornale', () => {
     await tapOn(page, '#usa-nome');
     assert.match(await page.$eval('.applica .errore', (e) => e.textContent), /Nome non valido: da 1 a 40 caratteri/);
     await tapText(page, '.applica', 'Thorg');
-    await page.waitForSelector('#vai-scontro', { visible: true });
-    assert.equal((await combatants(page))[0].hits, 24);
+    await whoAttacks(page);
+    await said(page);
+    assert.equal((await combatants(page))[0].cells[0], '24');
 
     await tapOn(page, '#combattenti .modifica');
     await typeInto(page, '#combattenti .mano input[type="text"]', '3');
@@ -170,14 +360,13 @@ describe('lo scontro e il giornale', () => {
     await tapText(page, '#combattenti .mano', 'Salva');
     await page.waitForFunction(() => document.querySelector('#scontro-messaggi').textContent.includes('figure cambiate a mano'));
     let shown = await combatants(page);
-    assert.equal(shown[0].hits, 3);
-    assert.equal(shown[0].stun, 4);
-    assert.match(shown[0].states, /a terra/);
+    assert.deepEqual(shown[0].cells, ['3', '?', '0', '4', '-80', '-']);
+    assert.equal(shown[0].states, 'a terra');
 
     await tapOn(page, '#annulla');
     await page.waitForFunction(() => document.querySelector('#scontro-messaggi').textContent.startsWith('Annullata la modifica'));
     assert.match(await fightMessage(page), /^Annullata la modifica n\.\d+ \(a mano, pagina\)\.$/);
-    assert.equal((await combatants(page))[0].hits, 24);
+    assert.equal((await combatants(page))[0].cells[0], '24');
 
     // "Togli" asks first, on the card: "Annulla" leaves the fight as it is.
     const kept = await combatants(page);
@@ -206,6 +395,8 @@ describe('lo scontro e il giornale', () => {
   // Each figure by hand takes a change as kelto's "m" does: "+7" adds to
   // the hits, "=-20" makes the penalty -20, an empty field keeps its
   // figure; a change past a figure's range is refused with the range.
+  // The hit points and the initiative come after the states, with the
+  // console's questions.
   test('telefono: a mano «+7» aggiunge ai Pf e «=-20» fa la penalità, come in kelto; fuori dai limiti è rifiutato', async () => {
     const page = await freshPage(browser, phone);
     await critical(page, 1, 'C', '70');
@@ -216,24 +407,33 @@ describe('lo scontro e il giornale', () => {
     await tapOn(page, '#combattenti .modifica');
     const labels = await page.$$eval('#combattenti .mano > div > label', (ls) => ls.map((l) => l.textContent));
     assert.deepEqual(labels, ['Pf subiti (ora 12; +N, -N o N)', 'Pf per round (ora 0; +N, -N o N)',
-      'Round di stordimento (ora 2; +N, -N o N)', 'Penalità (ora -40; +N, -N o =N)', 'Muore tra Rd, 0 no (ora 0; +N, -N o N)']);
+      'Round di stordimento (ora 2; +N, -N o N)', 'Penalità (ora -40; +N, -N o =N)', 'Muore tra Rd, 0 no (ora 0; +N, -N o N)',
+      'Punti ferita (ora ignoti; Invio: invariati, 0: ignoti)', 'Iniziativa (ora nessuna; Invio: invariata, -: nessuna)']);
     await typeInto(page, field(2), '-3');
     await tapText(page, '#combattenti .mano', 'Salva');
     await page.waitForSelector('#scontro-messaggi .errore');
     assert.equal(await page.$eval('#scontro-messaggi .errore', (e) => e.textContent),
       'Round di stordimento. Fuori dai limiti: da 0 a 999, non -1.');
-    assert.equal((await combatants(page))[0].stun, 2);
+    assert.equal((await combatants(page))[0].cells[3], '2');
+
+    await tapOn(page, '#combattenti .modifica');
+    await typeInto(page, field(5), '+7');
+    await tapText(page, '#combattenti .mano', 'Salva');
+    await page.waitForSelector('#scontro-messaggi .errore');
+    assert.equal(await page.$eval('#scontro-messaggi .errore', (e) => e.textContent),
+      'Punti ferita: un numero da 1 a 9999, 0 se ignoti.');
 
     await tapOn(page, '#combattenti .modifica');
     await typeInto(page, field(0), '+7');
     await typeInto(page, field(3), '=-20');
+    await typeInto(page, field(5), '40');
     await tapText(page, '#combattenti .mano', 'Salva');
     await page.waitForFunction(() => document.querySelector('#scontro-messaggi').textContent.includes('figure cambiate a mano'));
     const shown = await combatants(page);
-    const out = kelto(stateHome(), ['1', '1', 'c', '70', 'a', 'Thorg', '', 'c', 'm', '1', '+7', '', '', '=-20', '', '', '', 'f']);
+    const out = kelto(stateHome(), ['1', '1', 'c', '70', 'a', 'Thorg', '1', '', 'c', 'm', '1', '+7', '', '', '=-20', '', '',
+      '40', '', '', 'f']);
     assert.deepEqual(shown, keltoTable(out));
-    assert.equal(shown[0].hits, 19);
-    assert.equal(shown[0].penalty, -20);
+    assert.deepEqual(shown[0].cells, ['19/40', '21', '0', '2', '-20', '-']);
     await page.close();
   });
 
@@ -254,6 +454,7 @@ describe('lo scontro e il giornale', () => {
     }
     await page.$eval('#nome-nuovo', (e, v) => { e.value = v; }, 'Ærin dell\'Ébano');
     await tapOn(page, '#usa-nome');
+    await whoAttacks(page);
     await page.waitForSelector('#vai-scontro', { visible: true });
     assert.deepEqual((await combatants(page)).map((c) => c.name), ['Ærin dell\'Ébano']);
     await page.close();
@@ -291,19 +492,39 @@ describe('lo scontro e il giornale', () => {
     await page.close();
   });
 
+  // The journal exported and read by kelto gives the same fight: hit
+  // points, initiatives, the turn, a reminder, and in the list of results
+  // to whom each result was applied and by whom.
   test('telefono: il giornale esportato è letto da kelto come il suo', async () => {
     const page = await freshPage(browser, phone);
+    await enter(page, 'Aldo', '40', '12');
+    await enter(page, 'Bruno', '30', '18');
     await critical(page, 1, 'C', '70');
-    await applyTo(page, 'Thorg');
+    await tapOn(page, '#applica');
+    await tapText(page, '.applica', 'Aldo');
+    await whoAttacks(page, 'Bruno');
+    await said(page);
+    // Slash 'C' at 90 on a new one, by Aldo, whose weapon sticks.
+    await critical(page, 2, 'C', '90');
+    await applyTo(page, 'Thorg', [{ roll: '10' }], { attacker: 'Aldo' });
     await critical(page, 2, 'C', '30');
     await tapOn(page, '#applica');
-    await tapText(page, '.applica', 'Thorg');
+    await tapText(page, '.applica', 'Bruno');
+    await whoAttacks(page, 'again');
     await tapText(page, '.applica', 'No');
-    await page.waitForSelector('#vai-scontro', { visible: true });
+    await said(page);
     await tab(page, 'scontro');
-    await tapOn(page, '#round');
-    await page.waitForFunction(() => document.querySelector('#scontro-titolo').textContent.endsWith('round 2'));
+    await blow(page, 2, '7', '');
+    await fightKey(page, '#turno');
+    await fightKey(page, '#turno');
+    assert.match(await page.$eval('#scontro-titolo', (e) => e.textContent), /round 2$/);
     const shown = await combatants(page);
+    assert.deepEqual(shown.slice(1).map((c) => [c.name, c.turn, c.states]),
+      [['Aldo', false, 'arma conficcata per 1 Rd'], ['Thorg', false, 'morto']]);
+    assert.deepEqual(shown[0].cells.slice(-1), ['18']);
+    await tab(page, 'giornale');
+    const applied = await page.$$eval('#risultati .applicati', (ps) => ps.map((p) => p.textContent));
+    assert.deepEqual(applied, ['→ Bruno (da Aldo)', '→ Thorg (da Aldo) · → Aldo', '→ Aldo (da Bruno)']);
 
     const downloads = scratch('zedul-scaricati-');
     const files = await exportJournal(page, downloads);
@@ -313,9 +534,10 @@ describe('lo scontro e il giornale', () => {
     const home = stateHome();
     fs.mkdirSync(path.join(home, 'zedul'));
     fs.copyFileSync(path.join(downloads, files[0]), path.join(home, 'zedul', files[0]));
-    // A consultation, then its fight screen: the page's combatants.
-    const out = kelto(home, ['1', '1', 'a', '1', 'c', '', 'f']);
+    // A consultation, the list of results, then the fight screen.
+    const out = kelto(home, ['1', '1', 'a', '1', 's', '', 'c', '', 'f']);
     assert.deepEqual(keltoTable(out), shown);
+    assert.deepEqual(keltoApplied(out), applied);
     assert.match(out, /Scontro · round 2/);
     await page.close();
   });
@@ -359,7 +581,7 @@ describe('lo scontro e il giornale', () => {
   for (const ends of ['LF', 'CRLF']) {
     test(`tablet: un giornale di kelto aperto sulla pagina (${ends})`, async () => {
       const home = stateHome();
-      const out = kelto(home, ['1', '1', 'c', '70', 'a', 'Thorg', '', 'c', 'n', '', 'f']);
+      const out = kelto(home, ['1', '1', 'c', '70', 'a', 'Thorg', '1', '', 'c', 'n', '', 'f']);
       const [name] = fs.readdirSync(path.join(home, 'zedul'));
       let text = fs.readFileSync(path.join(home, 'zedul', name), 'utf8');
       if (ends === 'CRLF') text = text.replace(/\n/g, '\r\n');

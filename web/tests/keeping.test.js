@@ -10,7 +10,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { freshPage, launch, phone, singleFile, tablet } from './browser.js';
-import { exportJournal, programRoll, shown, tab, tapOn, typeInto, typedRoll } from './page.js';
+import { exportJournal, programRoll, shown, tab, tapOn, typeInto, typedRoll, whoAttacks } from './page.js';
 import { Journal, longFight } from './journals.js';
 
 // The results the journals kept in the browser's storage hold.
@@ -149,6 +149,7 @@ describe('ciò che la pagina tiene', () => {
       await tapOn(page, '#applica');
       await typeInto(page, '#nome-nuovo', 'Thorg');
       await tapOn(page, '#usa-nome');
+      await whoAttacks(page);
       await page.waitForSelector('#vai-scontro', { visible: true });
       await tab(page, 'scontro');
       assert.equal(await page.$eval('#combattenti .combattente h3', (e) => e.textContent), '1. Thorg');

@@ -98,3 +98,17 @@ export async function exportJournal(page, downloads) {
   }
   return files;
 }
+
+// Answers who attacks, in the dialog that applies a result's effects,
+// once the page asks it: not known (nothing given), the last attacker
+// again ("again"), one of the combatants offered by its name, or a name
+// typed.
+export async function whoAttacks(page, name) {
+  await page.waitForFunction(() => document.querySelector('.applica .etichetta')?.textContent === 'Chi attacca:');
+  if (name === undefined) return tapOn(page, '#attaccante-ignoto');
+  if (name === 'again') return tapOn(page, '#ancora-attaccante');
+  const offered = await page.$$eval('.applica .scelta button', (bs) => bs.map((b) => b.textContent));
+  if (offered.includes(name)) return tapText(page, '.applica', name);
+  await typeInto(page, '#nome-nuovo', name);
+  return tapOn(page, '#usa-nome');
+}

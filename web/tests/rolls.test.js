@@ -5,7 +5,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { freshPage, launch, open, phone } from './browser.js';
 import { consoleResult } from './console.js';
-import { asBox, pick, programRoll, shown, tab, tapOn, tapText, typeInto, typedRoll } from './page.js';
+import { asBox, pick, programRoll, shown, tab, tapOn, tapText, typeInto, typedRoll, whoAttacks } from './page.js';
 
 // The value a chain of dice comes to, as the result writes it:
 // "57", "96 + 30 = 126", "-(3 + 50) = -53".
@@ -140,6 +140,7 @@ describe('i tiri', () => {
         await tapOn(page, '#applica');
         await typeInto(page, '#nome-nuovo', 'Zeth');
         await tapOn(page, '#usa-nome');
+        await whoAttacks(page);
       }
       await page.waitForSelector(field, { visible: true });
       assert.deepEqual(await main(use, roll), [roll], field + ' vuoto');

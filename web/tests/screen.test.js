@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { launch, open, phone, root, tablet } from './browser.js';
-import { pick, tab, tapOn, tapText, typeInto, typedRoll } from './page.js';
+import { pick, tab, tapOn, tapText, typeInto, typedRoll, whoAttacks } from './page.js';
 
 const shots = path.join(root, 'build/web/shots');
 const kinds = ['critico', 'maldestro', 'incantesimo', 'manovra', 'resistenza', 'dadi'];
@@ -74,6 +74,7 @@ async function withCombatant(page) {
   await tapOn(page, '#applica');
   await typeInto(page, '#nome-nuovo', 'Thorg il Rosso');
   await tapOn(page, '#usa-nome');
+  await whoAttacks(page);
   await page.waitForSelector('#vai-scontro', { visible: true });
 }
 
@@ -104,7 +105,20 @@ describe('lo schermo', () => {
     await assertReachable(page, 'la domanda del nome');
     await withCombatant(page);
     await assertReachable(page, 'gli effetti applicati');
+    // Who attacks, then a reminder on the attacker, with its own key to take it off.
+    await pick(page, '#critico-tipo', 2);
+    await typedRoll(page, '90');
+    await tapOn(page, '#applica');
+    await tapText(page, '.applica', 'Thorg il Rosso');
+    await page.waitForFunction(() => document.querySelector('.applica .etichetta')?.textContent === 'Chi attacca:');
+    await assertReachable(page, 'la domanda di chi attacca');
+    await whoAttacks(page, 'Orm');
+    await typeInto(page, '#tiro-effetto', '10');
+    await tapOn(page, '#usa-effetto');
+    await page.waitForSelector('#vai-scontro', { visible: true });
     await tab(page, 'scontro');
+    await tapOn(page, '#turno');
+    await page.waitForSelector('#combattenti .di-turno .leva');
     await assertReachable(page, 'lo scontro');
     await tapOn(page, '#combattenti .modifica');
     await assertReachable(page, 'le figure a mano');
@@ -208,11 +222,14 @@ describe('lo schermo', () => {
         const title = await page.$eval('#scontro-titolo', (e) => e.textContent);
         await tapOn(page, '#round');
         await page.waitForFunction((t) => document.querySelector('#scontro-titolo').textContent !== t, {}, title);
+        await tapOn(page, '#turno');
+        await page.waitForSelector('#combattenti .turno');
         const f = await page.evaluate(() => {
           const style = (s) => getComputedStyle(document.querySelector(s));
           return {
             figure: [style('.cifre dd').color, style('.combattente').backgroundColor],
             label: [style('.cifre dt').color, style('.combattente').backgroundColor],
+            turn: [style('.turno').color, style('.turno').backgroundColor],
             message: [style('#scontro-messaggi').color, getComputedStyle(document.documentElement).backgroundColor],
           };
         });
