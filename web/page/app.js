@@ -448,7 +448,7 @@
   // hit points, each item that can be taken off with its own key, the
   // hits of an ordinary blow, and its two keys.
   function card(c, i) {
-    const li = element('li', { class: 'combattente' + (c.onTurn ? ' di-turno' : '') });
+    const li = element('li', { class: 'combattente' + (c.onTurn ? ' di-turno' : ''), 'data-nome': c.name });
     if (c.onTurn) li.setAttribute('aria-current', 'true');
     const head = element('div', { class: 'testa' });
     head.append(element('h3', {}, (i + 1) + '. ' + c.name));
@@ -593,7 +593,17 @@
     $('scontro-titolo').textContent = s.heading;
     message($('scontro-messaggi'), s.messages, s.error || saveError);
     message($('giornale-messaggi'), [], saveError);
+    // A key of a card keeps the focus on the card drawn again: the same
+    // key, or the card's first when that one is gone (an item taken off).
+    const active = document.activeElement;
+    const was = active && active.closest ? active.closest('#combattenti > li') : null;
+    const key = was && active.classList.length ? active.classList[0] : '';
     $('combattenti').replaceChildren(...s.combatants.map(card));
+    const now = was ? [...$('combattenti').children].find((li) => li.dataset.nome === was.dataset.nome) : null;
+    if (now) {
+      const again = (key && now.querySelector('.' + key)) || now.querySelector('button');
+      if (again) again.focus({ preventScroll: true });
+    }
     if (!s.combatants.length) {
       $('combattenti').append(element('li', { class: 'aiuto' },
         'Nessun combattente: «Inserisci» qui sotto ne aggiunge uno, e così «Applica gli effetti» sotto un risultato.'));
