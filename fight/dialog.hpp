@@ -124,6 +124,9 @@ std::string turn_text(const Fight& fight);
 // "Punti ferita (ora 40; Invio: invariati, 0: ignoti)".
 std::string hit_points_question(const std::optional<int>& now);
 std::string initiative_question(const std::optional<int>& now);
+// The same for a combatant that is not in the fight yet.
+inline constexpr std::string_view new_hit_points_question = "Punti ferita (Invio: ignoti)";
+inline constexpr std::string_view new_initiative_question = "Iniziativa (Invio: nessuna)";
 // What those answers give: unchanged (nothing typed), unknown ("0" for
 // hit points, "-" for initiative), or a value; or why they are refused.
 struct TypedSheet {

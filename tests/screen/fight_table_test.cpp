@@ -31,7 +31,7 @@ using zedul::screen::Terminal;
 const std::string back_prompt = "-■[ Tasto: torna al risultato; 'f' termina. ]■-";
 
 // Where a combatant's states start on its row: after number, name and figures.
-constexpr std::size_t state_column = 59;
+constexpr std::size_t state_column = 62;
 
 struct Fighter {
     std::string name;
@@ -90,7 +90,10 @@ void write_fight(const std::vector<Fighter>& fighters)
 int row_of(const Terminal& t, const std::string& name)
 {
     for (int r = 1; r <= t.rows(); ++r) {
-        const std::string row = t.row(r);
+        std::string row = t.row(r);
+        if (row.starts_with("▶")) {
+            row.replace(0, std::string("▶").size(), " ");
+        }
         const std::size_t digits = row.find_first_not_of(' ');
         const std::size_t dot = row.find_first_not_of("0123456789", digits);
         if (digits == std::string::npos || dot == digits || dot == std::string::npos ||
@@ -192,6 +195,12 @@ TEST_P(FightTable, StatesWholeInTheirColumn)
     const std::size_t room = static_cast<std::size_t>(size.cols) - 1 - state_column;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fighter.name);
+        // One on a page further on is found by turning the pages.
+        for (int turned = 0; row_of(t, c.fighter.name) == 0 && turned < 3; ++turned) {
+            t.send("v");
+            ASSERT_TRUE(t.settle());
+            expect_whole_screen(t);
+        }
         const std::vector<std::string> lines = state_lines(t, c.fighter.name);
         ASSERT_FALSE(lines.empty()) << t.text();
         EXPECT_EQ(joined(lines), c.shown) << t.text();
