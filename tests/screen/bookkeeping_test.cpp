@@ -207,6 +207,30 @@ TEST(FightBookkeeping, AWholeFightOnTheScreenAt80x25)
     ASSERT_TRUE(whole(t, 3));
     EXPECT_EQ(row_of(t, "Troll").states, "a terra, muore tra 4 Rd") << t.text();
 
+    // The list of results says to whom each was applied, and by whom.
+    const auto listed = [&](const std::vector<std::string>& lines) {
+        t.send(" ");
+        if (!t.wait_for(closing_prompt)) {
+            return ::testing::AssertionFailure() << t.text();
+        }
+        t.send("s");
+        for (const std::string& l : lines) {
+            if (!t.wait_for(l)) {
+                return ::testing::AssertionFailure() << l << "\n" << t.text();
+            }
+        }
+        t.send(" ");
+        if (!t.wait_for(closing_prompt)) {
+            return ::testing::AssertionFailure() << t.text();
+        }
+        t.send("c");
+        if (!t.wait_for(back_prompt)) {
+            return ::testing::AssertionFailure() << t.text();
+        }
+        return ::testing::AssertionSuccess();
+    };
+    ASSERT_TRUE(listed({"→ Troll (da Aldo)", "→ Troll"}));
+
     // Undo, step by step, back to the start.
     struct Back {
         int round;
@@ -243,6 +267,8 @@ TEST(FightBookkeeping, AWholeFightOnTheScreenAt80x25)
     t.send("u");
     ASSERT_TRUE(t.wait_for("Nessuna modifica da annullare dall'inizio della partita.")) << t.text();
     ASSERT_TRUE(whole(t, 1));
+    // Both applications undone, and marked so.
+    ASSERT_TRUE(listed({"→ Troll (da Aldo), annullato", "→ Troll, annullato"}));
     t.send("f");
     ASSERT_TRUE(t.wait_for(menu_prompt)) << t.text();
     t.send("9\r");
