@@ -79,20 +79,24 @@ public:
         return roll->value;
     }
 
-    // Who struck, on a list whose first two choices keep the last attacker
-    // and leave it unsaid, each one key.
-    std::optional<std::string> attacker(const std::vector<std::string>& names, const std::string& last) override
+    // Who struck, on a list whose first choices take the one whose action
+    // it is, the last attacker and none, each one key.
+    std::optional<std::string> attacker(const fight::Attackers& offered) override
     {
         con::print("\n");
         std::vector<std::string> items;
         std::vector<std::string> picks;
-        if (!last.empty()) {
-            items.push_back("Ancora " + clipped(last, 40));
-            picks.push_back(last);
+        if (!offered.acting.empty()) {
+            items.push_back(fight::acting_attacker_words(clipped(offered.acting, 40)));
+            picks.push_back(offered.acting);
         }
-        items.emplace_back("Non si sa");
+        if (!offered.last.empty()) {
+            items.push_back(fight::keep_attacker_words(clipped(offered.last, 40)));
+            picks.push_back(offered.last);
+        }
+        items.emplace_back(fight::unknown_attacker_words);
         picks.emplace_back();
-        for (const std::string& n : names) {
+        for (const std::string& n : offered.names) {
             items.push_back(clipped(n, 40));
             picks.push_back(n);
         }

@@ -131,9 +131,10 @@ TEST(FightBookkeeping, AWholeFightOnTheScreenAt80x25)
     ASSERT_TRUE(answer(t, {{"Il bersaglio:", "2"}}));
     ASSERT_TRUE(t.wait_for("Chi attacca:")) << t.text();
     ASSERT_TRUE(t.settle());
-    EXPECT_NE(t.find_row(">  1: Non si sa "), 0) << t.text();
-    EXPECT_NE(t.find_row(">  2: Aldo "), 0) << t.text();
-    t.send("2\r");
+    // Aldo, whose action it is, first: one key.
+    EXPECT_NE(t.find_row(">  1: Aldo, di turno "), 0) << t.text();
+    EXPECT_NE(t.find_row(">  2: Non si sa "), 0) << t.text();
+    t.send("1\r");
     ASSERT_TRUE(t.wait_for("Applicato a Troll: a terra · muore tra 6 Rd.")) << t.text();
     t.send(" ");
     ASSERT_TRUE(t.wait_for(closing_prompt)) << t.text();

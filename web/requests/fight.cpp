@@ -118,8 +118,10 @@ public:
 
     // Who struck: "k" keeps the last attacker, "x" leaves it unsaid, "cN"
     // one of the names by its number, "nNAME" a new name.
-    std::optional<std::string> attacker(const std::vector<std::string>& names, const std::string& last) override
+    std::optional<std::string> attacker(const fight::Attackers& offered) override
     {
+        const std::vector<std::string>& names = offered.names;
+        const std::string& last = offered.last;
         const auto word = next();
         if ((word == "k" && !last.empty()) || word == "x") {
             taken_.push_back(*word);
