@@ -1,5 +1,6 @@
 #include "programs/ui/fight_screen.hpp"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <string>
@@ -139,7 +140,10 @@ constexpr std::string_view back_prompt = "-■[ Tasto: torna al risultato; 'f' t
 
 // The table's columns: the mark of the one on turn and the number, the
 // name, then the figures, each right-aligned under its head.
-constexpr std::size_t name_cols = 14;
+// The name's columns at 80 columns, and at most: a wider window gives
+// half of its further columns to the names.
+constexpr std::size_t least_name_cols = 14;
+constexpr std::size_t most_name_cols = 40;
 struct Column {
     std::string_view head;
     std::size_t cols;
@@ -147,9 +151,9 @@ struct Column {
 constexpr std::array<Column, 7> figure_columns = {{
     {"Pf", 9}, {"Rest.", 6}, {"Pf/Rd", 6}, {"Stord.", 7}, {"Pen.", 6}, {"Iniz.", 6}, {"", 0},
 }};
-// What a combatant's row holds before its states: mark, number, name,
-// figures, two blanks.
-constexpr std::size_t before_states = 6 + name_cols + 9 + 6 + 6 + 7 + 6 + 6 + 2;
+// What a combatant's row holds before its states, but for the name: mark,
+// number, figures, two blanks.
+constexpr std::size_t around_name = 6 + 9 + 6 + 6 + 7 + 6 + 6 + 2;
 // The rows of the screen besides the table's: heading, journal, blank,
 // head and rule of the table above it; the page's row, five of messages,
 // two of keys, a blank and the prompt below it.
@@ -219,6 +223,7 @@ std::vector<std::string> state_lines(const fight::Combatant& k, std::size_t cols
 // table's rows, and where each page of combatants starts.
 struct Layout {
     std::size_t cols = 80;
+    std::size_t name_cols = least_name_cols;
     std::size_t state_cols = 17;
     std::size_t rows = 10;
     std::vector<std::size_t> starts{0};
@@ -244,7 +249,9 @@ Layout layout(const fight::Fight& f)
     int cols = 0;
     con::window_size(rows, cols);
     l.cols = static_cast<std::size_t>(cols);
-    l.state_cols = l.cols - 1 - before_states;
+    l.name_cols = std::clamp(least_name_cols + (l.cols - std::min<std::size_t>(l.cols, 80)) / 2, least_name_cols,
+                             most_name_cols);
+    l.state_cols = l.cols - 1 - around_name - l.name_cols;
     l.rows = static_cast<std::size_t>(rows) - rows_around_table;
     std::size_t used = 0;
     const auto& all = f.combatants();
@@ -260,7 +267,7 @@ Layout layout(const fight::Fight& f)
 }
 
 // The row of a combatant before its states.
-std::string combatant_row(const fight::Combatant& k, std::size_t number, bool on_turn)
+std::string combatant_row(const fight::Combatant& k, std::size_t number, bool on_turn, std::size_t name_cols)
 {
     const Plight& c = k.condition;
     const std::string left = k.hit_points ? fight::left_text(k) : "?";
@@ -290,7 +297,7 @@ void draw_page(Session& session, const std::vector<std::string>& messages, std::
                                                  : fight::write_message(j.status()),
                                       text_cols)));
     con::print("\n");
-    std::string head = "   N. " + cell("Combattente", name_cols);
+    std::string head = "   N. " + cell("Combattente", l.name_cols);
     for (const Column& c : figure_columns) {
         head += cell(c.head, c.cols, true);
     }
@@ -303,9 +310,9 @@ void draw_page(Session& session, const std::vector<std::string>& messages, std::
     std::size_t rows = 0;
     for (std::size_t i = l.starts[page]; i < end; ++i) {
         const std::vector<std::string> states = state_lines(all[i], l.state_cols);
-        con::print(new_line(combatant_row(all[i], i + 1, turn == &all[i]) + states[0]));
+        con::print(new_line(combatant_row(all[i], i + 1, turn == &all[i], l.name_cols) + states[0]));
         for (std::size_t k = 1; k < states.size() && k < l.rows; ++k) {
-            con::print(new_line(std::string(before_states, ' ') + states[k]));
+            con::print(new_line(std::string(around_name + l.name_cols, ' ') + states[k]));
         }
         rows += std::min(states.size(), l.rows);
     }
