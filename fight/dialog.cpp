@@ -78,9 +78,8 @@ std::string name_refusal() { return "Nome non valido: da 1 a " + std::to_string(
 
 bool has_effects(const tables::Resolution& resolution) { return !steps_of(resolution).empty(); }
 
-std::string keep_attacker_words(const std::string& last) { return "Invio: ancora " + last; }
-
-std::string again_attacker_words(const std::string& last) { return "Ancora " + last; }
+std::string acting_attacker_words(const std::string& acting) { return acting + ", di turno"; }
+std::string keep_attacker_words(const std::string& last) { return "Ancora " + last; }
 
 std::vector<std::string> spent_names(const Fight& fight)
 {
@@ -136,13 +135,21 @@ std::optional<std::vector<std::string>> apply_effects(Session& session, const ta
     // Who struck, but for a failure: its subject is the one who acted.
     std::string attacker;
     if (!steps[0].failure) {
-        std::vector<std::string> names;
+        Attackers offered;
         for (const Combatant& c : session.fight().combatants()) {
             if (c.name != *target) {
-                names.push_back(c.name);
+                offered.names.push_back(c.name);
             }
         }
-        const auto by = questions.attacker(names, session.known().last_attacker());
+        const Combatant* acting = session.known().on_turn();
+        if (acting != nullptr && acting->name != *target) {
+            offered.acting = acting->name;
+        }
+        offered.last = session.known().last_attacker();
+        if (offered.last == *target || offered.last == offered.acting) {
+            offered.last.clear();
+        }
+        const auto by = questions.attacker(offered);
         if (!by) {
             return std::nullopt;
         }

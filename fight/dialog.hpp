@@ -33,6 +33,15 @@ inline constexpr std::string_view name_question = "Nome";
 // The refusal of a name that clean_name does not take.
 std::string name_refusal();
 
+// Who may have struck, as the question of the attacker offers them: the
+// one whose action it is and the last attacker named, each one key (empty
+// when there is none, or when it is the target), then the fight's others.
+struct Attackers {
+    std::string acting;
+    std::string last;
+    std::vector<std::string> names;
+};
+
 // The questions of the dialog, each asked by the front end in its own way.
 // Each gives nothing to stop the dialog: the master left, or, on the page,
 // which makes the dialog again from the start at every answer, the answer
@@ -50,21 +59,18 @@ public:
     // A roll of 1 to 100 for the chance of an effect, asked as
     // "Tiro per il 25%, arma conficcata 2 Rd".
     virtual std::optional<int> chance(const std::string& question) = 0;
-    // Who struck: one of names, a new name as clean_name gives it, or an
-    // empty name when the master leaves it unsaid. last is the attacker
-    // of the last change that named one (empty: none), which one key keeps.
-    virtual std::optional<std::string> attacker(const std::vector<std::string>& names, const std::string& last) = 0;
+    // Who struck: one offered, a new name as clean_name gives it, or an
+    // empty name when the master leaves it unsaid.
+    virtual std::optional<std::string> attacker(const Attackers& offered) = 0;
     // Said before the questions of a step, when the result has more than one.
     virtual void step(const std::string& title) { (void)title; }
 };
 
 // The question of the attacker, and the words of its two quick answers.
 inline constexpr std::string_view attacker_question = "Chi attacca";
-std::string keep_attacker_words(const std::string& last);  // "Invio: ancora Bruno"
-inline constexpr std::string_view unknown_attacker_words = "0: non si sa";
-// The same two as choices of a list: "Ancora Bruno", "Non si sa".
-std::string again_attacker_words(const std::string& last);
-inline constexpr std::string_view unknown_attacker = "Non si sa";
+std::string acting_attacker_words(const std::string& acting);  // "Bruno, di turno"
+std::string keep_attacker_words(const std::string& last);      // "Ancora Bruno"
+inline constexpr std::string_view unknown_attacker_words = "Non si sa";
 
 // The dialog over a consultation: who its subject is, then the condition
 // and the chances of each step that holds, then who each other share
@@ -137,6 +143,9 @@ std::string turn_text(const Fight& fight);
 // "Punti ferita (ora 40; Invio: invariati, 0: ignoti)".
 std::string hit_points_question(const std::optional<int>& now);
 std::string initiative_question(const std::optional<int>& now);
+// The same for a combatant that is not in the fight yet.
+inline constexpr std::string_view new_hit_points_question = "Punti ferita (Invio: ignoti)";
+inline constexpr std::string_view new_initiative_question = "Iniziativa (Invio: nessuna)";
 // What those answers give: unchanged (nothing typed), unknown ("0" for
 // hit points, "-" for initiative), or a value; or why they are refused.
 struct TypedSheet {

@@ -248,8 +248,14 @@ void add_effect(const tables::Effect& e, Plight& c)
     case Kind::paralysed: c.set(State::paralysed); return;
     case Kind::eye_lost: c.set(State::eye_lost); return;
     case Kind::limb_lost: c.set(State::limb_lost); return;
-    case Kind::disarmed:
-    case Kind::weapon_dropped: c.set(State::disarmed); return;
+    case Kind::disarmed: c.set(State::disarmed); return;
+    case Kind::weapon_dropped:
+        // A weapon dropped with its words ("2 Rd per raccoglierla") keeps them.
+        if (!e.what.empty()) {
+            break;
+        }
+        c.set(State::disarmed);
+        return;
     case Kind::dies:
         if (unstated) {
             c.set(State::dead);

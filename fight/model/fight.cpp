@@ -1007,9 +1007,8 @@ Status Session::pass_turn(bool& round, std::vector<RoundChange>& changes)
     changes.clear();
     bool last = false;
     const Status s = journal_.append(EntryKind::turn, [&](std::vector<std::string>& lines) {
-        const Combatant* next = fight_.on_turn() == nullptr && !fight_.combatants().empty()
-                                    ? &fight_.combatants().front()
-                                    : fight_.next_on_turn();
+        // With no one on turn yet, the first of the order that is alive.
+        const Combatant* next = fight_.next_on_turn();
         last = next == nullptr;
         if (last) {
             return false;

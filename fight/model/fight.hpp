@@ -166,16 +166,16 @@ struct Undone {
 class Fight {
 public:
     int round() const { return round_; }
-    const std::vector<Combatant>& combatants() const { return combatants_; }
     // In the order of action: those with an initiative first, the highest
     // first, then the others in the order they came into the fight.
+    const std::vector<Combatant>& combatants() const { return combatants_; }
     const Combatant* find(std::string_view name) const;
 
     // The one whose action it is: none until an initiative is given or
     // the turn is passed; at a new round, the first of the order.
     const Combatant* on_turn() const;
-    // The one who acts after the one on turn (the dead are passed over);
-    // none when that one is the last of the round.
+    // The one who acts after the one on turn (the dead are passed over),
+    // or the first alive when no one is on turn; none after the last.
     const Combatant* next_on_turn() const;
 
     // Every application of a result made in this game session, in order,

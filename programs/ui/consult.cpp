@@ -8,6 +8,7 @@
 #include "core/console/console.hpp"
 #include "core/data/severity.hpp"
 #include "core/text/text.hpp"
+#include "fight/dialog.hpp"
 #include "fight/rows.hpp"
 #include "fight/storage/storage.hpp"
 #include "programs/ui/fight_screen.hpp"
@@ -279,6 +280,9 @@ std::vector<std::string> list_lines(const Record& r, std::size_t number)
             lines.push_back((lines.empty() ? head : under) + l);
         }
     }
+    if (!r.applied.empty()) {
+        details.push_back(r.applied);
+    }
     for (const std::string& d : details) {
         for (const std::string& l : wrapped(d, room)) {
             lines.push_back(under + l);
@@ -404,12 +408,16 @@ Record record_from(const std::vector<std::string>& lines)
     return r;
 }
 
-Results results_of(const fight::Journal& journal)
+Results results_of(const fight::Journal& journal, const fight::Fight* f)
 {
     Results results;
     results.skip(journal.results_made() - journal.results().size());
     for (const fight::Entry& e : journal.results()) {
-        results.add(record_from(e.lines));
+        Record r = record_from(e.lines);
+        if (f != nullptr) {
+            r.applied = fight::applications_text(f->applications_of(e.number));
+        }
+        results.add(std::move(r));
     }
     return results;
 }
@@ -482,7 +490,7 @@ int run(std::string_view name, std::string_view program, const Choices& choices)
             bool go_on = true;
             if (next == Next::results) {
                 session.journal().refresh();
-                go_on = list_results(results_of(session.journal()));
+                go_on = list_results(results_of(session.journal(), &session.fight()));
             } else if (next == Next::apply) {
                 go_on = apply_effects(session, record->resolution ? *record->resolution : tables::Resolution{});
             } else {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fight/journal/journal.hpp"
+#include "fight/model/fight.hpp"
 #include "programs/ui/dialog.hpp"
 #include "tables/critical/lookup.hpp"
 #include "tables/failure/lookup.hpp"
@@ -31,6 +31,8 @@ struct Record {
     BoxLines box;         // the box as it was shown, to show it whole again
     // The steps of the tables, whose effects can be applied; none for dice.
     std::optional<tables::Resolution> resolution{};
+    // To whom and by whom it was applied, for the list: "→ Zeth (da Orm)".
+    std::string applied{};
 };
 
 // The lines of a result in the journal: its name, its working, each
@@ -92,8 +94,8 @@ private:
 bool list_results(const Results& results);
 
 // The latest results that a journal holds, in its order, numbered as the
-// session's results.
-Results results_of(const fight::Journal& journal);
+// session's results; with the fight, each says to whom it was applied.
+Results results_of(const fight::Journal& journal, const fight::Fight* f = nullptr);
 
 // The rows a page of the list has for its results.
 inline constexpr std::size_t list_rows = 20;

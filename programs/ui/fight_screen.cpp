@@ -1,5 +1,8 @@
 #include "programs/ui/fight_screen.hpp"
 
+#include <algorithm>
+#include <array>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -77,20 +80,24 @@ public:
         return roll->value;
     }
 
-    // Who struck, on a list whose first two choices keep the last attacker
-    // and leave it unsaid, each one key.
-    std::optional<std::string> attacker(const std::vector<std::string>& names, const std::string& last) override
+    // Who struck, on a list whose first choices take the one whose action
+    // it is, the last attacker and none, each one key.
+    std::optional<std::string> attacker(const fight::Attackers& offered) override
     {
         con::print("\n");
         std::vector<std::string> items;
         std::vector<std::string> picks;
-        if (!last.empty()) {
-            items.push_back("Ancora " + clipped(last, 40));
-            picks.push_back(last);
+        if (!offered.acting.empty()) {
+            items.push_back(fight::acting_attacker_words(clipped(offered.acting, 40)));
+            picks.push_back(offered.acting);
         }
-        items.emplace_back("Non si sa");
+        if (!offered.last.empty()) {
+            items.push_back(fight::keep_attacker_words(clipped(offered.last, 40)));
+            picks.push_back(offered.last);
+        }
+        items.emplace_back(fight::unknown_attacker_words);
         picks.emplace_back();
-        for (const std::string& n : names) {
+        for (const std::string& n : offered.names) {
             items.push_back(clipped(n, 40));
             picks.push_back(n);
         }
@@ -122,27 +129,44 @@ std::string cell(std::string_view text, std::size_t cols, bool right = false)
     return right ? pad + t : t + pad;
 }
 
-// The keys of the fight screen, on the row above its prompt; the key that
-// turns the table's page stands on the row under the table.
-constexpr std::string_view fight_keys = "'n' round seguente · 'm' modifica · 't' togli · 'u' annulla · 'p' partita nuova";
+// The keys of the fight screen, on the two rows above its prompt; the key
+// that turns the table's page stands on the row under the table.
+constexpr std::array<std::string_view, 2> fight_keys = {
+    "'n' round seguente · 'o' turno seguente · 'd' danno · 'c' cancella stato",
+    "'i' inserisci · 'm' modifica · 't' togli · 'u' annulla · 'p' partita nuova",
+};
 constexpr int page_key_letter = 'v';
 constexpr std::string_view back_prompt = "-■[ Tasto: torna al risultato; 'f' termina. ]■-";
 
-// What a combatant's row holds before its states: number, name, figures.
-constexpr std::size_t before_states = 59;
+// The table's columns: the mark of the one on turn and the number, the
+// name, then the figures, each right-aligned under its head.
+// The name's columns at 80 columns, and at most: a wider window gives
+// half of its further columns to the names.
+constexpr std::size_t least_name_cols = 14;
+constexpr std::size_t most_name_cols = 40;
+struct Column {
+    std::string_view head;
+    std::size_t cols;
+};
+constexpr std::array<Column, 7> figure_columns = {{
+    {"Pf", 9}, {"Rest.", 6}, {"Pf/Rd", 6}, {"Stord.", 7}, {"Pen.", 6}, {"Iniz.", 6}, {"", 0},
+}};
+// What a combatant's row holds before its states, but for the name: mark,
+// number, figures, two blanks.
+constexpr std::size_t around_name = 6 + 9 + 6 + 6 + 7 + 6 + 6 + 2;
 // The rows of the screen besides the table's: heading, journal, blank,
 // head and rule of the table above it; the page's row, five of messages,
-// the keys, a blank and the prompt below it.
-constexpr std::size_t rows_around_table = 14;
+// two of keys, a blank and the prompt below it.
+constexpr std::size_t rows_around_table = 15;
 constexpr std::size_t message_rows = 5;
 
 // A combatant's states broken over the lines of the state column, whole:
 // an item goes on to the next line when it does not fit on this one, and
 // only an item wider than the column is broken between its words, a number
 // kept with the word after it ("6 Rd"). No state, one empty line.
-std::vector<std::string> state_lines(const Plight& c, std::size_t cols)
+std::vector<std::string> state_lines(const fight::Combatant& k, std::size_t cols)
 {
-    const std::vector<std::string> items = fight::states_items(c);
+    const std::vector<std::string> items = fight::combatant_items(k);
     std::vector<std::string> lines(1);
     const auto fits = [&](std::string_view piece) {
         return columns(lines.back()) + (lines.back().empty() ? 0 : 1) + columns(piece) <= cols;
@@ -163,7 +187,12 @@ std::vector<std::string> state_lines(const Plight& c, std::size_t cols)
             lines.emplace_back(item);
             continue;
         }
-        // The item's words, each number joined to the word that follows it.
+        // An item broken over lines starts on a line of its own, its words
+        // kept together where they belong: a number with the word after
+        // it ("6 Rd"), "per" and "tra" with the number ("per 2 Rd").
+        if (!lines.back().empty()) {
+            lines.emplace_back();
+        }
         std::vector<std::string> words;
         bool glue = false;
         std::string_view rest = item;
@@ -176,13 +205,15 @@ std::vector<std::string> state_lines(const Plight& c, std::size_t cols)
             } else {
                 words.push_back(w);
             }
-            glue = !w.empty() && w.find_first_not_of("0123456789") == std::string::npos;
+            glue = (!w.empty() && w.find_first_not_of("-0123456789") == std::string::npos) || w == "per" ||
+                   w == "tra";
         }
         for (const std::string& w : words) {
             if (!fits(w) && !lines.back().empty()) {
                 lines.emplace_back();
             }
-            put(w);
+            // A word wider than the column alone is cut at its columns.
+            put(columns(w) <= cols ? w : clipped(w, cols));
         }
     }
     return lines;
@@ -192,8 +223,9 @@ std::vector<std::string> state_lines(const Plight& c, std::size_t cols)
 // table's rows, and where each page of combatants starts.
 struct Layout {
     std::size_t cols = 80;
-    std::size_t state_cols = 20;
-    std::size_t rows = 11;
+    std::size_t name_cols = least_name_cols;
+    std::size_t state_cols = 17;
+    std::size_t rows = 10;
     std::vector<std::size_t> starts{0};
 
     // The page that shows the combatant first.
@@ -217,12 +249,14 @@ Layout layout(const fight::Fight& f)
     int cols = 0;
     con::window_size(rows, cols);
     l.cols = static_cast<std::size_t>(cols);
-    l.state_cols = l.cols - 1 - before_states;
+    l.name_cols = std::clamp(least_name_cols + (l.cols - std::min<std::size_t>(l.cols, 80)) / 2, least_name_cols,
+                             most_name_cols);
+    l.state_cols = l.cols - 1 - around_name - l.name_cols;
     l.rows = static_cast<std::size_t>(rows) - rows_around_table;
     std::size_t used = 0;
     const auto& all = f.combatants();
     for (std::size_t i = 0; i < all.size(); ++i) {
-        const std::size_t n = std::min(state_lines(all[i].condition, l.state_cols).size(), l.rows);
+        const std::size_t n = std::min(state_lines(all[i], l.state_cols).size(), l.rows);
         if (used + n > l.rows) {
             l.starts.push_back(i);
             used = 0;
@@ -230,6 +264,22 @@ Layout layout(const fight::Fight& f)
         used += n;
     }
     return l;
+}
+
+// The row of a combatant before its states.
+std::string combatant_row(const fight::Combatant& k, std::size_t number, bool on_turn, std::size_t name_cols)
+{
+    const Plight& c = k.condition;
+    const std::string left = k.hit_points ? fight::left_text(k) : "?";
+    const std::string initiative = k.initiative ? std::to_string(*k.initiative) : "-";
+    const std::array<std::string, 6> figures = {fight::hits_text(k),         left,
+                                                std::to_string(c.per_round()), std::to_string(c.stun),
+                                                std::to_string(c.penalty()), initiative};
+    std::string row = std::string(on_turn ? "▶" : " ") + con::format("%3zu. ", number) + cell(k.name, name_cols);
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        row += cell(figures[i], figure_columns[i].cols, true);
+    }
+    return row + "  ";
 }
 
 // The page of the table that shows the combatant first, the round and the
@@ -247,27 +297,27 @@ void draw_page(Session& session, const std::vector<std::string>& messages, std::
                                                  : fight::write_message(j.status()),
                                       text_cols)));
     con::print("\n");
-    const auto& heads = fight::figure_heads;
-    con::print(new_line("  N. " + cell("Combattente", 24) + cell(heads[0], 5, true) + cell(heads[1], 7, true) +
-                        cell(heads[2], 7, true) + cell(heads[3], 9, true) + "  Stato"));
+    std::string head = "   N. " + cell("Combattente", l.name_cols);
+    for (const Column& c : figure_columns) {
+        head += cell(c.head, c.cols, true);
+    }
+    con::print(new_line(head + "  Stato"));
     con::print(new_line(" " + repeat("─", text_cols)));
     const std::size_t page = l.page_of(first);
     const auto& all = f.combatants();
+    const fight::Combatant* turn = f.on_turn();
     const std::size_t end = page + 1 < l.starts.size() ? l.starts[page + 1] : all.size();
     std::size_t rows = 0;
     for (std::size_t i = l.starts[page]; i < end; ++i) {
-        const Plight& c = all[i].condition;
-        const std::vector<std::string> states = state_lines(c, l.state_cols);
-        con::print(new_line(con::format("%3zu. ", i + 1) + cell(all[i].name, 24) + cell(std::to_string(c.hits), 5, true) +
-                            cell(std::to_string(c.per_round()), 7, true) + cell(std::to_string(c.stun), 7, true) +
-                            cell(std::to_string(c.penalty()), 9, true) + "  " + states[0]));
+        const std::vector<std::string> states = state_lines(all[i], l.state_cols);
+        con::print(new_line(combatant_row(all[i], i + 1, turn == &all[i], l.name_cols) + states[0]));
         for (std::size_t k = 1; k < states.size() && k < l.rows; ++k) {
-            con::print(new_line(std::string(before_states, ' ') + states[k]));
+            con::print(new_line(std::string(around_name + l.name_cols, ' ') + states[k]));
         }
         rows += std::min(states.size(), l.rows);
     }
     if (all.empty()) {
-        con::print(new_line("  Nessun combattente: 'a' al risultato applica i suoi effetti a uno."));
+        con::print(new_line("  Nessun combattente: 'i' inserisce, 'a' al risultato applica gli effetti."));
         ++rows;
     }
     for (; rows < l.rows; ++rows) {
@@ -285,10 +335,18 @@ void draw_page(Session& session, const std::vector<std::string>& messages, std::
             lines.push_back(ml);
         }
     }
+    // More messages than their rows: the last row says how many are not shown.
+    if (lines.size() > message_rows) {
+        const std::size_t hidden = lines.size() - message_rows + 1;
+        lines.resize(message_rows - 1);
+        lines.push_back(con::format("(e altre %zu righe)", hidden));
+    }
     for (std::size_t i = 0; i < message_rows; ++i) {
         con::print(i < lines.size() ? new_line(" " + lines[i]) : "\n");
     }
-    con::print(new_line(std::string(fight_keys)));
+    for (const std::string_view k : fight_keys) {
+        con::print(new_line(" " + clipped(k, text_cols)));
+    }
 }
 
 // The fight screen with the page that shows the combatant first; a resize
@@ -309,9 +367,152 @@ std::size_t next_page_start(const fight::Fight& f, std::size_t first)
     return page + 1 < l.starts.size() ? l.starts[page + 1] : 0;
 }
 
+// A question on the prompt's row under the table, the messages shown
+// above it. A refused answer draws the screen again with why among the
+// messages, so that nothing scrolls the table away; nothing at "f" or the
+// end of input. With keys, each answer is one key; else a line and Enter.
+class UnderTable {
+public:
+    UnderTable(Session& session, std::size_t first) : session_(session), first_(first) {}
+
+    std::optional<int> key(std::vector<std::string> shown, const std::string& question,
+                           const std::function<std::optional<int>(int)>& take, const std::string& refusal)
+    {
+        for (;;) {
+            ask(shown, question);
+            const int k = con::read_answer_key();
+            if (k == con::key_end || k == 'f') {
+                return std::nullopt;
+            }
+            if (con::input_echoed() && (k == '\n' || k == ' ' || con::key_text(k).empty())) {
+                continue;
+            }
+            if (const auto answer = take(k)) {
+                if (con::input_echoed()) {
+                    con::print(con::key_text(k));
+                }
+                return answer;
+            }
+            refuse(shown, refusal);
+        }
+    }
+
+    // A number from 1 to n: one key when n is at most 9.
+    std::optional<int> number(const std::vector<std::string>& shown, const std::string& question, int n)
+    {
+        const std::string refusal = con::format("Numero non valido: da 1 a %d.", n);
+        if (n <= 9) {
+            return key(shown, question, [n](int k) -> std::optional<int> {
+                if (k >= '1' && k < '1' + n) {
+                    return k - '0';
+                }
+                return std::nullopt;
+            }, refusal);
+        }
+        return line(shown, question, [n, &refusal](std::string_view typed, std::string& why) -> std::optional<int> {
+            const auto v = parse_whole(typed, 1, n, {.blanks = true});
+            if (!v) {
+                why = refusal;
+                return std::nullopt;
+            }
+            return static_cast<int>(*v);
+        });
+    }
+
+    std::optional<int> line(std::vector<std::string> shown, const std::string& question,
+                            const std::function<std::optional<int>(std::string_view, std::string&)>& judge)
+    {
+        for (;;) {
+            ask(shown, question);
+            const auto typed = con::read_line();
+            if (!typed || *typed == "f") {
+                return std::nullopt;
+            }
+            std::string why;
+            if (const auto answer = judge(*typed, why)) {
+                return answer;
+            }
+            refuse(shown, why);
+        }
+    }
+
+private:
+    void ask(const std::vector<std::string>& shown, const std::string& question)
+    {
+        draw(session_, shown, first_);
+        con::print("\n\n " + question + " ");
+    }
+
+    // Why an answer was refused, last among the messages, in place of any
+    // refusal before it.
+    void refuse(std::vector<std::string>& shown, const std::string& why)
+    {
+        if (refused_) {
+            shown.pop_back();
+        }
+        shown.push_back(why);
+        refused_ = true;
+    }
+
+    Session& session_;
+    std::size_t first_;
+    bool refused_ = false;
+};
+
+// The combatant whose number the master gives, on whichever page it stands.
+std::optional<fight::Combatant> numbered(Session& session, std::size_t first, const std::string& question)
+{
+    const auto& all = session.fight().combatants();
+    UnderTable under(session, first);
+    const auto n = under.number({}, question, static_cast<int>(all.size()));
+    if (!n) {
+        return std::nullopt;
+    }
+    return session.known().combatants()[static_cast<std::size_t>(*n - 1)];
+}
+
+// A figure typed on the screen of a combatant's figures: the question
+// again, with why, until it is taken.
+std::optional<fight::TypedSheet> ask_sheet(const std::string& question,
+                                           fight::TypedSheet (*typed)(std::string_view))
+{
+    fight::TypedSheet got;
+    const auto n = ask_judged(question + ":", [&](std::string_view line, std::string& refusal) -> std::optional<int> {
+        got = typed(line);
+        refusal = got.refusal;
+        return got.ok ? std::optional<int>(0) : std::nullopt;
+    });
+    if (!n) {
+        return std::nullopt;
+    }
+    return got;
+}
+
+// The hit points and initiative of a combatant, asked with what it has now.
+std::optional<fight::Sheet> ask_sheet(const fight::Combatant* now)
+{
+    const auto hp = ask_sheet(now ? fight::hit_points_question(now->hit_points) : std::string(fight::new_hit_points_question),
+                              fight::typed_hit_points);
+    if (!hp) {
+        return std::nullopt;
+    }
+    const auto in = ask_sheet(now ? fight::initiative_question(now->initiative)
+                                  : std::string(fight::new_initiative_question),
+                              fight::typed_initiative);
+    if (!in) {
+        return std::nullopt;
+    }
+    return fight::Sheet{hp->sets, hp->value, in->sets, in->value};
+}
+
 // The figures of a combatant typed by hand, each new or changed by an
-// amount and kept with Enter, then its states by number.
-std::optional<Plight> by_hand(const fight::Combatant& who)
+// amount and kept with Enter, then its states by number, then its hit
+// points and initiative.
+struct ByHand {
+    Plight condition;
+    fight::Sheet sheet;
+};
+std::optional<ByHand> by_hand(const fight::Combatant& who)
 {
     title("Modifica: " + clipped(who.name, 40));
     const Plight& was = who.condition;
@@ -353,21 +554,38 @@ std::optional<Plight> by_hand(const fight::Combatant& who)
     if (!states) {
         return std::nullopt;
     }
-    return fight::by_hand(was, figures, chosen);
-}
-
-// Asks, on the prompt's row under the table, for a combatant's number:
-// any of the fight's, on whichever page it stands.
-std::optional<fight::Combatant> numbered(Session& session, std::size_t first)
-{
-    const auto& all = session.fight().combatants();
-    draw(session, {}, first);
     con::print("\n");
-    const auto n = ask_number("Numero del combattente:", 1, static_cast<int>(all.size()));
-    if (!n) {
+    const auto sheet = ask_sheet(&who);
+    if (!sheet) {
         return std::nullopt;
     }
-    return session.known().combatants()[static_cast<std::size_t>(*n - 1)];
+    return ByHand{fight::by_hand(was, figures, chosen), *sheet};
+}
+
+// A combatant entered by name with its hit points and initiative; a name
+// already in the fight has them set.
+struct Entered {
+    std::string name;
+    fight::Sheet sheet;
+};
+std::optional<Entered> enter(Session& session)
+{
+    title("Nuovo combattente");
+    con::print(new_line("   Invio lascia ignoti i punti ferita e senza iniziativa."));
+    con::print("\n");
+    const auto name = ask_text(std::string(fight::name_question) + ":", fight::name_refusal(), typed_name);
+    if (!name) {
+        return std::nullopt;
+    }
+    const fight::Combatant* now = session.fight().find(*name);
+    if (now != nullptr) {
+        con::print(new_line("   " + clipped(*name, 40) + " è già nello scontro: se ne cambiano i valori."));
+    }
+    const auto sheet = ask_sheet(now);
+    if (!sheet) {
+        return std::nullopt;
+    }
+    return Entered{*name, *sheet};
 }
 
 void note_status(const Status& s, std::vector<std::string>& messages)
@@ -405,6 +623,9 @@ bool fight_screen(Session& session)
     for (const std::string& n : session.take_notes()) {
         messages.push_back(n);
     }
+    if (const std::string turn = fight::turn_text(session.fight()); !turn.empty()) {
+        messages.push_back(turn);
+    }
     // Once the screen is left, a resize no longer draws it from the session.
     struct Forget {
         ~Forget() { con::redraw_with(nullptr); }
@@ -419,22 +640,46 @@ bool fight_screen(Session& session)
             return false;
         }
         const bool none = session.fight().combatants().empty();
+        const std::vector<std::string> spent = fight::spent_names(session.known());
         switch (key) {
         case page_key_letter: first = next_page_start(session.fight(), first); break;
-        case 'n': {
+        case 'n':
+        case 'o': {
             std::vector<fight::RoundChange> changes;
-            const Status s = session.next_round(changes);
-            messages = {fight::round_text(changes, session.known())};
+            bool round = key == 'n';
+            const Status s = key == 'n' ? session.next_round(changes) : session.pass_turn(round, changes);
+            if (round) {
+                messages = {fight::round_text(changes, session.known())};
+            }
+            if (const std::string turn = fight::turn_text(session.known()); !turn.empty()) {
+                messages.push_back(turn);
+            } else if (key == 'o') {
+                messages.emplace_back("Nessun combattente nello scontro.");
+            }
+            note_status(s, messages);
+            break;
+        }
+        case 'i': {
+            const auto entered = enter(session);
+            if (!entered) {
+                return false;
+            }
+            const Status s = session.enter(entered->name, entered->sheet);
+            messages.push_back(fight::sheet_text(entered->name, session.known().find(entered->name)));
             note_status(s, messages);
             break;
         }
         case 'm':
-        case 't': {
+        case 't':
+        case 'd':
+        case 'c': {
             if (none) {
                 messages.emplace_back("Nessun combattente nello scontro.");
                 break;
             }
-            const auto who = numbered(session, first);
+            const char* questions[] = {"Numero del combattente:", "Numero del combattente colpito:",
+                                       "Numero del combattente, per togliergli uno stato:"};
+            const auto who = numbered(session, first, questions[key == 'd' ? 1 : key == 'c' ? 2 : 0]);
             if (!who) {
                 return false;
             }
@@ -444,11 +689,51 @@ bool fight_screen(Session& session)
                 messages.insert(messages.begin(), fight::removed_text(name));
                 break;
             }
+            if (key == 'd') {
+                // The blow is of the one whose action it is, when there is one.
+                const fight::Combatant* turn = session.known().on_turn();
+                const std::string by = turn != nullptr && turn->name != name ? turn->name : std::string();
+                UnderTable under(session, first);
+                const auto hits = under.line({}, std::string(fight::damage_question) + " per " + clipped(name, 30) + ":",
+                                             [](std::string_view typed, std::string& why) {
+                                                 fight::Typed t = fight::typed_damage(typed);
+                                                 why = t.refusal;
+                                                 return t.value;
+                                             });
+                if (!hits) {
+                    return false;
+                }
+                const Status s = session.damage(name, *hits, by);
+                messages.push_back(fight::damage_text(name, *hits, by));
+                note_status(s, messages);
+                break;
+            }
+            if (key == 'c') {
+                const std::vector<fight::Item> items = fight::items_of(who->condition);
+                if (items.empty()) {
+                    messages.push_back(name + ": nessuno stato da togliere.");
+                    break;
+                }
+                std::string list = clipped(name, 30) + " —";
+                for (std::size_t i = 0; i < items.size(); ++i) {
+                    list += con::format(" %zu: ", i + 1) + items[i].text + (i + 1 < items.size() ? " ·" : "");
+                }
+                UnderTable under(session, first);
+                const auto n = under.number({list}, "Numero dello stato da togliere:", static_cast<int>(items.size()));
+                if (!n) {
+                    return false;
+                }
+                const fight::Item& item = items[static_cast<std::size_t>(*n - 1)];
+                const Status s = session.clear(name, item);
+                messages.push_back(fight::cleared_text(name, item.text));
+                note_status(s, messages);
+                break;
+            }
             const auto c = by_hand(*who);
             if (!c) {
                 return false;
             }
-            note_status(session.set(name, *c), messages);
+            note_status(session.set(name, c->condition, c->sheet), messages);
             messages.insert(messages.begin(), fight::set_by_hand_text(name));
             break;
         }
@@ -460,13 +745,17 @@ bool fight_screen(Session& session)
             break;
         }
         case 'p': {
-            draw(session, {}, first);
-            con::print("\n");
-            const auto yes = ask_yes_no("Nuova partita? (s/n)");
+            UnderTable under(session, first);
+            const auto yes = under.key({}, "Nuova partita? (s/n)", [](int k) -> std::optional<int> {
+                if (k == 's' || k == 'S' || k == 'n' || k == 'N') {
+                    return k == 's' || k == 'S';
+                }
+                return std::nullopt;
+            }, "Risposta non valida: premere s (sì) o n (no).");
             if (!yes) {
                 return false;
             }
-            if (*yes) {
+            if (*yes != 0) {
                 const std::string old = session.journal().name();
                 const Status s = session.start_new();
                 messages.push_back(fight::new_session_text(old, session.journal().name()));
@@ -475,6 +764,9 @@ bool fight_screen(Session& session)
             break;
         }
         default: return true;
+        }
+        for (std::string& t : fight::spent_texts(spent, session.known())) {
+            messages.push_back(std::move(t));
         }
         for (const std::string& n : session.journal().take_notices()) {
             messages.push_back(n);

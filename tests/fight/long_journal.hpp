@@ -31,6 +31,30 @@ public:
         }
     }
 
+    // The whole bookkeeping of a long fight: every combatant entered with
+    // its hit points and initiative and struck (a bleeding, a reminder of
+    // some rounds), then at every round a blow, the turn passed twice and
+    // the round; a round undone and done again every hundred.
+    void bookkeeping(int combatants, int rounds)
+    {
+        const auto name = [](int i) { return "Combattente " + std::to_string(i + 1); };
+        for (int i = 0; i < combatants; ++i) {
+            write(EntryKind::combatant, effects_lines(name(i), {}, {}, 0, {true, 40 + i, true, i % 30}));
+            const Plight c{.hits = 3, .bleeding = {{1, 0, 0}}, .reminders = {{"arma conficcata", 3}}};
+            write(EntryKind::effects, effects_lines(name(i), c, name((i + 1) % combatants)));
+        }
+        for (int r = 1; r <= rounds; ++r) {
+            write(EntryKind::damage, effects_lines(name(r % combatants), {.hits = 2}, name((r + 7) % combatants)));
+            write(EntryKind::turn, {"turno: " + quote_name(name(r % combatants))});
+            write(EntryKind::turn, {"turno: " + quote_name(name((r + 1) % combatants))});
+            write(EntryKind::round, {"round: " + std::to_string(r + 1)});
+            if (r % 100 == 0) {
+                write(EntryKind::undo, {"annulla: n." + std::to_string(number_)});
+                write(EntryKind::round, {"round: " + std::to_string(r + 1)});
+            }
+        }
+    }
+
     // That many results of six lines: a name, a working, details.
     void results(int count)
     {

@@ -85,6 +85,17 @@ inline void check_figures(const Fight& f)
             check(v >= -most_figure && v <= most_figure);
         }
         check_text(c.name);
+        check(!c.hit_points || (*c.hit_points >= 1 && *c.hit_points <= most_hit_points));
+        check(!c.initiative || (*c.initiative >= -most_initiative && *c.initiative <= most_initiative));
+        for (const Reminder& r : k.reminders) {
+            check(!r.text.empty() && r.rounds >= 0 && r.rounds <= most_figure);
+            check_text(r.text);
+        }
+    }
+    check(f.on_turn() == nullptr || f.find(f.on_turn()->name) == f.on_turn());
+    for (const Application& a : f.applications()) {
+        check_text(a.target);
+        check_text(a.attacker);
     }
 }
 
@@ -98,8 +109,21 @@ inline void play_journal(std::string_view data)
     check_figures(s.known());
     // What a program does on top of it.
     s.record({"Critico da taglio", "Tiro 57"});
-    s.apply({"Thorg", {.hits = 5, .bleeding = {{2, 0, 3}}, .stun = 2, .penalties = {{-20, 2}}, .dying = 4}});
+    s.apply({"Thorg", {.hits = 5, .bleeding = {{2, 0, 3}}, .stun = 2, .penalties = {{-20, 2}}, .dying = 4,
+                       .reminders = {{"arma conficcata", 2}}},
+             "Zeth", s.last_recorded()});
+    s.enter("Zeth", {true, 30, true, 12});
+    s.damage("Thorg", 3, "Zeth");
     std::vector<RoundChange> changes;
+    bool round = false;
+    s.pass_turn(round, changes);
+    if (!s.known().combatants().empty()) {
+        const Combatant first = s.known().combatants().front();
+        const std::vector<Item> items = items_of(first.condition);
+        if (!items.empty()) {
+            s.clear(first.name, items.front());
+        }
+    }
     s.next_round(changes);
     bool undone = false;
     s.undo(undone);
@@ -129,6 +153,7 @@ inline void play_journal(std::string_view data)
     // The fight is what reading the journal gives.
     Session again(folder, "pelum", clock);
     check(again.known() == s.known());
+    check(again.known().applications() == s.known().applications());
     check(again.journal().last_number() == s.journal().last_number());
 }
 

@@ -52,19 +52,23 @@ public:
         return a ? std::optional<int>(std::stoi(*a)) : std::nullopt;
     }
 
-    // "-" leaves the attacker unsaid, "=" keeps the last one.
-    std::optional<std::string> attacker(const std::vector<std::string>& names, const std::string& last) override
+    // "-" leaves the attacker unsaid, "=" keeps the last one, "*" takes
+    // the one whose action it is.
+    std::optional<std::string> attacker(const fight::Attackers& offered) override
     {
-        std::string offered;
-        for (const std::string& n : names) {
-            offered += (offered.empty() ? "" : ", ") + n;
+        std::string names;
+        for (const std::string& n : offered.names) {
+            names += (names.empty() ? "" : ", ") + n;
         }
-        asked.push_back("attaccante [" + offered + "]" + (last.empty() ? "" : " ultimo " + last));
+        asked.push_back("attaccante [" + names + "]" + (offered.acting.empty() ? "" : " di turno " + offered.acting) +
+                        (offered.last.empty() ? "" : " ultimo " + offered.last));
         auto a = next();
         if (a == "-") {
             a = "";
         } else if (a == "=") {
-            a = last;
+            a = offered.last;
+        } else if (a == "*") {
+            a = offered.acting;
         }
         return a;
     }
@@ -180,6 +184,38 @@ TEST_P(Applying, AsksInOrderThenSaysWhatItApplied)
 
 INSTANTIATE_TEST_SUITE_P(Dialog, Applying, testing::ValuesIn(apply_cases()),
                          [](const testing::TestParamInfo<ApplyCase>& i) { return std::string(i.param.name); });
+
+// The attacker offered first is the one whose action it is, then the last
+// attacker named; the application keeps who struck, the share that falls
+// on the attacker goes to them, and the list of results says so.
+TEST(Dialog, AttackerOnTurnOrAsBefore)
+{
+    using tables::fixed_dice;
+    fight::MemoryFolder folder;
+    fight::Session session(folder, "prova", clock);
+    ASSERT_TRUE(session.enter("Aldo", {false, {}, true, 15}));
+    ASSERT_TRUE(session.enter("Troll", {false, {}, true, 10}));
+    ASSERT_TRUE(session.damage("Aldo", 3, "Troll"));
+    ASSERT_TRUE(session.record({"Critico da taglio 'C'"}));
+    const int result = session.last_recorded();
+    // Slash 'C' at 90 on Orm by Aldo, whose action it is: the weapon sticks.
+    const auto slash = tables::resolve_critical(tables::Critical::slash, 3, fixed_dice({90}));
+    Script script({"Orm", "*", "10"});
+    const auto said = fight::apply_effects(session, slash, script);
+    ASSERT_EQ(script.asked.size(), 3u);
+    EXPECT_EQ(script.asked[1], "attaccante [Aldo, Troll] di turno Aldo ultimo Troll");
+    EXPECT_EQ(said, (std::vector<std::string>{"Tiro 10 per il 25%, arma conficcata 2 Rd: avviene.",
+                                              "Applicato a Orm: morto.",
+                                              "Applicato a Aldo: arma conficcata per 2 Rd."}));
+    const auto applied = session.known().applications_of(result);
+    ASSERT_EQ(applied.size(), 2u);
+    EXPECT_EQ(fight::applications_text(applied), "→ Orm (da Aldo) · → Aldo");
+    // The target is never offered as its own attacker, nor twice.
+    Script again({"Aldo", "-"});
+    fight::apply_effects(session, tables::resolve_critical(tables::Critical::impact, 1, fixed_dice({2})), again);
+    ASSERT_EQ(again.asked.size(), 2u);
+    EXPECT_EQ(again.asked[1], "attaccante [Troll, Orm]");
+}
 
 // What a next round says, from what was applied before it.
 struct RoundCase {

@@ -30,8 +30,14 @@ using zedul::screen::Terminal;
 
 const std::string back_prompt = "-■[ Tasto: torna al risultato; 'f' termina. ]■-";
 
-// Where a combatant's states start on its row: after number, name and figures.
-constexpr std::size_t state_column = 59;
+// Where a combatant's states start on its row: after number, name and
+// figures, under the head "Stato" (the names take more columns in a
+// wider window).
+std::size_t state_column(const Terminal& t)
+{
+    const int heads = t.find_row("Combattente");
+    return heads == 0 ? 0 : t.row(heads).find("Stato");
+}
 
 struct Fighter {
     std::string name;
@@ -90,7 +96,10 @@ void write_fight(const std::vector<Fighter>& fighters)
 int row_of(const Terminal& t, const std::string& name)
 {
     for (int r = 1; r <= t.rows(); ++r) {
-        const std::string row = t.row(r);
+        std::string row = t.row(r);
+        if (row.starts_with("▶")) {
+            row.replace(0, std::string("▶").size(), " ");
+        }
         const std::size_t digits = row.find_first_not_of(' ');
         const std::size_t dot = row.find_first_not_of("0123456789", digits);
         if (digits == std::string::npos || dot == digits || dot == std::string::npos ||
@@ -110,13 +119,14 @@ int row_of(const Terminal& t, const std::string& name)
 std::vector<std::string> state_lines(const Terminal& t, const std::string& name)
 {
     std::vector<std::string> lines;
+    const std::size_t column = state_column(t);
     const int first = row_of(t, name);
     for (int r = first; first > 0 && r <= t.rows(); ++r) {
         const std::string row = t.row(r);
-        if (r > first && (row.size() <= state_column || row.find_first_not_of(' ') < state_column)) {
+        if (r > first && (row.size() <= column || row.find_first_not_of(' ') < column)) {
             break;
         }
-        lines.push_back(row.size() > state_column ? row.substr(state_column) : "");
+        lines.push_back(row.size() > column ? row.substr(column) : "");
     }
     return lines;
 }
@@ -189,9 +199,16 @@ TEST_P(FightTable, StatesWholeInTheirColumn)
     Terminal t(Options{.argv = {bin("kelto")}, .rows = size.rows, .cols = size.cols});
     ASSERT_TRUE(open_fight(t));
     expect_whole_screen(t);
-    const std::size_t room = static_cast<std::size_t>(size.cols) - 1 - state_column;
+    const std::size_t room = static_cast<std::size_t>(size.cols) - 1 - state_column(t);
+    EXPECT_EQ(state_column(t), size.cols == 80 ? 62u : 82u) << t.text();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fighter.name);
+        // One on a page further on is found by turning the pages.
+        for (int turned = 0; row_of(t, c.fighter.name) == 0 && turned < 3; ++turned) {
+            t.send("v");
+            ASSERT_TRUE(t.settle());
+            expect_whole_screen(t);
+        }
         const std::vector<std::string> lines = state_lines(t, c.fighter.name);
         ASSERT_FALSE(lines.empty()) << t.text();
         EXPECT_EQ(joined(lines), c.shown) << t.text();

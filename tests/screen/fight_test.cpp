@@ -41,6 +41,11 @@ std::vector<std::string> figures(const Terminal& t, const std::string& name)
         for (std::string w; in >> w;) {
             words.push_back(w);
         }
+        // Neither the hit points left nor the initiative: "?" and "-" here.
+        if (words.size() >= 6) {
+            words.erase(words.begin() + 5);
+            words.erase(words.begin() + 1);
+        }
         return words;
     }
     return {};
@@ -73,7 +78,8 @@ TEST(FightAcrossPrograms, AppliedInKeltoSeenInPelum)
                            {"Tiro (Invio: tira il programma):", "70"}}));
     ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
     t.send("a");
-    ASSERT_TRUE(answer(t, {{"Nome (il bersaglio):", "Thorg"}}));
+    // No one else in the fight: who attacks is left unsaid.
+    ASSERT_TRUE(answer(t, {{"Nome (il bersaglio):", "Thorg"}, {"Chi attacca:", "1"}}));
     ASSERT_TRUE(t.wait_for("Applicato a Thorg: +12 Pf · stordito 2 Rd · -40 all'attività.")) << t.text();
     t.send(" ");
     ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
@@ -95,7 +101,9 @@ TEST(FightAcrossPrograms, AppliedInKeltoSeenInPelum)
     ASSERT_TRUE(t.wait_for("Un altro, da scrivere")) << t.text();
     t.settle();
     EXPECT_NE(t.find_row(">  1: Thorg"), 0) << t.text();
-    ASSERT_TRUE(answer(t, {{"Il bersaglio:", "2"}, {"Nome:", "Zeth"}, {"Il bersaglio ha la gamba protetta? (s/n)", "n"}}));
+    // Thorg is offered as the attacker, after "Non si sa".
+    ASSERT_TRUE(answer(t, {{"Il bersaglio:", "2"}, {"Nome:", "Zeth"}, {"Chi attacca:", "2"},
+                           {"Il bersaglio ha la gamba protetta? (s/n)", "n"}}));
     ASSERT_TRUE(t.wait_for("Applicato a Zeth: +27 Pf · 2 Pf/Rd.")) << t.text();
     t.send(" ");
     ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
@@ -290,7 +298,7 @@ TEST(FightJournal, SibraAndTheMenuWriteNoFile)
 TEST(FightJournal, PipedProgramsShareTheJournal)
 {
     using namespace std::chrono_literals;
-    const auto first = zedul::testing::run_piped({bin("kelto")}, "1\n1\nc\n70\na\nThorg\n\nf\n", 10s);
+    const auto first = zedul::testing::run_piped({bin("kelto")}, "1\n1\nc\n70\na\nThorg\n1\n\nf\n", 10s);
     ASSERT_TRUE(first.finished);
     EXPECT_EQ(first.status, 0);
     const auto second = zedul::testing::run_piped({bin("zolti")}, "1\nc\nn\n\ns\n\nf\n", 10s);
@@ -322,7 +330,7 @@ TEST(FightScreen, ByHandRemoveAndNewSession)
                            {"Tiro (Invio: tira il programma):", "70"}}));
     ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
     t.send("a");
-    ASSERT_TRUE(answer(t, {{"Nome (il bersaglio):", "Thorg"}}));
+    ASSERT_TRUE(answer(t, {{"Nome (il bersaglio):", "Thorg"}, {"Chi attacca:", "1"}}));
     ASSERT_TRUE(t.wait_for(back_prompt)) << t.text();
     t.send(" ");
     ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
@@ -338,9 +346,13 @@ TEST(FightScreen, ByHandRemoveAndNewSession)
                            {"Stati, per numero", "9"}}));
     ASSERT_TRUE(t.wait_for("Numeri da 1 a 8 separati da spazi, 0 per nessuno.")) << t.text();
     t.send("1 8\r");
+    ASSERT_TRUE(answer(t, {{"Punti ferita (ora ignoti; Invio: invariati, 0: ignoti):", "40"},
+                           {"Iniziativa (ora nessuna; Invio: invariata, -: nessuna):", ""}}));
     ASSERT_TRUE(t.wait_for("Thorg: figure cambiate a mano.")) << t.text();
     t.settle();
-    EXPECT_EQ(figures(t, "Thorg"), (Figures{"20", "3", "2", "-10", "a", "terra,", "disarmato"})) << t.text();
+    // The states go on to the next line of their column.
+    EXPECT_EQ(figures(t, "Thorg"), (Figures{"20/40", "3", "2", "-10", "a", "terra,"})) << t.text();
+    EXPECT_NE(t.find_row(std::string(62, ' ') + "disarmato"), 0) << t.text();
     t.send("t");
     ASSERT_TRUE(answer(t, {{"Numero del combattente:", "1"}}));
     ASSERT_TRUE(t.wait_for("Thorg: tolto dallo scontro.")) << t.text();
@@ -387,7 +399,7 @@ TEST(FightScreen, OneKeyYesNoAndChangedFigures)
                            {"Tiro del critico da taglio 'C'", "30"}}));
     ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
     t.send("a");
-    ASSERT_TRUE(answer(t, {{"Nome (il bersaglio):", "Zeth"}}));
+    ASSERT_TRUE(answer(t, {{"Nome (il bersaglio):", "Zeth"}, {"Chi attacca:", "1"}}));
     ASSERT_TRUE(t.wait_for("Il bersaglio ha la gamba protetta? (s/n)")) << t.text();
     t.send("x");
     ASSERT_TRUE(t.wait_for("Risposta non valida: premere s (sì) o n (no).")) << t.text();
@@ -408,7 +420,9 @@ TEST(FightScreen, OneKeyYesNoAndChangedFigures)
     ASSERT_TRUE(answer(t, {{"Round di stordimento (ora 0; +N, -N o N):", "+1"},
                            {"Penalità (ora 0; +N, -N o =N):", "=-20"},
                            {"Muore tra Rd, 0 no (ora 0; +N, -N o N):", "4"},
-                           {"Stati, per numero", ""}}));
+                           {"Stati, per numero", ""},
+                           {"Punti ferita (ora ignoti; Invio: invariati, 0: ignoti):", ""},
+                           {"Iniziativa (ora nessuna; Invio: invariata, -: nessuna):", ""}}));
     ASSERT_TRUE(t.wait_for("Zeth: figure cambiate a mano.")) << t.text();
     t.settle();
     EXPECT_EQ(figures(t, "Zeth"), (Figures{"34", "0", "1", "-20", "muore", "tra", "4", "Rd"})) << t.text();

@@ -95,7 +95,7 @@ TEST(NamesOnScreen, WideCharactersKeepTheFightInItsColumns)
         const int r = heads + 2 + static_cast<int>(i);
         SCOPED_TRACE(fight[i].name);
         const std::string number = std::to_string(i + 1) + ". ";
-        ASSERT_TRUE(t.row(r).starts_with("  " + number)) << t.text();
+        ASSERT_TRUE(t.row(r).starts_with("   " + number)) << t.text();
         // The hits, between blanks, their last digit under the head's last letter.
         const std::string hits = " " + std::to_string(fight[i].hits) + " ";
         const int from = hits_end - static_cast<int>(hits.size()) + 2;
@@ -106,8 +106,8 @@ TEST(NamesOnScreen, WideCharactersKeepTheFightInItsColumns)
         EXPECT_EQ(under, hits) << t.row(r);
         EXPECT_EQ(t.cell(r, stun_end), "0") << t.row(r);
     }
-    // The long name, cut: ten whole characters and the mark of the cut.
-    EXPECT_NE(t.row(heads + 5).find(" " + long_name.substr(0, 10 * dragon.size()) + "... "), std::string::npos)
+    // The long name, cut: five whole characters and the mark of the cut.
+    EXPECT_NE(t.row(heads + 5).find(" " + long_name.substr(0, 5 * dragon.size()) + "... "), std::string::npos)
         << t.row(heads + 5);
     // The accent stays on its letter.
     EXPECT_NE(t.row(heads + 6).find("Lu\u0300thien "), std::string::npos) << t.row(heads + 6);
@@ -175,6 +175,9 @@ TEST(NamesOnScreen, ManyCombatantsChosenAPageAtATime)
     EXPECT_NE(t.find_row("Applicare gli effetti"), 0) << t.text();
     EXPECT_FALSE(shown("Guerriero 150")) << t.text();
     t.send("150\r");
+    // Who attacks, from a list as long: the first item leaves it unsaid.
+    ASSERT_TRUE(t.wait_for("Chi attacca:")) << t.text();
+    t.send("1\r");
     ASSERT_TRUE(t.wait_for("Applicato a Guerriero 150: +12 Pf · stordito 2 Rd · -40 all'attività.")) << t.text();
     t.send(" ");
     ASSERT_TRUE(t.wait_for(closing_prompt)) << t.text();

@@ -69,7 +69,8 @@ const std::string slash = "applica\ncritico 2 3 m90";   // dead; by 25% the atta
 const std::string thorg = R"("name":"Thorg","hits":12,"perRound":0,"stun":2,"penalty":-40)";
 // The question of who attacks, with no one to offer and no one to keep.
 const std::string who_attacks = R"("question":{"kind":"attaccante","label":"Chi attacca","items":[],)"
-                                R"("typed":"Un altro, da scrivere","longest":40,"last":"","again":"","unknown":"Non si sa"})";
+                                R"("typed":"Un altro, da scrivere","longest":40,"acting":"","actingWords":"","last":"","again":"",)"
+                                R"("unknown":"Non si sa"})";
 
 INSTANTIATE_TEST_SUITE_P(
     Web, FightRequests,
@@ -102,10 +103,23 @@ INSTANTIATE_TEST_SUITE_P(
                    {impact + "\nnOrm\nc1",
                     {R"("answers":["nOrm","c1"])", R"("lastAttacker":"Thorg")", R"("question":null)"}},
                    {impact + "\nc2", {R"("kind":"attaccante","label":"Chi attacca","items":["Thorg"],)"
-                                      R"("typed":"Un altro, da scrivere","longest":40,"last":"Thorg","again":"Ancora Thorg",)"}},
+                                      R"("typed":"Un altro, da scrivere","longest":40,"acting":"","actingWords":"",)"
+                                      R"("last":"Thorg","again":"Ancora Thorg",)"}},
                    {impact + "\nc2\nk", {R"("answers":["c2","k"])", R"("name":"Orm","hits":24,)"}},
                    {impact + "\nc1\nnZeth il Rosso", {R"("answers":["c1","nZeth il Rosso"])",
                                                       R"("lastAttacker":"Zeth il Rosso")", R"("name":"Thorg","hits":24,)"}}}},
+        // The one whose action it is comes first, one answer; neither he
+        // nor the last attacker is offered as the target's own attacker.
+        FightCase{"who_attacks_on_turn",
+                  {{"entra\nAldo\n40\n12", {R"("name":"Aldo")"}},
+                   {"entra\nBruno\n30\n18", {R"("turn":"Tocca a Bruno.")"}},
+                   {impact + "\nc2", {R"("items":["Bruno"],"typed":"Un altro, da scrivere","longest":40,)"
+                                      R"("acting":"Bruno","actingWords":"Bruno, di turno","last":"","again":"",)"}},
+                   {impact + "\nc2\na", {R"("answers":["c2","a"])", R"("lastAttacker":"Bruno")",
+                                         R"("cells":["12/40","28","0","2","-40","12"])"}},
+                   {impact + "\nc1", {R"("items":["Aldo"],)", R"("acting":"","actingWords":"","last":"","again":"",)"}},
+                   {impact + "\nc1\na", {R"("error":"Scelta non valida.")", R"("answers":["c1"])"}},
+                   {impact + "\nc1\nc1", {R"("lastAttacker":"Aldo")", R"("cells":["12/30","18",)"}}}},
         // The weapon that sticks goes to the attacker named, as a reminder
         // of two rounds, counted down by the rounds and gone after them.
         FightCase{"chance_asked_then_typed_at_its_percentage",
@@ -127,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{slash + "\nnZeth\nx\nm101", {R"("error":"Tiro non valido: da 1 a 100.")", R"("answers":["nZeth","x"])",
                                                  R"("combatants":[])"}}}},
         FightCase{"chance_rolled_is_kept_with_its_roll",
-                  {{slash + "\nnZeth\nx\nt", {R"("answers":["nZeth","x","p)", R"("name":"Zeth")"}}}},
+                  {{slash + "\nnZeth\nnOrm\nt", {R"("answers":["nZeth","nOrm","p)", R"("name":"Zeth")"}}}},
         FightCase{"round_counts_the_stun_down",
                   {{impact + "\nnThorg\nx", {thorg}},
                    {"round", {R"("round":2,"heading":"Scontro · round 2")",

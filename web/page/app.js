@@ -669,10 +669,16 @@
       box.append(element('p', { id, class: 'etichetta' }, q.label + (named ? ':' : '')));
       keys.setAttribute('role', 'group');
       keys.setAttribute('aria-labelledby', id);
-      // Who attacks: one tap keeps the last attacker, or leaves it unsaid.
+      // Who attacks: one tap takes the one whose action it is, the last
+      // attacker again, or leaves it unsaid, as on the console.
       if (q.kind === 'attaccante') {
+        if (q.actingWords) {
+          const acting = element('button', { type: 'button', id: 'attaccante-di-turno', class: 'primario' }, q.actingWords);
+          acting.addEventListener('click', () => go('a'));
+          keys.append(acting);
+        }
         if (q.again) {
-          const again = element('button', { type: 'button', id: 'ancora-attaccante', class: 'primario' }, q.again);
+          const again = element('button', { type: 'button', id: 'ancora-attaccante', class: q.actingWords ? '' : 'primario' }, q.again);
           again.addEventListener('click', () => go('k'));
           keys.append(again);
         }

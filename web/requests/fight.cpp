@@ -116,15 +116,16 @@ public:
         return std::nullopt;
     }
 
-    // Who struck: "k" keeps the last attacker (when there is one), "x"
-    // leaves it unsaid, "cN" one of the names by its number, "nNAME" a new
-    // name.
-    std::optional<std::string> attacker(const std::vector<std::string>& names, const std::string& last) override
+    // Who struck: "a" the one whose action it is, "k" the last attacker
+    // again (each when offered), "x" not known, "cN" one of the names by
+    // its number, "nNAME" a new name.
+    std::optional<std::string> attacker(const fight::Attackers& offered) override
     {
+        const std::vector<std::string>& names = offered.names;
         const auto word = next();
-        if ((word == "k" && !last.empty()) || word == "x") {
+        if ((word == "a" && !offered.acting.empty()) || (word == "k" && !offered.last.empty()) || word == "x") {
             taken_.push_back(*word);
-            return *word == "k" ? last : std::string();
+            return *word == "a" ? offered.acting : *word == "k" ? offered.last : std::string();
         }
         if (word && word->size() > 1 && word->front() == 'c') {
             const auto n = whole(std::string_view(*word).substr(1));
@@ -144,11 +145,11 @@ public:
             error_ = "Scelta non valida.";
         }
         question_ = Question{"attaccante", std::string(fight::attacker_question), names};
-        last_ = last;
+        offered_ = offered;
         return std::nullopt;
     }
 
-    const std::string& last() const { return last_; }
+    const fight::Attackers& offered() const { return offered_; }
 
     // "c1" yes, "c2" no.
     std::optional<bool> condition(const std::string& question) override
@@ -197,7 +198,7 @@ public:
 
 private:
     std::optional<Question> question_;
-    std::string last_;
+    fight::Attackers offered_;
 };
 
 // A journal file opened on the page becomes the newest game session: a
@@ -242,9 +243,9 @@ void write_words(Json& json)
     json.key("states").string(fight::states_label).key("noResults").string(fight::no_results);
     json.key("spent").string(fight::spent_word).key("damage").string(fight::damage_question);
     json.key("name").string(fight::name_question).key("longest").number(static_cast<long>(fight::name_length));
-    json.key("hitPoints").string(fight::hit_points_question(std::nullopt));
-    json.key("initiative").string(fight::initiative_question(std::nullopt));
-    json.key("unknownAttacker").string(fight::unknown_attacker);
+    json.key("hitPoints").string(fight::new_hit_points_question);
+    json.key("initiative").string(fight::new_initiative_question);
+    json.key("unknownAttacker").string(fight::unknown_attacker_words);
     json.close_object();
 }
 
@@ -495,11 +496,14 @@ std::string apply(const std::vector<std::string>& a)
             ask.key("typed").string(q.items.empty() && q.kind == "nome" ? fight::name_question : fight::another_name);
             ask.key("longest").number(static_cast<long>(fight::name_length));
         }
-        // Who attacks: one tap keeps the last attacker, or leaves it unsaid.
+        // Who attacks: one tap takes the one whose action it is, the last
+        // attacker again, or leaves it unsaid; each key with its words.
         if (q.kind == "attaccante") {
-            const std::string& last = questions.last();
-            ask.key("last").string(last).key("again").string(last.empty() ? "" : fight::again_attacker_words(last));
-            ask.key("unknown").string(fight::unknown_attacker);
+            const fight::Attackers& o = questions.offered();
+            ask.key("acting").string(o.acting).key("actingWords");
+            ask.string(o.acting.empty() ? "" : fight::acting_attacker_words(o.acting));
+            ask.key("last").string(o.last).key("again").string(o.last.empty() ? "" : fight::keep_attacker_words(o.last));
+            ask.key("unknown").string(fight::unknown_attacker_words);
         }
         ask.close_object();
     }

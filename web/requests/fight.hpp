@@ -14,9 +14,9 @@
 //                             is "cN" (the Nth of a choice), "nNAME" (a new
 //                             name), "mTEXT", "t" or "pV:D" (a roll, as the
 //                             consultations take it); to who attacks also
-//                             "k" (the last attacker again) or "x" (not
-//                             known); the reply asks the next question, or
-//                             says what was applied
+//                             "a" (the one on turn), "k" (the last attacker
+//                             again) or "x" (not known); the reply asks the
+//                             next question, or says what was applied
 //   round                     the next round
 //   turno                     the turn to the next in the order of action;
 //                             after the last, the next round

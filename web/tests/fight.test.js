@@ -197,8 +197,8 @@ describe('lo scontro e il giornale', () => {
     await tapText(page, '.applica', 'Aldo');
     await page.waitForFunction(() => document.querySelector('.applica .etichetta')?.textContent === 'Chi attacca:');
     assert.deepEqual(await page.$$eval('.applica .scelta button', (bs) => bs.map((b) => b.textContent)),
-      ['Non si sa', 'Bruno']);
-    await whoAttacks(page, 'Bruno');
+      ['Bruno, di turno', 'Non si sa', 'Bruno']);
+    await whoAttacks(page, 'acting');
     const applied = await said(page);
     await tab(page, 'scontro');
     messages.push(await fightKey(page, '#turno'));
@@ -210,7 +210,7 @@ describe('lo scontro e il giornale', () => {
       [['Bruno', false, ['5/30', '25', '0', '0', '0', '18']], ['Aldo', true, ['12/40', '28', '0', '2', '-40', '12']]]);
 
     const out = kelto(stateHome(), ['1', '1', 'c', '70', 'c', 'i', 'Aldo', '40', '12', 'i', 'Bruno', '30', '18', '',
-      'a', '2', '2', '', 'c', 'o', 'd', '1', '5', '', 'f']);
+      'a', '2', '1', '', 'c', 'o', 'd', '1', '5', '', 'f']);
     assert.deepEqual(applied, saidLines(out, 'Applicato a'));
     assert.deepEqual(messages, ['Aldo: 40 Pf, iniziativa 12.', 'Bruno: 30 Pf, iniziativa 18.', 'Tocca a Aldo.',
       'Bruno: +5 Pf (da Aldo).']);

@@ -100,12 +100,13 @@ export async function exportJournal(page, downloads) {
 }
 
 // Answers who attacks, in the dialog that applies a result's effects,
-// once the page asks it: not known (nothing given), the last attacker
-// again ("again"), one of the combatants offered by its name, or a name
-// typed.
+// once the page asks it: not known (nothing given), the one on turn
+// ("acting"), the last attacker again ("again"), one of the combatants
+// offered by its name, or a name typed.
 export async function whoAttacks(page, name) {
   await page.waitForFunction(() => document.querySelector('.applica .etichetta')?.textContent === 'Chi attacca:');
   if (name === undefined) return tapOn(page, '#attaccante-ignoto');
+  if (name === 'acting') return tapOn(page, '#attaccante-di-turno');
   if (name === 'again') return tapOn(page, '#ancora-attaccante');
   const offered = await page.$$eval('.applica .scelta button', (bs) => bs.map((b) => b.textContent));
   if (offered.includes(name)) return tapText(page, '.applica', name);
