@@ -139,6 +139,10 @@ function keltoTable(out) {
   return rows;
 }
 
+// A name as kelto's table cuts it to its 14 columns (these tests' names
+// are one column a character).
+const keltoName = (name) => ([...name].length > 14 ? [...name].slice(0, 11).join('') + '...' : name);
+
 const saidLines = (out, start) => out.split('\n').map((l) => l.trim()).filter((l) => l.startsWith(start));
 
 // What kelto's list of results says of each result's applications.
@@ -245,7 +249,7 @@ describe('lo scontro e il giornale', () => {
       'Round 3. Bruno: finisce «arma conficcata». Tocca a Bruno.']);
 
     const out = kelto(stateHome(), ['1', '2', 'c', '90', 'c', 'i', 'Aldo', '40', '12', 'i', 'Bruno', '30', '18', '',
-      'a', '3', 'Zeth', '2', '10', '', 'c', 'o', 'o', 'n', '', 'f']);
+      'a', '3', 'Zeth', '1', '10', '', 'c', 'o', 'o', 'n', '', 'f']);
     assert.deepEqual(saidLines(out, 'Round ').slice(-2), [messages[1].replace(/ Tocca.*/, ''), messages[2].replace(/ Tocca.*/, '')]);
     assert.deepEqual(await combatants(page), keltoTable(out));
     await page.close();
@@ -574,7 +578,8 @@ describe('lo scontro e il giornale', () => {
     const home = stateHome();
     fs.mkdirSync(path.join(home, 'zedul'));
     fs.copyFileSync(path.join(downloads, name), path.join(home, 'zedul', name));
-    assert.deepEqual(keltoTable(kelto(home, ['1', '1', 'a', '1', 'c', '', 'f'])), shown);
+    assert.deepEqual(keltoTable(kelto(home, ['1', '1', 'a', '1', 'c', '', 'f'])),
+      shown.map((c) => ({ ...c, name: keltoName(c.name) })));
     await page.close();
   });
 
