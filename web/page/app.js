@@ -734,15 +734,26 @@
     $('round').addEventListener('click', () => fightCall('round'));
     $('turno').addEventListener('click', () => fightCall('turno'));
     // A combatant entered, or its hit points and initiative set; the
-    // fields are emptied once the core took them.
+    // fields are emptied once the core took them, ready for the next.
     $('entra-modulo').addEventListener('submit', (ev) => {
       ev.preventDefault();
       const fields = ['entra-nome', 'entra-pf', 'entra-iniziativa'].map($);
       const reply = fightCall('entra', fields.map((f, k) => (k ? f.value.trim() : f.value)));
       if (reply.guasto === undefined && !reply.error) {
         for (const f of fields) f.value = '';
+        fields[0].focus({ preventScroll: true });
       }
     });
+    // Enter in the name or the hit points goes on to the next field, as
+    // the keyboard's "next" key says; in the initiative it enters.
+    for (const [from, to] of [['entra-nome', 'entra-pf'], ['entra-pf', 'entra-iniziativa']]) {
+      $(from).addEventListener('keydown', (ev) => {
+        if (ev.key === 'Enter') {
+          ev.preventDefault();
+          $(to).focus();
+        }
+      });
+    }
     $('annulla').addEventListener('click', () => fightCall('annulla'));
     $('nuova').addEventListener('click', () => {
       $('nuova-domanda').hidden = false;

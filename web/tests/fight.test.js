@@ -191,7 +191,16 @@ describe('lo scontro e il giornale', () => {
   // Every word and figure as kelto has them for the same keys.
   test('telefono: due combattenti con Pf e iniziativa, un critico con bersaglio e attaccante, i colpi, come in kelto', async () => {
     const page = await freshPage(browser, phone);
-    const messages = [await enter(page, 'Aldo', '40', '12'), await enter(page, 'Bruno', '30', '18')];
+    const messages = [await enter(page, 'Aldo', '40', '12')];
+    // Bruno by the keyboard alone: Enter goes on from field to field, and
+    // enters him at the last; the name's field is then ready for another.
+    await markMessages(page);
+    await page.focus('#entra-nome');
+    await page.keyboard.type('Bruno\n30\n18\n');
+    messages.push(await saidAgain(page));
+    assert.deepEqual(await page.evaluate(() => [document.activeElement.id,
+      ...['entra-nome', 'entra-pf', 'entra-iniziativa'].map((id) => document.getElementById(id).value)]),
+    ['entra-nome', '', '', '']);
     let shown = await combatants(page);
     assert.deepEqual(shown.map((c) => [c.name, c.turn, c.cells]),
       [['Bruno', true, ['0/30', '30', '0', '0', '0', '18']], ['Aldo', false, ['0/40', '40', '0', '0', '0', '12']]]);
