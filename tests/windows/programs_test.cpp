@@ -467,8 +467,9 @@ TEST(ProgramPiped, JournalUnderLocalAppData)
 {
     const char* local = std::getenv("LOCALAPPDATA");
     ASSERT_NE(local, nullptr);
-    // Impact 'C' at 70 applied to Thorg, the fight, a round, back, the end.
-    const auto run = run_piped({bin("kelto")}, crlf("1\n1\nc\n70\na\nThorg\n\nc\nn\n\nf\n"), 10s);
+    // Impact 'C' at 70 applied to Thorg (who attacks left unsaid), the
+    // fight, a round, back, the end.
+    const auto run = run_piped({bin("kelto")}, crlf("1\n1\nc\n70\na\nThorg\n1\n\nc\nn\n\nf\n"), 10s);
     ASSERT_TRUE(run.finished) << run.output.substr(0, 500);
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.output.find("Applicato a Thorg: +12 Pf"), std::string::npos) << run.output;
