@@ -5,6 +5,7 @@
 
 #include "core/console/console.hpp"
 #include "core/roll/tiro.hpp"
+#include "resistance/table/table.hpp"
 #include "tables/words/words.hpp"
 
 namespace zedul::ui {
@@ -28,13 +29,14 @@ std::optional<Consultation> weapons()
 }
 
 // pelum: a spell attack on the table of the target's armour, with the
-// critical that follows, or a failed spell.
+// critical that follows, a failed spell, or the target's resistance roll.
 constexpr std::string_view spell_title = "Incantesimo / T.r.";
 std::optional<Consultation> spells()
 {
     const auto what = choose("Che cosa consultare:", {words::family_choice(tables::first_family),
                                                       words::family_choice(tables::second_family),
-                                                      std::string(tables::spell_failure.name)});
+                                                      std::string(tables::spell_failure.name),
+                                                      std::string(resistance_name)});
     if (!what) {
         return std::nullopt;
     }
@@ -42,7 +44,8 @@ std::optional<Consultation> spells()
     switch (*what) {
     case 1: return spell_attack(spell_title, tables::first_family);
     case 2: return spell_attack(spell_title, tables::second_family);
-    default: return failure(tables::spell_failure);
+    case 3: return failure(tables::spell_failure);
+    default: return resistance();
     }
 }
 
@@ -101,6 +104,48 @@ const std::array<Program, 7> programs = {{
 }};
 
 }  // namespace
+
+std::optional<Consultation> resistance()
+{
+    const std::string levels = " (" + std::to_string(lowest_level) + "-" + std::to_string(highest_level) + "):";
+    const auto spell = ask_number("Livello dell'incantesimo" + levels, lowest_level, highest_level);
+    if (!spell) {
+        return std::nullopt;
+    }
+    const auto victim = ask_number("Livello della vittima" + levels, lowest_level, highest_level);
+    if (!victim) {
+        return std::nullopt;
+    }
+    const auto bonus = ask_modifier("Bonus della vittima:");
+    if (!bonus) {
+        return std::nullopt;
+    }
+    con::print("\n");
+    const int a = *spell;
+    const int d = *victim;
+    const std::int16_t b = *bonus;
+    const std::string details = "incantesimo " + std::to_string(a) + ", vittima " + std::to_string(d) + ", bonus " +
+                                signed_text(b);
+    return Consultation{std::string(resistance_name), details, [a, d, b]() -> std::optional<Record> {
+                            const auto roll = ask_roll(roll_question, Dice::open_ended,
+                                                       std::numeric_limits<std::int16_t>::min(),
+                                                       std::numeric_limits<std::int16_t>::max());
+                            if (!roll) {
+                                return std::nullopt;
+                            }
+                            const ResistanceRoll r = resistance_roll(a, d, b, static_cast<std::int16_t>(roll->value));
+                            const std::string working = resistance_working(r);
+                            const std::string outcome = resistance_outcome(r);
+                            // The working broken to the box's width; the outcome bright under it.
+                            std::vector<std::string> lines = wrapped_words(working, tables::box_text_width);
+                            const std::string first = lines.front();
+                            lines.erase(lines.begin());
+                            return show_result(std::string(resistance_name),
+                                               {words::Section{std::string(resistance_name), false, first, lines,
+                                                               {outcome}, working, words::roll_owner(*roll),
+                                                               {outcome}}});
+                        }};
+}
 
 const Program* program_of_option(int option)
 {
