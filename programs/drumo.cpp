@@ -1,4 +1,8 @@
 // drumo ("Attacco mostri"): a critical strike of any kind and severity.
-#include "programs/ui/consult.hpp"
+#include "programs/ui/suite.hpp"
 
-int main() { return zedul::ui::run("drumo", "Attacco mostri", zedul::ui::critical_strike); }
+int main()
+{
+    const zedul::ui::Program& p = zedul::ui::program_named("drumo");
+    return zedul::ui::run(p.name, p.title, p.choices);
+}

@@ -1,4 +1,8 @@
 // varno ("Attacco animali"): a critical strike of any kind and severity.
-#include "programs/ui/consult.hpp"
+#include "programs/ui/suite.hpp"
 
-int main() { return zedul::ui::run("varno", "Attacco animali", zedul::ui::critical_strike); }
+int main()
+{
+    const zedul::ui::Program& p = zedul::ui::program_named("varno");
+    return zedul::ui::run(p.name, p.title, p.choices);
+}

@@ -1,9 +1,9 @@
 // wendo ("Manovre movimento"): what befalls a character whose moving
 // manoeuvre failed.
-#include "programs/ui/consult.hpp"
+#include "programs/ui/suite.hpp"
 
 int main()
 {
-    using namespace zedul;
-    return ui::run("wendo", "Manovre movimento", [] { return ui::failure(tables::manoeuvre_failure); });
+    const zedul::ui::Program& p = zedul::ui::program_named("wendo");
+    return zedul::ui::run(p.name, p.title, p.choices);
 }

@@ -12,6 +12,7 @@
 #include "fight/rows.hpp"
 #include "fight/storage/storage.hpp"
 #include "programs/ui/fight_screen.hpp"
+#include "programs/ui/suite.hpp"
 #include "tables/words/words.hpp"
 
 namespace zedul::ui {
@@ -451,8 +452,12 @@ bool show_notices(std::string_view program, fight::Session& session)
 
 }  // namespace
 
-int run(std::string_view name, std::string_view program, const Choices& choices)
+int run(std::string_view name, std::string_view first_program, const Choices& first_choices)
 {
+    // The program whose consultations are made: this one, until the fight
+    // screen starts another's by its digit.
+    std::string_view program = first_program;
+    Choices choices = first_choices;
     con::start();
     con::set_text_colour(con::blue);
     const std::unique_ptr<fight::Folder> folder = fight::state_folder();
@@ -494,7 +499,19 @@ int run(std::string_view name, std::string_view program, const Choices& choices)
             } else if (next == Next::apply) {
                 go_on = apply_effects(session, record->resolution ? *record->resolution : tables::Resolution{});
             } else {
-                go_on = fight_screen(session);
+                const FightChoice chosen = fight_screen(session);
+                go_on = chosen.kind != FightChoice::end;
+                if (chosen.kind == FightChoice::consult) {
+                    if (const Program* p = program_of_option(chosen.option)) {
+                        program = p->title;
+                        choices = p->choices;
+                    } else {
+                        program = resistance_name;
+                        choices = resistance;
+                    }
+                    next = Next::another;
+                    break;
+                }
             }
             if (!go_on) {
                 next = Next::end;

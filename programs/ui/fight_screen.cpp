@@ -137,6 +137,8 @@ constexpr std::array<std::string_view, 2> fight_keys = {
 };
 constexpr int page_key_letter = 'v';
 constexpr std::string_view back_prompt = "-■[ Tasto: torna al risultato; 'f' termina. ]■-";
+// The digits of the menu's options start a consultation from the screen.
+constexpr std::string_view consult_keys = "1-8 consulta, come nel menu";
 
 // The table's columns: the mark of the one on turn and the number, the
 // name, then the figures, each right-aligned under its head.
@@ -324,10 +326,11 @@ void draw_page(Session& session, const std::vector<std::string>& messages, std::
         con::print("\n");
     }
     if (l.starts.size() > 1) {
-        con::print(new_line(con::format("  Pagina %zu di %zu · '%c' pagina seguente", page + 1, l.starts.size(),
-                                        page_key_letter)));
+        con::print(new_line(con::format("  Pagina %zu di %zu · '%c' pagina seguente · ", page + 1, l.starts.size(),
+                                        page_key_letter) +
+                            std::string(consult_keys)));
     } else {
-        con::print("\n");
+        con::print(new_line("  " + std::string(consult_keys)));
     }
     std::vector<std::string> lines;
     for (const std::string& m : messages) {
@@ -617,7 +620,7 @@ bool apply_effects(Session& session, const tables::Resolution& resolution)
     return next_page("-■[ Tasto: torna al risultato; 'f' termina. ]■-");
 }
 
-bool fight_screen(Session& session)
+FightChoice fight_screen(Session& session)
 {
     std::vector<std::string> messages = session.journal().take_notices();
     for (const std::string& n : session.take_notes()) {
@@ -637,7 +640,10 @@ bool fight_screen(Session& session)
         messages.clear();
         const int key = page_key(back_prompt);
         if (key == 'f' || key == con::key_end) {
-            return false;
+            return {FightChoice::end};
+        }
+        if (key >= '1' && key <= '8') {
+            return {FightChoice::consult, key - '0'};
         }
         const bool none = session.fight().combatants().empty();
         const std::vector<std::string> spent = fight::spent_names(session.known());
@@ -662,7 +668,7 @@ bool fight_screen(Session& session)
         case 'i': {
             const auto entered = enter(session);
             if (!entered) {
-                return false;
+                return {FightChoice::end};
             }
             const Status s = session.enter(entered->name, entered->sheet);
             messages.push_back(fight::sheet_text(entered->name, session.known().find(entered->name)));
@@ -681,7 +687,7 @@ bool fight_screen(Session& session)
                                        "Numero del combattente, per togliergli uno stato:"};
             const auto who = numbered(session, first, questions[key == 'd' ? 1 : key == 'c' ? 2 : 0]);
             if (!who) {
-                return false;
+                return {FightChoice::end};
             }
             const std::string name = who->name;
             if (key == 't') {
@@ -701,7 +707,7 @@ bool fight_screen(Session& session)
                                                  return t.value;
                                              });
                 if (!hits) {
-                    return false;
+                    return {FightChoice::end};
                 }
                 const Status s = session.damage(name, *hits, by);
                 messages.push_back(fight::damage_text(name, *hits, by));
@@ -721,7 +727,7 @@ bool fight_screen(Session& session)
                 UnderTable under(session, first);
                 const auto n = under.number({list}, "Numero dello stato da togliere:", static_cast<int>(items.size()));
                 if (!n) {
-                    return false;
+                    return {FightChoice::end};
                 }
                 const fight::Item& item = items[static_cast<std::size_t>(*n - 1)];
                 const Status s = session.clear(name, item);
@@ -731,7 +737,7 @@ bool fight_screen(Session& session)
             }
             const auto c = by_hand(*who);
             if (!c) {
-                return false;
+                return {FightChoice::end};
             }
             note_status(session.set(name, c->condition, c->sheet), messages);
             messages.insert(messages.begin(), fight::set_by_hand_text(name));
@@ -753,7 +759,7 @@ bool fight_screen(Session& session)
                 return std::nullopt;
             }, "Risposta non valida: premere s (sì) o n (no).");
             if (!yes) {
-                return false;
+                return {FightChoice::end};
             }
             if (*yes != 0) {
                 const std::string old = session.journal().name();
@@ -763,7 +769,7 @@ bool fight_screen(Session& session)
             }
             break;
         }
-        default: return true;
+        default: return {FightChoice::back};
         }
         for (std::string& t : fight::spent_texts(spent, session.known())) {
             messages.push_back(std::move(t));

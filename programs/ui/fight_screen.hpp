@@ -15,8 +15,16 @@ namespace zedul::ui {
 // typed "f" or the input ended.
 bool apply_effects(fight::Session& session, const tables::Resolution& resolution);
 
-// The fight screen, until a key brings the result back. False when the
-// master pressed "f" or the input ended.
-bool fight_screen(fight::Session& session);
+// What the master left the fight screen for: the end ("f" or the end of
+// input), the result, or a consultation of the menu's option by its digit
+// (1 to 8, 4 the resistance roll).
+struct FightChoice {
+    enum Kind { end, back, consult } kind = back;
+    int option = 0;
+};
+
+// The fight screen, until a key brings the result back or starts a
+// consultation.
+FightChoice fight_screen(fight::Session& session);
 
 }  // namespace zedul::ui
