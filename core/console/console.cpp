@@ -172,6 +172,14 @@ void clear_screen()
     }
 }
 
+void use_whole_window(bool whole_window)
+{
+    start();
+    if (!s.capture) {
+        term::use_whole_window(whole_window);
+    }
+}
+
 void clear_window()
 {
     start();

@@ -47,6 +47,10 @@ void clear_screen();
 // line break before it; where nothing can be cleared (a pipe) the clear
 // ends the line that was there.
 void clear_window();
+// Turns the screen since the last clear into the whole window, or back to
+// 80 columns in its middle, without clearing it: for a draw that lays
+// itself out either way for the window's size.
+void use_whole_window(bool whole_window);
 void window_size(int& rows, int& columns);
 // What was printed since the last clear is drawn by draw: a resize calls it
 // again, for the new size, keeping below what was printed after it.

@@ -207,6 +207,12 @@ void clear(int colour, bool whole_window)
     m.at_line_start = false;
 }
 
+void use_whole_window(bool whole_window)
+{
+    open();
+    m.whole = whole_window;
+}
+
 void window_size(int& rows, int& columns)
 {
     open();

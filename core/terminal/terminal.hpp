@@ -67,6 +67,11 @@ void flush();
 // (at least 80 by 25), from its corner, for a screen that lays itself out
 // for the window's size (window_size).
 void clear(int colour, bool whole_window = false);
+// Changes, until the next clear, whether the screen is the whole window or
+// 80 columns in its middle: for a draw that lays itself out one way or
+// the other for the window's size. What was printed since the clear is
+// placed again by the next redraw.
+void use_whole_window(bool whole_window);
 // The rows and columns of a screen cleared with whole_window: the window's
 // on a styled terminal at least 80 by 25, else 80 by 25.
 void window_size(int& rows, int& columns);

@@ -462,6 +462,8 @@ int run(std::string_view name, std::string_view first_program, const Choices& fi
     con::set_text_colour(con::blue);
     const std::unique_ptr<fight::Folder> folder = fight::state_folder();
     fight::Session session(*folder, std::string(name));
+    // On a wide window the fight stands beside every result.
+    set_beside([&session](std::size_t cols, std::size_t rows) { return fight_beside(session.known(), cols, rows); });
     std::optional<Consultation> last;
     Next next = show_notices(program, session) ? Next::another : Next::end;
     while (next != Next::end) {
@@ -521,6 +523,7 @@ int run(std::string_view name, std::string_view first_program, const Choices& fi
             next = next_consultation(record->box);
         }
     }
+    set_beside(nullptr);
     con::finish();
     return 0;
 }

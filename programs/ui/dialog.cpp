@@ -377,25 +377,67 @@ BoxLines Box::closed(std::span<const std::string> below) const
 
 // The whole box in one print, under two blank rows; the escapes that make
 // a part bright are added here, and only here.
+namespace {
+
+Beside beside_box;
+
+// The box's rows as the screen shows them from its top: three blank rows,
+// then its lines; with the lines beside it, if any, right of its columns.
+std::string box_text(const BoxLines& box)
+{
+    std::vector<std::string> left(3);
+    std::vector<std::size_t> widths(3, 0);
+    for (const tables::BoxLine& l : box) {
+        const std::string_view t = l.text;
+        widths.push_back(columns(t));
+        if (l.bright_size == 0) {
+            left.emplace_back(t);
+            continue;
+        }
+        left.push_back(std::string(t.substr(0, l.bright_at)) + con::bright(t.substr(l.bright_at, l.bright_size)) +
+                       std::string(t.substr(l.bright_at + l.bright_size)));
+    }
+    std::vector<std::string> right;
+    int rows = 0;
+    int cols = 0;
+    con::window_size(rows, cols);
+    constexpr std::size_t box_cols = 81;  // the box and a blank column
+    // Beside it the whole window is the screen, the box from its left edge;
+    // else the box stands in the middle, as every screen does.
+    const bool wide = beside_box && static_cast<std::size_t>(cols) >= beside_from && rows > 4;
+    con::use_whole_window(wide);
+    if (wide) {
+        // The prompt's rows are left under it.
+        right = beside_box(static_cast<std::size_t>(cols) - box_cols - 3, static_cast<std::size_t>(rows) - 4);
+    }
+    std::string text;
+    for (std::size_t r = 0; r < std::max(left.size(), right.size()); ++r) {
+        if (r > 0) {
+            text += "\n";
+        }
+        if (r < left.size()) {
+            text += left[r];
+        }
+        if (r < right.size()) {
+            const std::size_t used = r < widths.size() ? widths[r] : 0;
+            text += std::string(box_cols - std::min(used, box_cols), ' ') + "│ " + right[r];
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+void set_beside(Beside beside) { beside_box = std::move(beside); }
+
 void show_box(const BoxLines& box)
 {
     con::clear_screen();
     if (box.empty()) {
         return;
     }
-    std::string text = "\n\n";
-    for (const tables::BoxLine& l : box) {
-        const std::string_view t = l.text;
-        text += "\n";
-        if (l.bright_size == 0) {
-            text += t;
-            continue;
-        }
-        text += t.substr(0, l.bright_at);
-        text += con::bright(t.substr(l.bright_at, l.bright_size));
-        text += t.substr(l.bright_at + l.bright_size);
-    }
-    con::print(text);
+    con::print(box_text(box));
+    con::redraw_with([box] { con::print(box_text(box)); });
 }
 
 std::string clipped(std::string_view text, std::size_t width)

@@ -111,8 +111,16 @@ std::string below_line(std::string_view text);
 
 // Clears the screen and shows a box's lines, their bright parts bright
 // where colours are shown. A box of no lines (a result that the master
-// wrote in the journal by hand) leaves the screen clear.
+// wrote in the journal by hand) leaves the screen clear. On a window of
+// beside_from columns or more, what set_beside gives stands beside it, in
+// the columns right of the box; a resize draws both again for the new size.
+inline constexpr std::size_t beside_from = 120;
 void show_box(const BoxLines& box);
+
+// What stands beside a result's box on a wide window (the fight's table),
+// given the columns and the rows it may take; nothing to leave it alone.
+using Beside = std::function<std::vector<std::string>(std::size_t cols, std::size_t rows)>;
+void set_beside(Beside beside);
 
 // A text broken at its blanks into lines of at most width columns (a word
 // wider than a line goes on over the next, broken between characters):

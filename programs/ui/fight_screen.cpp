@@ -620,6 +620,52 @@ bool apply_effects(Session& session, const tables::Resolution& resolution)
     return next_page("-■[ Tasto: torna al risultato; 'f' termina. ]■-");
 }
 
+std::vector<std::string> fight_beside(const fight::Fight& f, std::size_t cols, std::size_t rows)
+{
+    std::vector<std::string> lines{clipped(fight::fight_heading(f.round()), cols), ""};
+    const fight::Combatant* turn = f.on_turn();
+    const auto& all = f.combatants();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const fight::Combatant& k = all[i];
+        const Plight& c = k.condition;
+        std::string head = std::string(turn == &k ? "▶" : " ") + con::format("%2zu. ", i + 1);
+        head += cell(k.name, 14) + cell(fight::hits_text(k), 9, true) + " Pf";
+        std::vector<std::string> items;
+        if (c.per_round() != 0) {
+            items.push_back(std::to_string(c.per_round()) + " Pf/Rd");
+        }
+        if (c.stun > 0) {
+            items.push_back("stordito " + std::to_string(c.stun) + " Rd");
+        }
+        if (c.penalty() != 0) {
+            items.push_back(std::to_string(c.penalty()) + " all'attività");
+        }
+        for (std::string& item : fight::combatant_items(k)) {
+            items.push_back(std::move(item));
+        }
+        std::string what;
+        for (const std::string& item : items) {
+            what += (what.empty() ? "" : ", ") + item;
+        }
+        std::vector<std::string> block{clipped(head, cols)};
+        if (!what.empty()) {
+            for (const std::string& l : wrapped_words(what, cols > 6 ? cols - 6 : cols)) {
+                block.push_back("      " + l);
+            }
+        }
+        // A combatant whose lines do not fit is said among those left out.
+        if (lines.size() + block.size() + (i + 1 < all.size() ? 1 : 0) > rows) {
+            lines.push_back(con::format("  … e altri %zu", all.size() - i));
+            break;
+        }
+        lines.insert(lines.end(), block.begin(), block.end());
+    }
+    if (all.empty()) {
+        lines.emplace_back("  Nessun combattente.");
+    }
+    return lines;
+}
+
 FightChoice fight_screen(Session& session)
 {
     std::vector<std::string> messages = session.journal().take_notices();

@@ -4,6 +4,9 @@
 // them. Every change goes through the game session, into its journal.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "fight/model/fight.hpp"
 #include "tables/words/resolve.hpp"
 
@@ -22,6 +25,12 @@ struct FightChoice {
     enum Kind { end, back, consult } kind = back;
     int option = 0;
 };
+
+// The fight's table in few columns, for beside a result's box: the round,
+// then each combatant with its mark when on turn, its number, name and
+// hits, and what weighs on it in words, over as many lines as it needs;
+// at most rows lines, the last saying how many combatants are left out.
+std::vector<std::string> fight_beside(const fight::Fight& fight, std::size_t cols, std::size_t rows);
 
 // The fight screen, until a key brings the result back or starts a
 // consultation.

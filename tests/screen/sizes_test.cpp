@@ -67,13 +67,17 @@ std::u32string cells(const Terminal& t, int r)
 
 // Every cell of the 80 by 25 screen stands at (top, left) from where it
 // stands on an 80 by 25 terminal, in the same colour; every other cell is
-// blank.
-::testing::AssertionResult same_screen_at(const Terminal& small, const Terminal& big, int top, int left)
+// blank, but for those right of the screen when something stands beside it.
+::testing::AssertionResult same_screen_at(const Terminal& small, const Terminal& big, int top, int left,
+                                          bool beside = false)
 {
     for (int r = 1; r <= big.rows(); ++r) {
         const std::u32string row = cells(big, r);
         for (int c = 1; c <= big.cols(); ++c) {
             const bool inside = r > top && r <= top + 25 && c > left && c <= left + 80;
+            if (beside && c > left + 80) {
+                continue;
+            }
             const char32_t want = inside ? cells(small, r - top)[static_cast<std::size_t>(c - left - 1)] : U' ';
             if (row[static_cast<std::size_t>(c - 1)] != want) {
                 return ::testing::AssertionFailure() << "row " << r << " column " << c << " differs:\n" << big.text();
@@ -115,6 +119,13 @@ TEST_P(Centred, SameScreenWithTheSpareColumnsAndRowsAroundIt)
     ASSERT_TRUE(reach(small, screen));
     Terminal big(Options{.argv = {bin(screen.program)}, .unset = {"COMSPEC"}, .rows = size.rows, .cols = size.cols});
     ASSERT_TRUE(reach(big, screen));
+    // A function program's result on a window of 120 columns or more
+    // stands at the left, the fight's table beside it.
+    if (screen.ready == "f esci ]" && size.cols >= 120) {
+        EXPECT_TRUE(same_screen_at(small, big, 0, 0, true));
+        EXPECT_EQ(big.row(1), std::string(81, ' ') + "│ Scontro · round 1") << big.text();
+        return;
+    }
     EXPECT_TRUE(same_screen_at(small, big, (size.rows - 25) / 2, (size.cols - 80) / 2));
 }
 
