@@ -458,6 +458,9 @@ int run(std::string_view name, std::string_view first_program, const Choices& fi
     // screen starts another's by its digit.
     std::string_view program = first_program;
     Choices choices = first_choices;
+    // The consultation was started from the fight screen: applying its
+    // result goes back there.
+    bool from_fight = false;
     con::start();
     con::set_text_colour(con::blue);
     const std::unique_ptr<fight::Folder> folder = fight::state_folder();
@@ -493,17 +496,32 @@ int run(std::string_view name, std::string_view first_program, const Choices& fi
             said += (said.empty() ? "" : " ") + n;
         }
         next = next_consultation(record->box, said);
+        // What was applied, for the fight screen that the consultation was
+        // started from, which comes back with it.
+        std::vector<std::string> applied;
+        bool via_fight = false;
         while (next == Next::results || next == Next::apply || next == Next::fight) {
             bool go_on = true;
             if (next == Next::results) {
                 session.journal().refresh();
                 go_on = list_results(results_of(session.journal(), &session.fight()));
+            } else if (next == Next::apply && from_fight) {
+                const auto lines = apply_asked(session, record->resolution ? *record->resolution : tables::Resolution{});
+                if (!lines) {
+                    next = Next::end;
+                    break;
+                }
+                applied = *lines;
+                next = Next::fight;
+                continue;
             } else if (next == Next::apply) {
                 go_on = apply_effects(session, record->resolution ? *record->resolution : tables::Resolution{});
             } else {
-                const FightChoice chosen = fight_screen(session);
+                const FightChoice chosen = fight_screen(session, std::move(applied));
+                applied.clear();
                 go_on = chosen.kind != FightChoice::end;
                 if (chosen.kind == FightChoice::consult) {
+                    via_fight = true;
                     if (const Program* p = program_of_option(chosen.option)) {
                         program = p->title;
                         choices = p->choices;
@@ -522,6 +540,7 @@ int run(std::string_view name, std::string_view first_program, const Choices& fi
             show_box(record->box);
             next = next_consultation(record->box);
         }
+        from_fight = via_fight;
     }
     set_beside(nullptr);
     con::finish();

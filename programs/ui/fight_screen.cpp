@@ -600,15 +600,19 @@ void note_status(const Status& s, std::vector<std::string>& messages)
 
 }  // namespace
 
-bool apply_effects(Session& session, const tables::Resolution& resolution)
+std::optional<std::vector<std::string>> apply_asked(Session& session, const tables::Resolution& resolution)
 {
     title(fight::applying_title);
     if (!fight::has_effects(resolution)) {
-        say(fight::nothing_to_apply);
-        return next_page("-■[ Tasto: torna al risultato; 'f' termina. ]■-");
+        return std::vector<std::string>{std::string(fight::nothing_to_apply)};
     }
     ScreenQuestions questions;
-    const auto said = fight::apply_effects(session, resolution, questions);
+    return fight::apply_effects(session, resolution, questions);
+}
+
+bool apply_effects(Session& session, const tables::Resolution& resolution)
+{
+    const auto said = apply_asked(session, resolution);
     if (!said) {
         return false;
     }
@@ -666,9 +670,12 @@ std::vector<std::string> fight_beside(const fight::Fight& f, std::size_t cols, s
     return lines;
 }
 
-FightChoice fight_screen(Session& session)
+FightChoice fight_screen(Session& session, std::vector<std::string> said)
 {
-    std::vector<std::string> messages = session.journal().take_notices();
+    std::vector<std::string> messages = std::move(said);
+    for (const std::string& n : session.journal().take_notices()) {
+        messages.push_back(n);
+    }
     for (const std::string& n : session.take_notes()) {
         messages.push_back(n);
     }

@@ -4,6 +4,7 @@
 // them. Every change goes through the game session, into its journal.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ namespace zedul::ui {
 // then applies what holds and says what it applied. False when the master
 // typed "f" or the input ended.
 bool apply_effects(fight::Session& session, const tables::Resolution& resolution);
+
+// The same questions, without the screen that says what was applied: what
+// it says, for the fight screen to show; nothing when the master left.
+std::optional<std::vector<std::string>> apply_asked(fight::Session& session, const tables::Resolution& resolution);
 
 // What the master left the fight screen for: the end ("f" or the end of
 // input), the result, or a consultation of the menu's option by its digit
@@ -34,6 +39,7 @@ std::vector<std::string> fight_beside(const fight::Fight& fight, std::size_t col
 
 // The fight screen, until a key brings the result back or starts a
 // consultation.
-FightChoice fight_screen(fight::Session& session);
+// said stands first among its messages (what was just applied).
+FightChoice fight_screen(fight::Session& session, std::vector<std::string> said = {});
 
 }  // namespace zedul::ui

@@ -1,0 +1,170 @@
+// A whole round run from the fight screen alone, as a master runs it: the
+// first combatant strikes (a weapon critical started by its menu digit and
+// applied), the second casts (a spell attack with its critical), the third
+// fumbles, the fourth makes a resistance roll with typed dice; no menu in
+// between. Every key sent is counted. At 120 columns the fight's table
+// stands beside each result.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "fight/model/fight.hpp"
+#include "screen/common.hpp"
+#include "support/screen.hpp"
+
+namespace {
+
+using zedul::fight::Entry;
+using zedul::fight::EntryKind;
+using zedul::screen::bin;
+using zedul::screen::Options;
+using zedul::screen::Terminal;
+
+const std::string back_prompt = "-■[ Tasto: torna al risultato; 'f' termina. ]■-";
+
+// Four combatants with hit points and initiatives, Aldo first.
+void write_fight()
+{
+    const std::filesystem::path folder = std::filesystem::path(std::getenv("XDG_STATE_HOME")) / "zedul";
+    std::filesystem::create_directories(folder);
+    std::ofstream out(folder / "partita-2026-12-25.txt", std::ios::binary);
+    int number = 0;
+    const auto write = [&](EntryKind kind, std::vector<std::string> lines) {
+        const Entry e{.number = ++number,
+                      .program = "kelto",
+                      .time = "2026-12-25 21:00:00",
+                      .kind = kind,
+                      .word = std::string(zedul::fight::kind_word(kind)),
+                      .lines = std::move(lines)};
+        out << zedul::fight::format_entry(e, "\n");
+    };
+    write(EntryKind::start, {"Partita iniziata il 25/12/2026 alle 21:00."});
+    const struct {
+        const char* name;
+        int hit_points, initiative;
+    } fighters[] = {{"Aldo", 45, 18}, {"Carla", 38, 14}, {"Orco", 30, 9}, {"Troll", 95, 6}};
+    for (const auto& f : fighters) {
+        write(EntryKind::combatant, zedul::fight::effects_lines(f.name, {}, {}, 0, {true, f.hit_points, true, f.initiative}));
+    }
+}
+
+// The keys sent, each counted: a character, or Enter.
+class Keys {
+public:
+    explicit Keys(Terminal& t) : t_(t) {}
+
+    // Waits for the text, then sends the keys.
+    ::testing::AssertionResult at(const std::string& shown, const std::string& keys)
+    {
+        if (!t_.wait_for(shown)) {
+            return ::testing::AssertionFailure() << "no \"" << shown << "\" on\n" << t_.text();
+        }
+        t_.settle();
+        for (const char c : keys) {
+            t_.send(std::string(1, c));
+            ++count_;
+            // A key's answer takes an Enter that follows it within half a
+            // second: each key goes alone.
+            t_.settle();
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    int count() const { return count_; }
+
+private:
+    Terminal& t_;
+    int count_ = 0;
+};
+
+struct Size {
+    const char* name;
+    int rows, cols;
+};
+
+class Round : public ::testing::TestWithParam<Size> {};
+
+TEST_P(Round, FromTheFightScreenAlone)
+{
+    const Size size = GetParam();
+    write_fight();
+    Terminal t(Options{.argv = {bin("kelto")}, .rows = size.rows, .cols = size.cols});
+    // The fight screen, from a first consultation's result.
+    ASSERT_TRUE(answer(t, {{what_prompt, "1"}, {kind_prompt, "1"}, {severity_prompt, "a"}, {roll_prompt, "10"}}));
+    ASSERT_TRUE(t.wait_for(closing_prompt)) << t.text();
+    t.send("c");
+    ASSERT_TRUE(t.wait_for("Tocca a Aldo.")) << t.text();
+    const bool wide = size.cols >= 120;
+    // Beside a result on a wide window, the fight's table; never at 80.
+    const auto beside = [&] { return t.row(1).find("│ Scontro · round") != std::string::npos; };
+
+    Keys k(t);
+    // Aldo: a slash critical 'C' at 45 on the orc, started by the menu's digit.
+    ASSERT_TRUE(k.at(back_prompt, "1"));
+    ASSERT_TRUE(k.at(what_prompt, "1"));
+    ASSERT_TRUE(k.at(kind_prompt, "2"));
+    ASSERT_TRUE(k.at(severity_prompt, "c"));
+    ASSERT_TRUE(k.at(roll_prompt, "45\r"));
+    ASSERT_TRUE(t.wait_for(closing_prompt)) << t.text();
+    EXPECT_EQ(beside(), wide) << t.text();
+    ASSERT_TRUE(k.at(closing_prompt, "a"));
+    ASSERT_TRUE(k.at("Il bersaglio:", "3"));
+    ASSERT_TRUE(k.at("Aldo, di turno", "1"));
+    ASSERT_TRUE(k.at("Applicato a Orco: +5 Pf · 1 Pf/Rd · -5 all'attività.", "o"));
+
+    // Carla: a spell attack on the second family, no armour, +0, 95: a slash
+    // 'C' follows, at 30, on a bare leg.
+    ASSERT_TRUE(k.at("Tocca a Carla.", "5"));
+    ASSERT_TRUE(k.at(what_prompt, "2"));
+    ASSERT_TRUE(k.at("Inserire il numero della selezione:", "5\r"));
+    ASSERT_TRUE(k.at("Modificatore dell'attacco:", "\r"));
+    ASSERT_TRUE(k.at(roll_prompt, "95\r"));
+    ASSERT_TRUE(k.at("Risolvere subito il critico?", "2"));
+    ASSERT_TRUE(k.at("Tiro del critico da taglio 'C'", "30\r"));
+    ASSERT_TRUE(t.wait_for(closing_prompt)) << t.text();
+    EXPECT_EQ(beside(), wide) << t.text();
+    ASSERT_TRUE(k.at(closing_prompt, "a"));
+    ASSERT_TRUE(k.at("Il bersaglio:", "4"));
+    ASSERT_TRUE(k.at("Carla, di turno", "1"));
+    ASSERT_TRUE(k.at("Il bersaglio ha la gamba protetta? (s/n)", "n"));
+    ASSERT_TRUE(k.at("Applicato a Troll: +27 Pf · 2 Pf/Rd.", "o"));
+
+    // The orc fumbles: a melee fumble at 40, its weapon dropped.
+    ASSERT_TRUE(k.at("Tocca a Orco.", "1"));
+    ASSERT_TRUE(k.at(what_prompt, "2"));
+    ASSERT_TRUE(k.at(roll_prompt, "40\r"));
+    ASSERT_TRUE(t.wait_for(closing_prompt)) << t.text();
+    ASSERT_TRUE(k.at(closing_prompt, "a"));
+    ASSERT_TRUE(k.at("Chi ha fallito:", "3"));
+    ASSERT_TRUE(k.at("Applicato a Orco: arma a terra", "o"));
+
+    // The troll resists a spell of level 5 at level 3, bonus +0, typed 45.
+    ASSERT_TRUE(k.at("Tocca a Troll.", "4"));
+    ASSERT_TRUE(k.at("Livello dell'incantesimo (1-15):", "5\r"));
+    ASSERT_TRUE(k.at("Livello della vittima (1-15):", "3\r"));
+    ASSERT_TRUE(k.at("Bonus della vittima:", "\r"));
+    ASSERT_TRUE(k.at(roll_prompt, "45\r"));
+    ASSERT_TRUE(t.wait_for("Tiro 45 contro 60: tiro resistenza fallito di 15.")) << t.text();
+    EXPECT_EQ(beside(), wide) << t.text();
+    ASSERT_TRUE(k.at(closing_prompt, "c"));
+    ASSERT_TRUE(t.wait_for(back_prompt)) << t.text();
+    ASSERT_TRUE(t.settle());
+    // No menu in between, and the whole round in the journal's fight.
+    EXPECT_EQ(t.text().find("Menù principale"), std::string::npos);
+    EXPECT_NE(t.find_row("Orco ") , 0) << t.text();
+    // How many keys the round took, for whoever reads the test's output.
+    RecordProperty("keys", k.count());
+    std::printf("Tasti del round: %d\n", k.count());
+    t.send("f");
+    EXPECT_TRUE(t.wait_exit());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, Round, ::testing::Values(Size{"At80x25", 25, 80}, Size{"At120x40", 40, 120}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
