@@ -141,21 +141,21 @@ constexpr std::string_view back_prompt = "-■[ Tasto: torna al risultato; 'f' t
 constexpr std::string_view consult_keys = "1-8 consulta, come nel menu";
 
 // The table's columns: the mark of the one on turn and the number, the
-// name, then the figures, each right-aligned under its head.
-// The name's columns at 80 columns, and at most: a wider window gives
-// half of its further columns to the names.
+// name, then the figures (fight::table_heads), each right-aligned under its
+// head in its columns. The name's columns at 80 columns, and at most: a
+// wider window gives half of its further columns to the names.
 constexpr std::size_t least_name_cols = 14;
 constexpr std::size_t most_name_cols = 40;
-struct Column {
-    std::string_view head;
-    std::size_t cols;
-};
-constexpr std::array<Column, 7> figure_columns = {{
-    {"Pf", 9}, {"Rest.", 6}, {"Pf/Rd", 6}, {"Stord.", 7}, {"Pen.", 6}, {"Iniz.", 6}, {"", 0},
-}};
+constexpr std::array<std::size_t, fight::table_heads.size()> figure_cols = {9, 6, 6, 7, 6, 6};
 // What a combatant's row holds before its states, but for the name: mark,
 // number, figures, two blanks.
-constexpr std::size_t around_name = 6 + 9 + 6 + 6 + 7 + 6 + 6 + 2;
+constexpr std::size_t around_name = [] {
+    std::size_t n = 6 + 2;
+    for (const std::size_t c : figure_cols) {
+        n += c;
+    }
+    return n;
+}();
 // The rows of the screen besides the table's: heading, journal, blank,
 // head and rule of the table above it; the page's row, five of messages,
 // two of keys, a blank and the prompt below it.
@@ -271,15 +271,10 @@ Layout layout(const fight::Fight& f)
 // The row of a combatant before its states.
 std::string combatant_row(const fight::Combatant& k, std::size_t number, bool on_turn, std::size_t name_cols)
 {
-    const Plight& c = k.condition;
-    const std::string left = k.hit_points ? fight::left_text(k) : "?";
-    const std::string initiative = k.initiative ? std::to_string(*k.initiative) : "-";
-    const std::array<std::string, 6> figures = {fight::hits_text(k),         left,
-                                                std::to_string(c.per_round()), std::to_string(c.stun),
-                                                std::to_string(c.penalty()), initiative};
+    const auto figures = fight::table_cells(k);
     std::string row = std::string(on_turn ? "▶" : " ") + con::format("%3zu. ", number) + cell(k.name, name_cols);
     for (std::size_t i = 0; i < figures.size(); ++i) {
-        row += cell(figures[i], figure_columns[i].cols, true);
+        row += cell(figures[i], figure_cols[i], true);
     }
     return row + "  ";
 }
@@ -300,8 +295,8 @@ void draw_page(Session& session, const std::vector<std::string>& messages, std::
                                       text_cols)));
     con::print("\n");
     std::string head = "   N. " + cell("Combattente", l.name_cols);
-    for (const Column& c : figure_columns) {
-        head += cell(c.head, c.cols, true);
+    for (std::size_t i = 0; i < figure_cols.size(); ++i) {
+        head += cell(fight::table_heads[i], figure_cols[i], true);
     }
     con::print(new_line(head + "  Stato"));
     con::print(new_line(" " + repeat("─", text_cols)));
