@@ -636,8 +636,13 @@ std::vector<std::string> fight_beside(const fight::Fight& f, std::size_t cols, s
         if (c.stun > 0) {
             items.push_back("stordito " + std::to_string(c.stun) + " Rd");
         }
-        if (c.penalty() != 0) {
-            items.push_back(std::to_string(c.penalty()) + " all'attività");
+        // The lasting penalties: the timed ones are among the items.
+        int lasting = 0;
+        for (const fight::Penalty& p : c.penalties) {
+            lasting += p.rounds == 0 ? p.amount : 0;
+        }
+        if (lasting != 0) {
+            items.push_back(std::to_string(lasting) + " all'attività");
         }
         for (std::string& item : fight::combatant_items(k)) {
             items.push_back(std::move(item));
