@@ -19,6 +19,9 @@
   let typedLast = false;
   let line = '';
   let fightState = null;
+  // The consultation on show was started from the fight tab, for the one
+  // whose action it is: once its result is applied the fight comes back.
+  let fromFight = false;
   let saveError = '';
   const encoder = new TextEncoder();
   const decoder = new TextDecoder();
@@ -155,7 +158,10 @@
       });
     }
     for (const k of kinds.concat(views)) {
-      $('scheda-' + k).addEventListener('click', () => show(k));
+      $('scheda-' + k).addEventListener('click', () => {
+        fromFight = false;
+        show(k);
+      });
     }
     setUpFight();
   }
@@ -591,6 +597,8 @@
   function drawFight() {
     const s = fightState;
     $('scontro-titolo').textContent = s.heading;
+    const turn = s.combatants.find((c) => c.onTurn);
+    $('consulta-per').textContent = turn ? 'Per ' + turn.name + ':' : 'Consulta:';
     message($('scontro-messaggi'), s.messages, s.error || saveError);
     message($('giornale-messaggi'), [], saveError);
     // A key of a card keeps the focus on the card drawn again: the same
@@ -630,6 +638,12 @@
   function applying(box, resultLine, given) {
     const reply = fightCall('applica', [resultLine].concat(given));
     const a = reply.applying;
+    // Started from the fight tab, a result with nothing to apply goes back
+    // there as well, saying so.
+    if (!a && fromFight && reply.guasto === undefined && !reply.error) {
+      backToFight(reply.messages);
+      return;
+    }
     if (!a) {
       box.replaceChildren(element('p', { class: 'errore', role: 'alert' }, reply.error || reply.messages.join(' ')));
       return;
@@ -637,6 +651,10 @@
     const go = (word) => applying(box, resultLine, a.answers.concat([word]));
     box.replaceChildren(element('h3', {}, a.title));
     const q = a.question;
+    if (!q && fromFight) {
+      backToFight(a.said.concat(reply.messages), reply.error);
+      return;
+    }
     if (!q) {
       for (const l of a.said) box.append(element('p', { class: 'detto' }, l));
       const view = element('button', { type: 'button', id: 'vai-scontro', class: 'primario' }, 'Vai allo scontro');
@@ -729,8 +747,40 @@
     return journalOpen;
   }
 
+  // The tabs at the top of the screen, where a tap on one would leave them.
+  function tabsInView() {
+    const tabs = document.querySelector('.schede');
+    if (tabs.getBoundingClientRect().top < 0) tabs.scrollIntoView({ block: 'start' });
+  }
+
+  // A consultation started from the fight tab: its own tab opens, as a
+  // tap on the tab would open it, with the focus on the tab.
+  function consultFromFight(k) {
+    fromFight = true;
+    show(k);
+    tabsInView();
+    $('scheda-' + k).focus({ preventScroll: true });
+  }
+
+  // The fight tab again, after a consultation started from it: what was
+  // applied, when lines are given, first among its messages, and the
+  // focus on "Tocca al seguente".
+  function backToFight(lines, error) {
+    fromFight = false;
+    show('scontro');
+    if (lines) message($('scontro-messaggi'), lines, error || saveError);
+    tabsInView();
+    $('turno').focus({ preventScroll: true });
+  }
+
   // The keys of the fight and the journal.
   function setUpFight() {
+    // A key for each consultation, with the words of its tab.
+    $('consulta-tipi').replaceChildren(...kinds.map((k) => {
+      const b = element('button', { type: 'button', id: 'consulta-' + k }, $('scheda-' + k).textContent);
+      b.addEventListener('click', () => consultFromFight(k));
+      return b;
+    }));
     $('round').addEventListener('click', () => fightCall('round'));
     $('turno').addEventListener('click', () => fightCall('turno'));
     // A combatant entered, or its hit points and initiative set; the
@@ -915,6 +965,13 @@
         apply.addEventListener('click', () => applying(box, resultLine, []));
         box.append(apply);
         out.append(box);
+      }
+      // Back to the fight with nothing applied: after a roll that has no
+      // effects, or one the master leaves as it is.
+      if (fromFight) {
+        const back = element('button', { type: 'button', id: 'torna-scontro' }, 'Torna allo scontro');
+        back.addEventListener('click', () => backToFight());
+        out.append(back);
       }
     }
   }
