@@ -96,11 +96,23 @@ std::string write_message(const Status& status)
     case Failure::full:
         why = "disco pieno";
         break;
+    case Failure::too_large:
+        why = "file troppo grande";
+        break;
+    case Failure::not_folder:
+        why = "la cartella dei giornali non è una cartella";
+        break;
+    case Failure::missing:
+        why = "cartella o file mancante";
+        break;
     case Failure::link:
         why = "il giornale è un collegamento simbolico, che non viene seguito";
         break;
     default:
-        why = status.detail.empty() ? "errore" : status.detail;
+        // The program's own detail, or a failure of the system by its code.
+        why = status.detail.starts_with("codice ") ? "errore del sistema, " + status.detail
+              : status.detail.empty()              ? "errore del sistema"
+                                                   : status.detail;
         break;
     }
     return "Giornale non scritto (" + why + "): i risultati restano in memoria.";

@@ -14,10 +14,11 @@
 namespace zedul::fight {
 
 // Why a file operation failed, in the few kinds the master is told apart.
-enum class Failure { none, read_only, full, missing, exists, link, other };
+enum class Failure { none, read_only, full, too_large, not_folder, missing, exists, link, other };
 
 // The outcome of an operation: none when it worked; otherwise the kind and
-// the system's own words, for a message.
+// a detail in the program's own words (for a failure the system gives in
+// no other kind, its code), for a message.
 struct Status {
     Failure failure = Failure::none;
     std::string detail;

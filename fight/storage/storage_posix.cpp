@@ -18,7 +18,8 @@
 namespace zedul::fight {
 namespace {
 
-// The kind of failure an errno stands for, with the system's words.
+// The kind of failure an errno stands for; the system's own words are
+// English, so the detail is the code alone.
 Status from_errno(int e)
 {
     Failure f = Failure::other;
@@ -30,8 +31,13 @@ Status from_errno(int e)
         break;
     case ENOSPC:
     case EDQUOT:
-    case EFBIG:
         f = Failure::full;
+        break;
+    case EFBIG:
+        f = Failure::too_large;
+        break;
+    case ENOTDIR:
+        f = Failure::not_folder;
         break;
     case ENOENT:
         f = Failure::missing;
@@ -45,7 +51,7 @@ Status from_errno(int e)
     default:
         break;
     }
-    return Status::failed(f, std::strerror(e));
+    return Status::failed(f, "codice " + std::to_string(e));
 }
 
 // Flushes a folder's entries (a new file's name) to the disk.
@@ -129,7 +135,7 @@ public:
     Status append(std::string_view bytes) override
     {
         if (!writable_) {
-            return Status::failed(Failure::read_only, std::strerror(EACCES));
+            return Status::failed(Failure::read_only, "sola lettura");
         }
         struct stat st {};
         if (::fstat(fd_, &st) != 0) {
@@ -156,7 +162,7 @@ public:
     Status truncate(std::uint64_t size) override
     {
         if (!writable_) {
-            return Status::failed(Failure::read_only, std::strerror(EACCES));
+            return Status::failed(Failure::read_only, "sola lettura");
         }
         if (::ftruncate(fd_, static_cast<off_t>(size)) != 0 || ::fsync(fd_) != 0) {
             return from_errno(errno);

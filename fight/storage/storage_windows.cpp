@@ -28,6 +28,12 @@ Status from_error(DWORD e)
     case ERROR_HANDLE_DISK_FULL:
         f = Failure::full;
         break;
+    case ERROR_FILE_TOO_LARGE:
+        f = Failure::too_large;
+        break;
+    case ERROR_DIRECTORY:
+        f = Failure::not_folder;
+        break;
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
         f = Failure::missing;
@@ -39,17 +45,8 @@ Status from_error(DWORD e)
     default:
         break;
     }
-    wchar_t* words = nullptr;
-    ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, e, 0, reinterpret_cast<wchar_t*>(&words), 0, nullptr);
-    std::string detail = words != nullptr ? narrow(words) : "errore " + std::to_string(e);
-    if (words != nullptr) {
-        ::LocalFree(words);
-    }
-    while (!detail.empty() && (detail.back() == '\n' || detail.back() == '\r' || detail.back() == ' ')) {
-        detail.pop_back();
-    }
-    return Status::failed(f, detail);
+    // The system's own words come in the system's language: the code alone.
+    return Status::failed(f, "codice " + std::to_string(e));
 }
 
 // A file's volume and index, which no other file on the machine shares.

@@ -389,6 +389,27 @@ TEST(Fight, GoesOnFromMemoryWhenTheDiskFails)
     EXPECT_TRUE(later.journal().take_notices().empty());
 }
 
+// Every kind of failure is said in the program's words; the system's own,
+// which come in English, never reach the screen: a failure of no other
+// kind shows its code.
+TEST(Fight, WriteMessagesInItalian)
+{
+    const std::vector<std::pair<Status, std::string>> cases = {
+        {Status::failed(Failure::read_only, "codice 13"), "sola lettura"},
+        {Status::failed(Failure::full, "codice 28"), "disco pieno"},
+        {Status::failed(Failure::too_large, "codice 27"), "file troppo grande"},
+        {Status::failed(Failure::not_folder, "codice 20"), "la cartella dei giornali non è una cartella"},
+        {Status::failed(Failure::missing, "codice 2"), "cartella o file mancante"},
+        {Status::failed(Failure::other, "codice 5"), "errore del sistema, codice 5"},
+        {Status::failed(Failure::other, "voce troppo lunga"), "voce troppo lunga"},
+        {Status::failed(Failure::other, ""), "errore del sistema"},
+    };
+    for (const auto& [status, why] : cases) {
+        EXPECT_EQ(write_message(status), "Giornale non scritto (" + why + "): i risultati restano in memoria.");
+    }
+    EXPECT_EQ(write_message(Status{}), "");
+}
+
 // Lines of a change that cannot be read are said, not taken, and the rest
 // of the journal still counts.
 TEST(Fight, UnreadableChangeIsNoted)
