@@ -47,7 +47,7 @@ constexpr CriticalTable table{Critical::slash, "cta", "Taglio", "critico da tagl
     // 97 to 99
     Row{{"Il colpo tronca la gamba sotto il ginocchio:",
           "il bersaglio si accascia privo di sensi. 20 Pf per Rd.", ""}, {},
-        Effects{{per_round(20), lost("gamba sotto il ginocchio"), down(), unconscious()}}},
+        Effects{{per_round(20), lost("la gamba sotto il ginocchio"), down(), unconscious()}}},
     // 100
     Row{{"Fendente al fianco: il bersaglio si accascia privo",
           "di sensi e muore in 3 Rd per i danni agli organi interni.", ""}, {},
@@ -59,14 +59,14 @@ constexpr CriticalTable table{Critical::slash, "cta", "Taglio", "critico da tagl
     // 107 to 109
     Row{{"Il braccio armato è tranciato di netto: il bersaglio",
           "si accascia privo di sensi. 15 Pf per Rd.", ""}, {},
-        Effects{{per_round(15), lost("braccio armato"), down(), unconscious()}}},
+        Effects{{per_round(15), lost("il braccio armato"), down(), unconscious()}}},
     // 110
     Row{{"Il colpo trapassa il cuore e il bersaglio muore all'istante. Con il 25% di",
           "probabilità l'arma dell'attaccante resta conficcata nel bersaglio per 3 Rd.", ""}, {},
         Effects{{dies(), weapon_stuck(rounds(3)).on(Who::attacker).by_chance(25)}}},
     // 111 to 116
     Row{{"Mano mozzata: il bersaglio cade a terra, stordito per 6 Rd. 12 Pf per Rd.", "", ""}, {},
-        Effects{{per_round(12), stunned_rounds(6), lost("mano"), down()}}},
+        Effects{{per_round(12), stunned_rounds(6), lost("la mano"), down()}}},
     // 117 to 119
     Row{{"Colonna vertebrale tranciata. Il bersaglio cade a terra immediatamente.",
           "Paralizzato permanentemente dal collo in giù +20 Pf.", ""}, {},
