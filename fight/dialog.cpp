@@ -422,7 +422,7 @@ std::string undo_text(const std::optional<Undone>& undone)
 
 std::string removed_text(const std::string& name) { return name + ": tolto dallo scontro."; }
 
-std::string set_by_hand_text(const std::string& name) { return name + ": figure cambiate a mano."; }
+std::string set_by_hand_text(const std::string& name) { return name + ": valori cambiati a mano."; }
 
 std::string new_session_text(const std::string& old_name, const std::string& new_name)
 {

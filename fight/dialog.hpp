@@ -167,7 +167,7 @@ std::string round_text(const std::vector<RoundChange>& changes, const Fight& aft
 // the change taken back; or that nothing was left to take back.
 std::string undo_text(const std::optional<Undone>& undone);
 
-// "Thorg: tolto dallo scontro.", "Thorg: figure cambiate a mano."
+// "Thorg: tolto dallo scontro.", "Thorg: valori cambiati a mano."
 std::string removed_text(const std::string& name);
 std::string set_by_hand_text(const std::string& name);
 

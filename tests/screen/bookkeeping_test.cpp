@@ -165,7 +165,7 @@ TEST(FightBookkeeping, AWholeFightOnTheScreenAt80x25)
                            {"Stati, per numero", ""},
                            {"Punti ferita (ora 90; Invio: invariati, 0: ignoti):", ""},
                            {"Iniziativa (ora 10; Invio: invariata, -: nessuna):", ""}}));
-    ASSERT_TRUE(t.wait_for("Troll: figure cambiate a mano.")) << t.text();
+    ASSERT_TRUE(t.wait_for("Troll: valori cambiati a mano.")) << t.text();
     ASSERT_TRUE(whole(t, 1));
     EXPECT_EQ(row_of(t, "Troll").figures, (Figures{"19/90", "71", "0", "0", "0", "10"})) << t.text();
 

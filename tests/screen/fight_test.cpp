@@ -348,7 +348,7 @@ TEST(FightScreen, ByHandRemoveAndNewSession)
     t.send("1 8\r");
     ASSERT_TRUE(answer(t, {{"Punti ferita (ora ignoti; Invio: invariati, 0: ignoti):", "40"},
                            {"Iniziativa (ora nessuna; Invio: invariata, -: nessuna):", ""}}));
-    ASSERT_TRUE(t.wait_for("Thorg: figure cambiate a mano.")) << t.text();
+    ASSERT_TRUE(t.wait_for("Thorg: valori cambiati a mano.")) << t.text();
     t.settle();
     // The states go on to the next line of their column.
     EXPECT_EQ(figures(t, "Thorg"), (Figures{"20/40", "3", "2", "-10", "a", "terra,"})) << t.text();
@@ -423,7 +423,7 @@ TEST(FightScreen, OneKeyYesNoAndChangedFigures)
                            {"Stati, per numero", ""},
                            {"Punti ferita (ora ignoti; Invio: invariati, 0: ignoti):", ""},
                            {"Iniziativa (ora nessuna; Invio: invariata, -: nessuna):", ""}}));
-    ASSERT_TRUE(t.wait_for("Zeth: figure cambiate a mano.")) << t.text();
+    ASSERT_TRUE(t.wait_for("Zeth: valori cambiati a mano.")) << t.text();
     t.settle();
     EXPECT_EQ(figures(t, "Zeth"), (Figures{"34", "0", "1", "-20", "muore", "tra", "4", "Rd"})) << t.text();
 

@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {{impact + "\nnThorg\nx", {thorg}},
                    {"mano\nThorg\n3\n\n\n\n\n1", {R"("name":"Thorg","hits":3,"perRound":0,"stun":2,"penalty":-40,)",
                                                   R"("states":1,"text":"a terra")",
-                                                  R"("messages":["Thorg: figure cambiate a mano."])"}},
+                                                  R"("messages":["Thorg: valori cambiati a mano."])"}},
                    {"mano\nThorg\nx", {R"("error":"Pf subiti. Scrivere +N, -N, N o =N (N un numero intero).")", R"("hits":3)"}},
                    {"annulla", {R"("messages":["Annullata la modifica n.3 (a mano, pagina)."])", thorg}}}},
         // Each figure as the programs take it: a change, a value set, a

@@ -371,7 +371,7 @@ describe('lo scontro e il giornale', () => {
     await typeInto(page, '#combattenti .mano input[type="text"]', '3');
     await tapText(page, '#combattenti .mano', 'a terra');
     await tapText(page, '#combattenti .mano', 'Salva');
-    await page.waitForFunction(() => document.querySelector('#scontro-messaggi').textContent.includes('figure cambiate a mano'));
+    await page.waitForFunction(() => document.querySelector('#scontro-messaggi').textContent.includes('valori cambiati a mano'));
     let shown = await combatants(page);
     assert.deepEqual(shown[0].cells, ['3', '?', '0', '4', '-80', '-']);
     assert.equal(shown[0].states, 'a terra');
@@ -441,7 +441,7 @@ describe('lo scontro e il giornale', () => {
     await typeInto(page, field(3), '=-20');
     await typeInto(page, field(5), '40');
     await tapText(page, '#combattenti .mano', 'Salva');
-    await page.waitForFunction(() => document.querySelector('#scontro-messaggi').textContent.includes('figure cambiate a mano'));
+    await page.waitForFunction(() => document.querySelector('#scontro-messaggi').textContent.includes('valori cambiati a mano'));
     const shown = await combatants(page);
     const out = kelto(stateHome(), ['1', '1', 'c', '70', 'a', 'Thorg', '1', '', 'c', 'm', '1', '+7', '', '', '=-20', '', '',
       '40', '', '', 'f']);
