@@ -384,7 +384,7 @@ std::string round_text(const std::vector<RoundChange>& changes, const Fight& aft
             parts.emplace_back("smette di sanguinare");
         }
         if (c.stun_over) {
-            parts.emplace_back("non è più stordito");
+            parts.emplace_back("stordimento finito");
         } else if (k.condition.stun > 0) {
             parts.push_back("stordito ancora " + std::to_string(k.condition.stun) + " Rd");
         }

@@ -15,7 +15,9 @@ constexpr std::array<std::string_view, state_count> state_words = {
 
 // The keys of a change's lines, as the journal writes them.
 constexpr std::string_view key_target = "bersaglio";
-constexpr std::string_view key_hits = "colpi";
+constexpr std::string_view key_hits = "Pf";
+// The key of the hits in the journals of the first version, read still.
+constexpr std::string_view key_hits_before = "colpi";
 constexpr std::string_view key_bleeding = "Pf per round";
 constexpr std::string_view key_stun = "stordito";
 constexpr std::string_view key_penalty = "penalità";
@@ -241,7 +243,7 @@ bool read_change_lines(const std::vector<std::string>& lines, ChangeLines& ch)
         if (!split(lines[i], key, value)) {
             return false;
         }
-        if (key == key_hits) {
+        if (key == key_hits || key == key_hits_before) {
             if (!to_figure(value, c.hits)) {
                 return false;
             }

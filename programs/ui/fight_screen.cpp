@@ -133,7 +133,7 @@ std::string cell(std::string_view text, std::size_t cols, bool right = false)
 // that turns the table's page stands on the row under the table.
 constexpr std::array<std::string_view, 2> fight_keys = {
     "'n' round seguente · 'o' turno seguente · 'd' danno · 'c' cancella stato",
-    "'i' inserisci · 'm' modifica · 't' togli · 'u' annulla · 'p' partita nuova",
+    "'i' inserisci · 'm' modifica · 't' togli · 'u' annulla · 'p' nuova partita",
 };
 constexpr int page_key_letter = 'v';
 constexpr std::string_view back_prompt = "-■[ Tasto: torna al risultato; 'f' termina. ]■-";

@@ -149,7 +149,7 @@ TEST(Bookkeeping, ChangeLinesReadBack)
     Plight c{.hits = 4, .penalties = {{-20, 2}}, .reminders = {{"-20 alle manovre", 3}, {"coma 1 mese", 0}}};
     const std::vector<std::string> lines = effects_lines("Aldo", c, "Troll \"il Grande\"", 17, sheet(40, -3));
     EXPECT_EQ(lines, (std::vector<std::string>{"bersaglio: \"Aldo\"", "attaccante: \"Troll \\\"il Grande\\\"\"",
-                                               "risultato: n.17", "punti ferita: 40", "iniziativa: -3", "colpi: 4",
+                                               "risultato: n.17", "punti ferita: 40", "iniziativa: -3", "Pf: 4",
                                                "penalità: -20 per 2 Rd", "ricorda: -20 alle manovre per 3 Rd",
                                                "ricorda: coma 1 mese"}));
     ChangeLines back;

@@ -52,11 +52,12 @@ TEST(OldJournal, ReadsAsTheSameFight)
         }
         folder.bytes(name) = file;
         Session s(folder, "kelto", later_clock);
+        // The file says "colpi: 42"; the same hits are written "Pf: 42" now.
         const std::vector<std::string> expected{
             "round 4",
-            "bersaglio: \"Aldo\"", "colpi: 42", "Pf per round: 6", "stordito: 4 Rd",
+            "bersaglio: \"Aldo\"", "Pf: 42", "Pf per round: 6", "stordito: 4 Rd",
             "penalità: -20", "penalità: -25", "stato: morto",
-            "bersaglio: \"Carla\"", "colpi: 12", "penalità: -40",
+            "bersaglio: \"Carla\"", "Pf: 12", "penalità: -40",
         };
         EXPECT_EQ(fight_lines(s.fight()), expected) << "line ends " << (end == "\n" ? "LF" : "CRLF");
         EXPECT_TRUE(s.take_notes().empty());

@@ -241,7 +241,7 @@ TEST_P(RoundWords, SayWhatTheRoundDid)
 INSTANTIATE_TEST_SUITE_P(
     Dialog, RoundWords,
     testing::Values(RoundCase{"StunStillLeft", {{"Thorg", {.stun = 2}}}, "Round 2. Thorg: stordito ancora 1 Rd."},
-                    RoundCase{"StunOver", {{"Thorg", {.stun = 1}}}, "Round 2. Thorg: non è più stordito."},
+                    RoundCase{"StunOver", {{"Thorg", {.stun = 1}}}, "Round 2. Thorg: stordimento finito."},
                     RoundCase{"LastRoundOfBleeding", {{"Zeth", {.bleeding = {{2, 0, 1}}}}},
                               "Round 2. Zeth: +2 Pf, smette di sanguinare."},
                     RoundCase{"OnePenaltyOver", {{"Orm", {.penalties = {{-10, 1}}}}},

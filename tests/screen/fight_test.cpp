@@ -122,7 +122,7 @@ TEST(FightAcrossPrograms, AppliedInKeltoSeenInPelum)
     EXPECT_EQ(figures(t, "Zeth"), (Figures{"29", "2", "0", "0"})) << t.text();
     t.send("n");
     ASSERT_TRUE(shows_round(t, 3)) << t.text();
-    ASSERT_TRUE(t.wait_for("Round 3. Thorg: non è più stordito. Zeth: +2 Pf.")) << t.text();
+    ASSERT_TRUE(t.wait_for("Round 3. Thorg: stordimento finito. Zeth: +2 Pf.")) << t.text();
     t.settle();
     EXPECT_EQ(figures(t, "Thorg"), (Figures{"12", "0", "0", "-40"})) << t.text();
     EXPECT_EQ(figures(t, "Zeth"), (Figures{"31", "2", "0", "0"})) << t.text();
