@@ -301,12 +301,14 @@ namespace {
 std::vector<std::string> pieces(const tables::Effects& fx, bool calls)
 {
     std::vector<std::string> out;
+    // "l'attaccante: …", "30%: …", and both with one colon:
+    // "l'attaccante (25%): …".
     const auto piece = [](const tables::Effect& e) {
         std::string text;
         if (e.who != tables::Who::subject) {
-            text += std::string(who_text(e.who)) + ": ";
-        }
-        if (e.chance) {
+            text += std::string(who_text(e.who));
+            text += e.chance ? " (" + to_string(e.chance) + "%): " : ": ";
+        } else if (e.chance) {
             text += to_string(e.chance) + "%: ";
         }
         return text + effect_text(e);

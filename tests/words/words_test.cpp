@@ -29,7 +29,7 @@ TEST(EffectsLine, ReadsTheRowsEffectsInShortWords)
     EXPECT_EQ(words::effects_line(tables::impact_table.rows[2].effects), "+4 Pf · -40 all'attività per 1 Rd");
     EXPECT_EQ(words::effects_line(tables::grapple_table.rows[4].effects),
               "con lo scudo: -50 all'attività finché si libera · senza scudo: -50 all'attività");
-    EXPECT_EQ(words::effects_line(tables::slash_table.rows[9].effects), "morto · l'attaccante: 25%: arma conficcata 2 Rd");
+    EXPECT_EQ(words::effects_line(tables::slash_table.rows[9].effects), "morto · l'attaccante (25%): arma conficcata 2 Rd");
     EXPECT_EQ(words::effects_line(tables::manoeuvre_failure.rows[2].effects), "30%: a terra · -20 alle manovre per 2 Rd");
     EXPECT_EQ(words::effects_line(tables::missile_failure.rows[2].effects),
               "perde il Rd · -50 all'attività per 1 Rd dal Rd seguente");
