@@ -155,7 +155,7 @@ std::string spell_working(const tables::SpellStep& step)
 
 std::string critical_brief(const tables::CriticalStrike& s)
 {
-    return "Tiro " + to_string(s.roll) + " " + signed_text(s.modifier) + " = " + to_string(s.modified) + " (" +
+    return "Tiro " + to_string(s.roll) + " " + signed_text(s.modifier) + " = " + to_string(s.modified) + " (fascia " +
            band_text(s.band) + ")";
 }
 
@@ -165,7 +165,7 @@ std::string failure_brief(const tables::Failure& f)
     if (!f.table->shifts.empty()) {
         text += " " + signed_text(f.shift ? f.shift->amount : 0) + " = " + to_string(f.shifted);
     }
-    return text + (f.band ? " (" + band_text(*f.band) + ")" : ": fuori dalla tabella");
+    return text + (f.band ? " (fascia " + band_text(*f.band) + ")" : ": fuori dalla tabella");
 }
 
 std::string spell_brief(const tables::SpellStep& step)
@@ -175,7 +175,7 @@ std::string spell_brief(const tables::SpellStep& step)
     if (step.attack.cap) {
         text += ", oltre " + to_string(step.attack.cap->threshold) + " vale " + to_string(step.attack.read);
     }
-    return text + " (" + band_text(step.attack.band) + ")";
+    return text + " (fascia " + band_text(step.attack.band) + ")";
 }
 
 std::string spell_outcome(const tables::SpellAttack& attack)

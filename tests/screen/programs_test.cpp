@@ -886,11 +886,11 @@ TEST(ProgramResults, NewestFirstThenAKeyBringsTheClosingPromptBack)
     t.settle();
     EXPECT_NE(t.find_row("Risultati, dal più recente"), 0) << t.text();
     EXPECT_EQ(t.find_row("pagina"), 0) << "one page, no page numbers";
-    const auto second = list_rows(2, "Critico da impatto 'C'", "Tiro 80 +0 = 80 (80)",
+    const auto second = list_rows(2, "Critico da impatto 'C'", "Tiro 80 +0 = 80 (fascia 80)",
                                   zedul::words::effects_line(tables::impact_table.rows[6].effects));
     // The effects of 57 (band 5) take two rows of the list, broken at a
     // parting: none of them is cut.
-    const auto first = list_rows(1, "Critico da impatto 'C'", "Tiro 57 +0 = 57 (51-65)",
+    const auto first = list_rows(1, "Critico da impatto 'C'", "Tiro 57 +0 = 57 (fascia 51-65)",
                                  "con lo scudo: scudo in pezzi ·");
     const int r = t.find_row(second.first);
     ASSERT_NE(r, 0) << t.text();
@@ -966,11 +966,11 @@ TEST(ProgramResults, EveryStepWithItsEffects)
     t.send("s");
     ASSERT_TRUE(t.wait_for(last_page)) << t.text();
     t.settle();
-    const int r = t.find_row("   1. Colpo maldestro con armi da mischia  Tiro 90 (90)");
+    const int r = t.find_row("   1. Colpo maldestro con armi da mischia  Tiro 90 (fascia 90)");
     ASSERT_NE(r, 0) << t.text();
     const std::string under(6, ' ');
     EXPECT_EQ(t.row(r + 1), under + "arma spezzata · critico seguente");
-    EXPECT_EQ(t.row(r + 2), under + "Critico da taglio 'B': tiro 85 -10 = 75 (66-79)");
+    EXPECT_EQ(t.row(r + 2), under + "Critico da taglio 'B': tiro 85 -10 = 75 (fascia 66-79)");
     EXPECT_EQ(t.row(r + 3), under + "+6 Pf · 1 Pf/Rd · -10 all'attività · stordito 2 Rd");
     t.send("f");
     ASSERT_TRUE(t.wait_exit());
@@ -1010,7 +1010,7 @@ TEST(ProgramResults, VShowsOneResultWhole)
     t.send(" ");
     ASSERT_TRUE(t.wait_for(last_page)) << t.text();
     t.settle();
-    EXPECT_NE(t.find_row("   2. Critico da impatto 'C'  Tiro 30 +0 = 30 (21-35)"), 0) << t.text();
+    EXPECT_NE(t.find_row("   2. Critico da impatto 'C'  Tiro 30 +0 = 30 (fascia 21-35)"), 0) << t.text();
     t.send(" ");
     ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
     t.send("f");
@@ -1351,8 +1351,8 @@ TEST(ProgramResultsPiped, RepeatThenListNewestFirst)
     const auto row57 = out.find(tables::outcome_line(tables::impact_table.rows[4].lines[0]));
     const auto row80 = out.find(tables::outcome_line(tables::impact_table.rows[6].lines[0]));
     const auto list = out.find("Risultati, dal più recente");
-    const auto item80 = out.find("   2. Critico da impatto 'C'  Tiro 80 +0 = 80 (80)");
-    const auto item57 = out.find("   1. Critico da impatto 'C'  Tiro 57 +0 = 57 (51-65)");
+    const auto item80 = out.find("   2. Critico da impatto 'C'  Tiro 80 +0 = 80 (fascia 80)");
+    const auto item57 = out.find("   1. Critico da impatto 'C'  Tiro 57 +0 = 57 (fascia 51-65)");
     ASSERT_NE(row57, std::string::npos) << out;
     ASSERT_NE(row80, std::string::npos) << out;
     ASSERT_NE(list, std::string::npos) << out;
@@ -1378,7 +1378,7 @@ TEST(ProgramResultsPiped, LongNameKeepsTheWorkingWhole)
     ASSERT_NE(item, lines.end()) << run.output;
     ASSERT_NE(item + 1, lines.end());
     ASSERT_NE(item + 2, lines.end());
-    EXPECT_EQ(item[1], "      Tiro 90 +20 = 110, oltre 90 vale 91 (91-95)");
+    EXPECT_EQ(item[1], "      Tiro 90 +20 = 110, oltre 90 vale 91 (fascia 91-95)");
     EXPECT_EQ(item[2], "      Danni: 9 Pf, critico di gravità 'A'.");
 }
 

@@ -26,11 +26,11 @@ std::vector<LinesCase> cases()
     const zedul::tables::BoxLine effects{"│ +12 Pf │", 4, 6};
     return {
         {"BoxWithABrightLine",
-         {"Critico da impatto 'C'", "Tiro 70 +0 = 70 (66-79)", {"+12 Pf · stordito 2 Rd"},
+         {"Critico da impatto 'C'", "Tiro 70 +0 = 70 (fascia 66-79)", {"+12 Pf · stordito 2 Rd"},
           {{top}, {row}, effects, {bottom}, {""}, {"   Tiro del Master"}}},
-         {"Critico da impatto 'C'", "Tiro 70 +0 = 70 (66-79)", "  +12 Pf · stordito 2 Rd", top, row,
+         {"Critico da impatto 'C'", "Tiro 70 +0 = 70 (fascia 66-79)", "  +12 Pf · stordito 2 Rd", top, row,
           "│ +12 Pf │", bottom, "", "   Tiro del Master"},
-         {"Critico da impatto 'C'", "Tiro 70 +0 = 70 (66-79)", {"+12 Pf · stordito 2 Rd"},
+         {"Critico da impatto 'C'", "Tiro 70 +0 = 70 (fascia 66-79)", {"+12 Pf · stordito 2 Rd"},
           {{top}, {row}, {"│ +12 Pf │"}, {bottom}, {""}, {"   Tiro del Master"}}}},
         {"SeveralDetails",
          {"Tiro aperto", "96 + 30 = 126", {"uno", "due"}, {{top}, {bottom}}},

@@ -130,9 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
     Web, KeptLines,
     ::testing::Values(
         KeptCase{"critical_and_the_one_it_calls", "critico 5 5 m95 m40",
-                 {"Critico da presa 'E'", "Tiro 95 +20 = 115 (111-116)",
+                 {"Critico da presa 'E'", "Tiro 95 +20 = 115 (fascia 111-116)",
                   "  stordito 2 Rd · a terra · arma spezzata · torace scoperto: critico seguente",
-                  "  Critico da impatto 'D': tiro 40 +10 = 50 (36-50)", "  +5 Pf · stordito 1 Rd"}},
+                  "  Critico da impatto 'D': tiro 40 +10 = 50 (fascia 36-50)", "  +5 Pf · stordito 1 Rd"}},
         KeptCase{"failure_outside_the_table", "maldestro 4 4 m130",
                  {"Incantesimo fallito, +10 al tiro", "Tiro 130 +10 = 140: fuori dalla tabella",
                   "  Nessuna riga: la tabella va da -49 a 120."}},

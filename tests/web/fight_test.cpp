@@ -226,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
         FightCase{"result_kept_and_listed",
                   {{"risultato\ncritico 1 3 m70",
                     {R"("results":[{"number":1,"program":"pagina","name":"Critico da impatto 'C'",)"
-                     R"x("working":"Tiro 70 +0 = 70 (66-79)","details":["+12 Pf · -40 all'attività · stordito 2 Rd"],)x"}},
+                     R"x("working":"Tiro 70 +0 = 70 (fascia 66-79)","details":["+12 Pf · -40 all'attività · stordito 2 Rd"],)x"}},
                    {"risultato\ncritico 1 3", {R"("error":"Il risultato non è completo.")", R"("results":[{"number":1,)"}},
                    {impact.substr(0, impact.size() - 4), {R"("error":"Il risultato non è completo.")"}}}},
         FightCase{"nothing_to_apply", {{"applica\ndadi 2 p126:96,30", {R"("messages":["Questo risultato non ha effetti da applicare."])"}}}},

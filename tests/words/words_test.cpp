@@ -154,7 +154,7 @@ TEST(SpellWords, WorkingNamesTheBand)
     EXPECT_EQ(words::spell_outcome(r.spell->attack), "Danni: 11 Pf, critico di gravità 'B'.");
     r = tables::resolve_spell(tables::first_family, 2, 20, 1, tables::fixed_dice({100}));
     EXPECT_EQ(words::spell_working(*r.spell), "Tiro 100, modificatore +20 = 120: oltre 90 vale 91, fascia 91-95");
-    EXPECT_EQ(words::spell_brief(*r.spell), "Tiro 100 +20 = 120, oltre 90 vale 91 (91-95)");
+    EXPECT_EQ(words::spell_brief(*r.spell), "Tiro 100 +20 = 120, oltre 90 vale 91 (fascia 91-95)");
     r = tables::resolve_spell(tables::second_family, 1, 0, 0, tables::fixed_dice({3}));
     EXPECT_EQ(words::spell_working(*r.spell), "Tiro 3, modificatore +0 = 3: fascia fino a 16");
     r = tables::resolve_spell(tables::second_family, 5, 0, 0, tables::fixed_dice({101}));
@@ -247,16 +247,16 @@ std::vector<ListingCase> listing_cases()
     return {
         {"CriticalThenTheOneItCalls",
          words::report(tables::resolve_critical(Critical::grapple, 5, fixed_dice({95, 40})), "Critico da presa 'E'"),
-         {"Tiro 95 +20 = 115 (111-116)",
+         {"Tiro 95 +20 = 115 (fascia 111-116)",
           {"stordito 2 Rd · a terra · arma spezzata · torace scoperto: critico seguente",
-           "Critico da impatto 'D': tiro 40 +10 = 50 (36-50)", "+5 Pf · stordito 1 Rd"}}},
+           "Critico da impatto 'D': tiro 40 +10 = 50 (fascia 36-50)", "+5 Pf · stordito 1 Rd"}}},
         {"FailureOutsideItsTable",
          words::report(tables::resolve_failure(tables::spell_failure, 4, fixed_dice({130})), "Incantesimo fallito"),
          {"Tiro 130 +10 = 140: fuori dalla tabella", {"Nessuna riga: la tabella va da -49 a 120."}}},
         // The critical it deals not resolved: what the spell dealt is its detail.
         {"SpellAlone",
          words::report(tables::resolve_spell(tables::second_family, 5, -20, 0, fixed_dice({50})), "Attacco"),
-         {"Tiro 50 -20 = 30 (29-32)", {"Danni: 6 Pf, critico di gravità 'A'."}}},
+         {"Tiro 50 -20 = 30 (fascia 29-32)", {"Danni: 6 Pf, critico di gravità 'A'."}}},
         {"StaticManoeuvre", {words::manoeuvre_report(typed, -5)}, {"Tiro 77 -5 = 72", {"Totale: 72", "Tiro del Master"}}},
         {"Dice", {words::dice_report(tables::Roll{126, true, {96, 30}}, true)}, {"96 + 30 = 126", {}}},
     };

@@ -561,7 +561,7 @@ describe('lo scontro e il giornale', () => {
   test('tablet: barre rovesciate e virgolette nei nomi e nei risultati, esportate come sono', async () => {
     const words = String.raw`Colpo "alla \ testa"`;
     const journal = new Journal();
-    journal.entry('risultato', [words, 'Tiro 70 +0 = 70 (66-79)', '  ' + words]);
+    journal.entry('risultato', [words, 'Tiro 70 +0 = 70 (fascia 66-79)', '  ' + words]);
     journal.effects(String.raw`Zeth \"il\\Rosso\"`);
     const file = path.join(scratch('zedul-file-'), 'barre.txt');
     fs.writeFileSync(file, journal.text());
@@ -571,7 +571,7 @@ describe('lo scontro e il giornale', () => {
     await (await page.$('#apri-file')).uploadFile(file);
     await page.waitForFunction(() => document.querySelector('#giornale-messaggi').textContent.startsWith('Giornale aperto'));
     const listed = await page.$$eval('#risultati li p', (ps) => ps.map((p) => p.textContent));
-    assert.deepEqual(listed, ['Tiro 70 +0 = 70 (66-79)', words]);
+    assert.deepEqual(listed, ['Tiro 70 +0 = 70 (fascia 66-79)', words]);
     assert.match(await page.$eval('#risultati li strong', (e) => e.textContent), /^1\. Colpo "alla \\ testa"$/);
     await critical(page, 1, 'C', '70');
     const typed = String.raw`Orm "il\Nero"`;
