@@ -431,8 +431,9 @@ std::string new_session_text(const std::string& old_name, const std::string& new
 
 std::string figure_question(const Figure& f, int now)
 {
-    const std::string label = std::string(f.label) + (f.hint.empty() ? "" : ", " + std::string(f.hint));
-    return label + " (ora " + std::to_string(now) + "; +N, -N o " + (f.hi <= 0 ? "=N" : "N") + ")";
+    const std::string hint = f.hint.empty() ? "" : std::string(f.hint) + "; ";
+    return std::string(f.label) + " (" + hint + "ora " + std::to_string(now) + "; +N, -N o " + (f.hi <= 0 ? "=N" : "N") +
+           ")";
 }
 
 Typed typed_figure(const Figure& f, int now, std::string_view typed)

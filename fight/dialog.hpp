@@ -175,7 +175,7 @@ std::string set_by_hand_text(const std::string& name);
 std::string new_session_text(const std::string& old_name, const std::string& new_name);
 
 // The figures that the master sets by hand, in the order they are asked:
-// a label, a few words more where it needs them ("0 no"), and the range.
+// a label, a few words more where it needs them ("0: no"), and the range.
 struct Figure {
     std::string_view label;
     std::string_view hint;
@@ -187,7 +187,7 @@ inline constexpr std::array<Figure, 5> hand_figures = {{
     {"Pf per round", "", 0, 999},
     {"Round di stordimento", "", 0, 999},
     {"Penalità", "", -999, 0},
-    {"Muore tra Rd", "0 no", 0, 999},
+    {"Muore tra quanti Rd", "0: no", 0, 999},
 }};
 using Figures = std::array<int, hand_figures.size()>;
 

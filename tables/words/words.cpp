@@ -272,7 +272,7 @@ std::string effect_text(const tables::Effect& e)
     case Kind::unconscious: return "privo di sensi" + when;
     case Kind::coma: return "coma" + when;
     case Kind::paralysed: return e.what.empty() ? "paralizzato" : "paralizzato " + std::string(e.what);
-    case Kind::dies: return e.lasts.kind == tables::Duration::unstated ? "morto" : "muore in" + when;
+    case Kind::dies: return e.lasts.kind == tables::Duration::unstated ? "morto" : "muore tra" + when;
     case Kind::eye_lost: return "perde un occhio";
     case Kind::limb_broken:
     case Kind::limb_useless:

@@ -368,7 +368,7 @@ TEST(FigureQuestion, NowAndTheForms)
 {
     EXPECT_EQ(fight::figure_question(fight::hand_figures[0], 13), "Pf subiti (ora 13; +N, -N o N)");
     EXPECT_EQ(fight::figure_question(fight::hand_figures[3], -40), "Penalità (ora -40; +N, -N o =N)");
-    EXPECT_EQ(fight::figure_question(fight::hand_figures[4], 0), "Muore tra Rd, 0 no (ora 0; +N, -N o N)");
+    EXPECT_EQ(fight::figure_question(fight::hand_figures[4], 0), "Muore tra quanti Rd (0: no; ora 0; +N, -N o N)");
 }
 
 // States typed by number; nothing typed keeps those given.

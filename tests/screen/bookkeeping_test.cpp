@@ -161,7 +161,7 @@ TEST(FightBookkeeping, AWholeFightOnTheScreenAt80x25)
                            {"Pf per round (ora 0; +N, -N o N):", ""},
                            {"Round di stordimento (ora 0; +N, -N o N):", ""},
                            {"Penalità (ora 0; +N, -N o =N):", ""},
-                           {"Muore tra Rd, 0 no (ora 6; +N, -N o N):", ""},
+                           {"Muore tra quanti Rd (0: no; ora 6; +N, -N o N):", ""},
                            {"Stati, per numero", ""},
                            {"Punti ferita (ora 90; Invio: invariati, 0: ignoti):", ""},
                            {"Iniziativa (ora 10; Invio: invariata, -: nessuna):", ""}}));

@@ -342,7 +342,7 @@ TEST(FightScreen, ByHandRemoveAndNewSession)
                            {"Pf per round (ora 0; +N, -N o N):", "3"},
                            {"Round di stordimento (ora 2; +N, -N o N):", ""},
                            {"Penalità (ora -40; +N, -N o =N):", "=-10"},
-                           {"Muore tra Rd, 0 no (ora 0; +N, -N o N):", ""},
+                           {"Muore tra quanti Rd (0: no; ora 0; +N, -N o N):", ""},
                            {"Stati, per numero", "9"}}));
     ASSERT_TRUE(t.wait_for("Numeri da 1 a 8 separati da spazi, 0 per nessuno.")) << t.text();
     t.send("1 8\r");
@@ -419,7 +419,7 @@ TEST(FightScreen, OneKeyYesNoAndChangedFigures)
     ASSERT_TRUE(t.wait_for("Fuori dai limiti: da 0 a 999, non -3.")) << t.text();
     ASSERT_TRUE(answer(t, {{"Round di stordimento (ora 0; +N, -N o N):", "+1"},
                            {"Penalità (ora 0; +N, -N o =N):", "=-20"},
-                           {"Muore tra Rd, 0 no (ora 0; +N, -N o N):", "4"},
+                           {"Muore tra quanti Rd (0: no; ora 0; +N, -N o N):", "4"},
                            {"Stati, per numero", ""},
                            {"Punti ferita (ora ignoti; Invio: invariati, 0: ignoti):", ""},
                            {"Iniziativa (ora nessuna; Invio: invariata, -: nessuna):", ""}}));

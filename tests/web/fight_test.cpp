@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                      R"("cells":["19/40","21","0","1","-20","12"])",
                      R"j("questions":["Pf subiti (ora 19; +N, -N o N)","Pf per round (ora 0; +N, -N o N)",)j"
                      R"j("Round di stordimento (ora 1; +N, -N o N)","Penalità (ora -20; +N, -N o =N)",)j"
-                     R"j("Muore tra Rd, 0 no (ora 3; +N, -N o N)",)j"
+                     R"j("Muore tra quanti Rd (0: no; ora 3; +N, -N o N)",)j"
                      R"j("Punti ferita (ora 40; Invio: invariati, 0: ignoti)",)j"
                      R"j("Iniziativa (ora 12; Invio: invariata, -: nessuna)"])j"}},
                    {"mano\nThorg\n\n\n\n+21",
