@@ -33,7 +33,7 @@ constexpr CriticalTable table{Critical::impact, "cim", "Impatto", "critico da im
     // 81 to 86
     Row{{"Il braccio armato si spezza e i tendini sono danneggiati:",
           "il braccio è inservibile. +8 Pf e il bersaglio è stordito per 2 Rd.", ""}, {},
-        Effects{{hits(8), stunned_rounds(2), broken("braccio armato rotto"), useless("inservibile"), injury("tendini lesi")}}},
+        Effects{{hits(8), stunned_rounds(2), broken("braccio armato rotto e inservibile"), injury("tendini lesi")}}},
     // 87 to 89
     Row{{"Ginocchio rotto: cade a terra, +9 Pf, -60 all'attività e stordito per 2 Rd.", "", ""}, {},
         Effects{{hits(9), penalty(-60), stunned_rounds(2), down()}}},

@@ -62,7 +62,7 @@ constexpr CriticalTable table{Critical::puncture, "cpu", "Punta", "critico da pu
     // 110
     Row{{"Il cuore è trafitto: il bersaglio rotola via per 3m e muore.",
           "L'arma resta conficcata nel bersaglio per almeno 3 Rd.", ""}, {},
-        Effects{{thrown(3, "rotolando"), dies(), weapon_stuck(rounds(3)).on(Who::attacker)}}},
+        Effects{{thrown(3, "rotolando"), dies(), other("arma conficcata per almeno 3 Rd").on(Who::attacker)}}},
     // 111 to 116
     Row{{"Perforata la gamba. Arteria tranciata. Il bersaglio si accascia,",
           "perde i sensi. 12 Pf per round.", ""}, {},

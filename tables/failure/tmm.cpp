@@ -43,7 +43,7 @@ constexpr Table rows = {{
      Effects{{penalty(-60), stunned_rounds(3).on(Who::opponent)}}},
     {{"Barcolli e cadi a terra e resti stordito per 2 Rd; se usi un'arma in asta,",
       "l'asta ti va in frantumi tra le mani.", ""}, {},
-     Effects{{stunned_rounds(2), weapon_broken("asta in frantumi").with()}, {"con un'arma in asta", "altra arma"}}},
+     Effects{{down(), stunned_rounds(2), weapon_broken("asta in frantumi").with()}, {"con un'arma in asta", "altra arma"}}},
     {{"Mossa disastrosa: l'arma si spezza e resti stordito per 4 Rd.", "", ""}, {},
      Effects{{stunned_rounds(4), weapon_broken()}}},
     {{"La punta dell'arma si conficca nel terreno; se sei a cavallo,",
