@@ -33,7 +33,7 @@ std::optional<std::string> ask_name(Session& session, Questions& questions, cons
 // with what its roll gave said in rolled. The chance of an effect whose
 // case does not hold is not asked: it does not come.
 std::optional<Answer> answer_step(const Step& step, bool several, Questions& questions,
-                                  std::vector<std::string>& rolled)
+                                  std::vector<std::string>& rolled, const std::string& subject)
 {
     Answer a;
     if (step.effects == nullptr) {
@@ -44,7 +44,9 @@ std::optional<Answer> answer_step(const Step& step, bool several, Questions& que
         questions.step(step.title);
     }
     if (step.effects->condition.stated()) {
-        const auto yes = questions.condition(condition_question(step.effects->condition, step.failure));
+        // Asked with the name of the one it concerns, where it is the subject's.
+        const std::string name = step.role == tables::Who::subject ? subject : std::string();
+        const auto yes = questions.condition(condition_question(step.effects->condition, step.failure, name));
         if (!yes) {
             return std::nullopt;
         }
@@ -162,7 +164,7 @@ std::optional<std::vector<std::string>> apply_effects(Session& session, const ta
             answers.emplace_back();
             continue;
         }
-        const auto a = answer_step(steps[i], steps.size() > 1, questions, said);
+        const auto a = answer_step(steps[i], steps.size() > 1, questions, said, *target);
         if (!a) {
             return std::nullopt;
         }

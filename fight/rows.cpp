@@ -175,9 +175,9 @@ std::string role_words(Who who, bool failure)
     return std::string(words::who_text(who));
 }
 
-std::string condition_question(const tables::Condition& condition, bool failure)
+std::string condition_question(const tables::Condition& condition, bool failure, const std::string& name)
 {
-    const std::string who = words::capitalised(role_words(Who::subject, failure));
+    const std::string who = name.empty() ? words::capitalised(role_words(Who::subject, failure)) : name;
     for (const Wording& w : wordings) {
         if (w.holds == condition.holds) {
             return who + " " + std::string(w.question) + "?";

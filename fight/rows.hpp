@@ -56,7 +56,9 @@ bool step_holds(const std::vector<Step>& steps, const std::vector<Answer>& answe
 
 // The question of a row's condition, for the one it is asked about:
 // "Il bersaglio porta l'elmo?", "Chi ha fallito tira con un arco?".
-std::string condition_question(const tables::Condition& condition, bool failure);
+// With the name of the one it is asked about, once the master chose it:
+// "Bruno porta l'elmo?".
+std::string condition_question(const tables::Condition& condition, bool failure, const std::string& name = {});
 
 // Who the effects fall on, in words: "il bersaglio", "chi ha fallito",
 // and for the others the box's words ("un compagno vicino").

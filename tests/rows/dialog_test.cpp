@@ -136,14 +136,14 @@ std::vector<ApplyCase> apply_cases()
         {"LeftAtTheAttacker", slash, {}, {"Zeth"}, {"nome il bersaglio []", "attaccante []"}, std::nullopt, {}},
         {"ChestBareThenTheHelmet", grapple, {}, {"Thorg", "-", "n", "s"},
          {"nome il bersaglio []", "attaccante []", "passo Critico da presa 'E'",
-          "condizione Il bersaglio ha il torace protetto?", "passo Critico da impatto 'D'",
-          "condizione Il bersaglio porta l'elmo?"},
+          "condizione Thorg ha il torace protetto?", "passo Critico da impatto 'D'",
+          "condizione Thorg porta l'elmo?"},
          std::vector<std::string>{"Applicato a Thorg: +30 Pf · stordito 26 Rd · a terra · occhio perso · arma spezzata."},
          {"Thorg"}},
         // With the chest covered the impact does not follow: nothing is asked of it.
         {"ChestCovered", grapple, {}, {"Thorg", "-", "s"},
          {"nome il bersaglio []", "attaccante []", "passo Critico da presa 'E'",
-          "condizione Il bersaglio ha il torace protetto?"},
+          "condizione Thorg ha il torace protetto?"},
          std::vector<std::string>{"Applicato a Thorg: stordito 2 Rd · a terra · arma spezzata."}, {"Thorg"}},
         // The opponent is asked for after the one who failed, who is offered;
         // a failure asks for no attacker.

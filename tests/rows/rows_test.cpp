@@ -180,6 +180,9 @@ TEST(Questions, NameWhomTheyAreAbout)
 {
     EXPECT_EQ(fight::condition_question(tables::helmet, false), "Il bersaglio porta l'elmo?");
     EXPECT_EQ(fight::condition_question({"con un arco", "senza arco"}, true), "Chi ha fallito tira con un arco?");
+    // Once the one it is about is chosen, by its name.
+    EXPECT_EQ(fight::condition_question({"con un arco", "senza arco"}, true, "Bruno"), "Bruno tira con un arco?");
+    EXPECT_EQ(fight::condition_question({"al buio", "alla luce"}, false, "Bruno"), "Bruno: al buio?");
     EXPECT_EQ(fight::condition_question({"al buio", "alla luce"}, false), "Il bersaglio: al buio?");
 }
 

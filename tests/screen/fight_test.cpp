@@ -103,7 +103,7 @@ TEST(FightAcrossPrograms, AppliedInKeltoSeenInPelum)
     EXPECT_NE(t.find_row(">  1: Thorg"), 0) << t.text();
     // Thorg is offered as the attacker, after "Non si sa".
     ASSERT_TRUE(answer(t, {{"Il bersaglio:", "2"}, {"Nome:", "Zeth"}, {"Chi attacca:", "2"},
-                           {"Il bersaglio ha la gamba protetta? (s/n)", "n"}}));
+                           {"Zeth ha la gamba protetta? (s/n)", "n"}}));
     ASSERT_TRUE(t.wait_for("Applicato a Zeth: +27 Pf · 2 Pf/Rd.")) << t.text();
     t.send(" ");
     ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
@@ -400,7 +400,7 @@ TEST(FightScreen, OneKeyYesNoAndChangedFigures)
     ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
     t.send("a");
     ASSERT_TRUE(answer(t, {{"Nome (il bersaglio):", "Zeth"}, {"Chi attacca:", "1"}}));
-    ASSERT_TRUE(t.wait_for("Il bersaglio ha la gamba protetta? (s/n)")) << t.text();
+    ASSERT_TRUE(t.wait_for("Zeth ha la gamba protetta? (s/n)")) << t.text();
     t.send("x");
     ASSERT_TRUE(t.wait_for("Risposta non valida: premere s (sì) o n (no).")) << t.text();
     t.send("N");

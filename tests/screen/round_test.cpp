@@ -131,7 +131,7 @@ TEST_P(Round, FromTheFightScreenAlone)
     ASSERT_TRUE(k.at(closing_prompt, "a"));
     ASSERT_TRUE(k.at("Il bersaglio:", "4"));
     ASSERT_TRUE(k.at("Carla, di turno", "1"));
-    ASSERT_TRUE(k.at("Il bersaglio ha la gamba protetta? (s/n)", "n"));
+    ASSERT_TRUE(k.at("Troll ha la gamba protetta? (s/n)", "n"));
     ASSERT_TRUE(k.at("Applicato a Troll: +27 Pf · 2 Pf/Rd.", "o"));
 
     // The orc fumbles: a melee fumble at 40, its weapon dropped.
