@@ -343,7 +343,7 @@ describe('lo scontro e il giornale', () => {
     assert.deepEqual(await page.$$eval('.applica .scelta button', (bs) => bs.map((b) => b.textContent)),
       ['Ancora Orm', 'Non si sa', 'Zeth', 'Orm']);
     await whoAttacks(page, 'again');
-    await page.waitForFunction(() => document.querySelector('.applica .etichetta')?.textContent.startsWith('Il bersaglio ha la gamba'));
+    await page.waitForFunction(() => document.querySelector('.applica .etichetta')?.textContent.startsWith('Ugo ha la gamba'));
     await tapText(page, '.applica', 'No');
     const legs = await said(page);
     const spell = kelto(stateHome(), ['2', '5', '0', '95', '2', '30', 'a', 'Ugo', '1', 'n', '', 'f'], 'pelum');

@@ -122,7 +122,7 @@ describe('un round dalla scheda dello scontro', () => {
     await h.tapText('.applica', 'Troll');
     assert.equal((await attackersOffered(page))[0], 'Carla, di turno');
     await h.tap('#attaccante-di-turno');
-    await page.waitForFunction(() => document.querySelector('.applica .etichetta')?.textContent.startsWith('Il bersaglio ha la gamba'));
+    await page.waitForFunction(() => document.querySelector('.applica .etichetta')?.textContent.startsWith('Troll ha la gamba'));
     await h.tapText('.applica', 'No');
     shown = await backWith(page, 'Applicato a');
     assert.equal(shown.messages, 'Applicato a Troll: +27 Pf · 2 Pf/Rd.');
