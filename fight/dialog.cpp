@@ -57,19 +57,21 @@ std::optional<Answer> answer_step(const Step& step, bool several, Questions& que
             a.chances.push_back(false);
             continue;
         }
-        // The effect without whom it falls on: the question is about its chance.
-        const std::string what = words::effect_text(*e);
-        const std::size_t colon = what.find(": ");
-        const std::string alone = colon == std::string::npos ? what : what.substr(colon + 2);
-        const std::string chance = "per il " + std::to_string(e->chance) + "%, " + alone;
-        const auto roll = questions.chance("Tiro " + chance);
+        // What is rolled for, and on whom where it is not the step's subject:
+        // "A terra con il 45%", "Arma conficcata 2 Rd (l'attaccante) con il 25%".
+        std::string what = words::effect_text(*e);
+        if (e->who != tables::Who::subject) {
+            what += " (" + std::string(words::who_text(e->who)) + ")";
+        }
+        const std::string percent = std::to_string(e->chance) + "%";
+        const auto roll = questions.chance(words::capitalised(what) + " con il " + percent);
         if (!roll) {
             return std::nullopt;
         }
         const bool came = *roll <= e->chance;
         a.chances.push_back(came);
-        rolled.push_back("Tiro " + std::to_string(*roll) + " " + chance + ": " + (came ? "avviene" : "non avviene") +
-                         ".");
+        rolled.push_back("Tiro " + std::to_string(*roll) + " su " + percent + ": " + what +
+                         (came ? "." : ", non avviene."));
     }
     return a;
 }

@@ -57,7 +57,7 @@ public:
     // Whether a row's condition holds, asked as condition_question asks it.
     virtual std::optional<bool> condition(const std::string& question) = 0;
     // A roll of 1 to 100 for the chance of an effect, asked as
-    // "Tiro per il 25%, arma conficcata 2 Rd".
+    // "Arma conficcata 2 Rd (l'attaccante) con il 25%".
     virtual std::optional<int> chance(const std::string& question) = 0;
     // Who struck: one offered, a new name as clean_name gives it, or an
     // empty name when the master leaves it unsaid.

@@ -73,7 +73,7 @@ public:
 
     std::optional<int> chance(const std::string& question) override
     {
-        const auto roll = ask_roll(question + " (Invio: tira):", tables::Dice::plain, 1, 100);
+        const auto roll = ask_roll(question + " " + std::string(roll_enter), tables::Dice::plain, 1, 100);
         if (!roll) {
             return std::nullopt;
         }

@@ -112,23 +112,23 @@ std::vector<ApplyCase> apply_cases()
     const auto grapple = tables::resolve_critical(tables::Critical::grapple, 5, fixed_dice({95, 70}));
     // A melee fumble at 100: the one who failed at -60, the opponent stunned.
     const auto fumble = tables::resolve_failure(tables::melee_failure, 0, fixed_dice({100}));
-    const std::string chance = "Tiro per il 25%, arma conficcata 2 Rd";
+    const std::string chance = "Arma conficcata 2 Rd (l'attaccante) con il 25%";
     return {
         // The weapon sticks in the attacker, who was named: it goes to them.
         {"ChanceComes", slash, {}, {"Zeth", "Orm", "10"}, {"nome il bersaglio []", "attaccante []", "tiro " + chance},
-         std::vector<std::string>{"Tiro 10 per il 25%, arma conficcata 2 Rd: avviene.", "Applicato a Zeth: morto.",
+         std::vector<std::string>{"Tiro 10 su 25%: arma conficcata 2 Rd (l'attaccante).", "Applicato a Zeth: morto.",
                                   "Applicato a Orm: arma conficcata per 2 Rd."},
          {"Zeth", "Orm"}},
         // A roll of the chance itself still comes: "at most" the percentage.
         // The attacker left unsaid: the share on the attacker asks for its name.
         {"ChanceComesAtItsPercentage", slash, {}, {"Zeth", "-", "25", "Ugo"},
          {"nome il bersaglio []", "attaccante []", "tiro " + chance, "nome l'attaccante [Zeth]"},
-         std::vector<std::string>{"Tiro 25 per il 25%, arma conficcata 2 Rd: avviene.", "Applicato a Zeth: morto.",
+         std::vector<std::string>{"Tiro 25 su 25%: arma conficcata 2 Rd (l'attaccante).", "Applicato a Zeth: morto.",
                                   "Applicato a Ugo: arma conficcata per 2 Rd."},
          {"Zeth", "Ugo"}},
         {"ChanceDoesNotCome", slash, {"Orm"}, {"Zeth", "Orm", "26"},
          {"nome il bersaglio [Orm]", "attaccante [Orm]", "tiro " + chance},
-         std::vector<std::string>{"Tiro 26 per il 25%, arma conficcata 2 Rd: non avviene.", "Applicato a Zeth: morto."},
+         std::vector<std::string>{"Tiro 26 su 25%: arma conficcata 2 Rd (l'attaccante), non avviene.", "Applicato a Zeth: morto."},
          {"Orm", "Zeth"}},
         // Left at the roll: nothing applied, not even the name.
         {"LeftAtTheChance", slash, {}, {"Zeth", "-"}, {"nome il bersaglio []", "attaccante []", "tiro " + chance},
@@ -204,7 +204,7 @@ TEST(Dialog, AttackerOnTurnOrAsBefore)
     const auto said = fight::apply_effects(session, slash, script);
     ASSERT_EQ(script.asked.size(), 3u);
     EXPECT_EQ(script.asked[1], "attaccante [Aldo, Troll] di turno Aldo ultimo Troll");
-    EXPECT_EQ(said, (std::vector<std::string>{"Tiro 10 per il 25%, arma conficcata 2 Rd: avviene.",
+    EXPECT_EQ(said, (std::vector<std::string>{"Tiro 10 su 25%: arma conficcata 2 Rd (l'attaccante).",
                                               "Applicato a Orm: morto.",
                                               "Applicato a Aldo: arma conficcata per 2 Rd."}));
     const auto applied = session.known().applications_of(result);

@@ -179,7 +179,7 @@ TEST(FightBookkeeping, AWholeFightOnTheScreenAt80x25)
     ASSERT_TRUE(answer(t, {{"Quale modifica al tiro:", "5"}, {roll_prompt, "30"}}));
     ASSERT_TRUE(t.wait_for(closing_prompt)) << t.text();
     t.send("a");
-    ASSERT_TRUE(answer(t, {{"Chi ha fallito:", "2"}, {"Tiro per il 30%, a terra (Invio: tira):", "50"}}));
+    ASSERT_TRUE(answer(t, {{"Chi ha fallito:", "2"}, {"A terra con il 30% (Invio: tira il programma):", "50"}}));
     ASSERT_TRUE(t.wait_for("Applicato a Troll: -20 alle manovre per 2 Rd.")) << t.text();
     t.send(" ");
     ASSERT_TRUE(t.wait_for(closing_prompt)) << t.text();

@@ -124,9 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
         // of two rounds, counted down by the rounds and gone after them.
         FightCase{"chance_asked_then_typed_at_its_percentage",
                   {{slash + "\nnZeth\nnOrm",
-                    {R"("question":{"kind":"tiro","label":"Tiro per il 25%, arma conficcata 2 Rd")"}},
+                    {R"("question":{"kind":"tiro","label":"Arma conficcata 2 Rd (l'attaccante) con il 25%")"}},
                    {slash + "\nnZeth\nnOrm\nm25",
-                    {R"("said":["Tiro 25 per il 25%, arma conficcata 2 Rd: avviene.","Applicato a Zeth: morto.",)"
+                    {R"("said":["Tiro 25 su 25%: arma conficcata 2 Rd (l'attaccante).","Applicato a Zeth: morto.",)"
                      R"("Applicato a Orm: arma conficcata per 2 Rd."])",
                      R"("name":"Zeth","hits":0,"perRound":0,"stun":0,"penalty":0,"dying":0,"states":16,"text":"morto")",
                      R"("name":"Orm","hits":0,"perRound":0,"stun":0,"penalty":0,"dying":0,"states":0,)"
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"round", {R"("messages":["Round 3. Orm: finisce «arma conficcata»."])", R"("items":[])"}}}},
         FightCase{"chance_one_above_does_not_come",
                   {{slash + "\nnZeth\nx\nm26",
-                    {R"("said":["Tiro 26 per il 25%, arma conficcata 2 Rd: non avviene.","Applicato a Zeth: morto."])"}}}},
+                    {R"("said":["Tiro 26 su 25%: arma conficcata 2 Rd (l'attaccante), non avviene.","Applicato a Zeth: morto."])"}}}},
         FightCase{"chance_out_of_range",
                   {{slash + "\nnZeth\nx\nm101", {R"("error":"Tiro non valido: da 1 a 100.")", R"("answers":["nZeth","x"])",
                                                  R"("combatants":[])"}}}},
