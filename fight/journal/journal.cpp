@@ -126,6 +126,14 @@ namespace {
 // What the journal reads at once.
 constexpr std::size_t read_block = Scanner::block;
 
+// What is said of a stretch of the journal that is no whole entry (a
+// note of the master's, a piece an editor left).
+std::string piece_notice(const std::string& name, std::uint64_t length)
+{
+    return "Nel giornale " + name + " c'è un pezzo di " + std::to_string(length) +
+           " byte che non è una voce intera: resta dove sta e non viene letto.";
+}
+
 }  // namespace
 
 Journal::Journal(Folder& folder, std::string program, Clock clock, Listener listener)
@@ -333,9 +341,7 @@ void Journal::read_new()
                 return;
             }
             if (offset >= reported_to_) {
-                notices_.push_back("Nel giornale " + name_ + " " + std::to_string(length) + " byte dal byte " +
-                                   std::to_string(offset) +
-                                   " non sono una voce intera: restano dove sono, non letti.");
+                notices_.push_back(piece_notice(name_, length));
                 reported_to_ = offset + length;
             }
         });
@@ -369,9 +375,7 @@ void Journal::read_new()
         if (heading_open.starts_with(h)) {
             torn_tail_ = true;
         } else if (tail_from >= reported_to_) {
-            notices_.push_back("Nel giornale " + name_ + " " + std::to_string(tail_length) + " byte dal byte " +
-                               std::to_string(tail_from) +
-                               " non sono una voce intera: restano dove sono, non letti.");
+            notices_.push_back(piece_notice(name_, tail_length));
             reported_to_ = tail_from + tail_length;
         }
     }

@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                     entry(3, "effetti", {"bersaglio: \"Zeth\"", "colpi: 1"}) +
                     entry(5, "effetti", {"bersaglio: \"Zeth\"", "colpi: 2"}) +
                     entry(6, "effetti", {"bersaglio: \"Ugo\"", "colpi: 4"}),
-                "round 1; Thorg 5; Ugo 4", {"non sono una voce intera"}, 7},
+                "round 1; Thorg 5; Ugo 4", {"che non è una voce intera"}, 7},
         Crafted{"figure_out_of_range",
                 entry(2, "effetti", {"bersaglio: \"Thorg\"", "colpi: 2147483647"}) +
                     entry(3, "effetti", {"bersaglio: \"Thorg\"", "Pf per round: -2147483648"}) +

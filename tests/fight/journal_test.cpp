@@ -120,7 +120,7 @@ TEST(MastersNote, AtTheEndStaysInPlace)
     Session s(folder, "pelum", fixed_clock);
     const std::vector<std::string> told = s.journal().take_notices();
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_NE(told[0].find("non sono una voce intera: restano dove sono"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("che non è una voce intera: resta dove sta e non viene letto."), std::string::npos) << told[0];
     ASSERT_TRUE(s.record({"Secondo"}));
     EXPECT_NE(folder.bytes("partita-2026-12-22.txt").find(note + "\n=== n.3 "), std::string::npos);
     std::vector<std::string> names;
