@@ -534,13 +534,6 @@ std::string Fight::last_attacker() const
     return {};
 }
 
-bool Fight::standing(int number) const
-{
-    const auto at = std::lower_bound(standing_.begin(), standing_.end(), number,
-                                     [](const Change& c, int n) { return c.number < n; });
-    return at != standing_.end() && at->number == number;
-}
-
 void Fight::clear()
 {
     round_ = 1;

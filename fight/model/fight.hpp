@@ -234,8 +234,6 @@ private:
     Combatant& combatant(const std::string& name);
     void apply(const Change& change);
     void put_in_order();
-    bool standing(int number) const;
-    bool read(const Entry& entry, Change& change, std::string& note) const;
     std::vector<RoundChange> next_round(bool told);
     void keep_copies();
     void undo_last();

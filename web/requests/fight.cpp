@@ -96,21 +96,8 @@ public:
     std::optional<std::string> name(const std::string& who, const std::vector<std::string>& names) override
     {
         const auto word = next();
-        if (word && word->size() > 1 && word->front() == 'c') {
-            const auto n = whole(std::string_view(*word).substr(1));
-            if (n && *n >= 1 && *n <= static_cast<int>(names.size())) {
-                taken_.push_back(*word);
-                return names[static_cast<std::size_t>(*n - 1)];
-            }
-        } else if (word && !word->empty() && word->front() == 'n') {
-            const std::string clean = fight::clean_name(std::string_view(*word).substr(1));
-            if (!clean.empty()) {
-                taken_.push_back("n" + clean);
-                return clean;
-            }
-            error_ = fight::name_refusal();
-        } else if (word) {
-            error_ = "Scelta non valida.";
+        if (auto chosen = named(word, names)) {
+            return chosen;
         }
         question_ = Question{"nome", words::capitalised(who), names};
         return std::nullopt;
@@ -127,22 +114,8 @@ public:
             taken_.push_back(*word);
             return *word == "a" ? offered.acting : *word == "k" ? offered.last : std::string();
         }
-        if (word && word->size() > 1 && word->front() == 'c') {
-            const auto n = whole(std::string_view(*word).substr(1));
-            if (n && *n >= 1 && *n <= static_cast<int>(names.size())) {
-                taken_.push_back(*word);
-                return names[static_cast<std::size_t>(*n - 1)];
-            }
-            error_ = "Scelta non valida.";
-        } else if (word && !word->empty() && word->front() == 'n') {
-            const std::string clean = fight::clean_name(std::string_view(*word).substr(1));
-            if (!clean.empty()) {
-                taken_.push_back("n" + clean);
-                return clean;
-            }
-            error_ = fight::name_refusal();
-        } else if (word) {
-            error_ = "Scelta non valida.";
+        if (auto chosen = named(word, names)) {
+            return chosen;
         }
         question_ = Question{"attaccante", std::string(fight::attacker_question), names};
         offered_ = offered;
@@ -197,6 +170,30 @@ public:
     const std::optional<Question>& question() const { return question_; }
 
 private:
+    // A name answered "cN" (the Nth of names) or "nNAME" (a new one),
+    // taken; nothing, and why in the error, for any other answer.
+    std::optional<std::string> named(const std::optional<std::string>& word, const std::vector<std::string>& names)
+    {
+        if (word && word->size() > 1 && word->front() == 'c') {
+            const auto n = whole(std::string_view(*word).substr(1));
+            if (n && *n >= 1 && *n <= static_cast<int>(names.size())) {
+                taken_.push_back(*word);
+                return names[static_cast<std::size_t>(*n - 1)];
+            }
+            error_ = "Scelta non valida.";
+        } else if (word && !word->empty() && word->front() == 'n') {
+            const std::string clean = fight::clean_name(std::string_view(*word).substr(1));
+            if (!clean.empty()) {
+                taken_.push_back("n" + clean);
+                return clean;
+            }
+            error_ = fight::name_refusal();
+        } else if (word) {
+            error_ = "Scelta non valida.";
+        }
+        return std::nullopt;
+    }
+
     std::optional<Question> question_;
     fight::Attackers offered_;
 };
