@@ -199,7 +199,7 @@ std::optional<std::vector<std::string>> apply_effects(Session& session, const ta
             // The target's share is the attacker's blow; another's is not.
             const Status st = session.apply({name, s.adds, i == 0 ? attacker : std::string(), session.last_recorded()});
             applied = true;
-            said.push_back("Applicato a " + name + ": " + condition_text(s.adds) + ".");
+            said.push_back(applied_text(name, s.adds));
             if (!st) {
                 said.push_back(write_message(st));
             }
@@ -286,7 +286,7 @@ std::string cleared_text(const std::string& name, const std::string& item)
 std::string turn_text(const Fight& fight)
 {
     const Combatant* k = fight.on_turn();
-    return k == nullptr ? std::string() : "Tocca a " + k->name + ".";
+    return k == nullptr ? std::string() : "Di turno: " + k->name + ".";
 }
 
 std::string hit_points_question(const std::optional<int>& now)
@@ -418,9 +418,9 @@ std::string round_text(const std::vector<RoundChange>& changes, const Fight& aft
 std::string undo_text(const std::optional<Undone>& undone)
 {
     if (!undone) {
-        return "Nessuna modifica da annullare dall'inizio della partita.";
+        return "Non c'è altro da annullare: la partita è al suo inizio.";
     }
-    return "Annullata la modifica n." + std::to_string(undone->number) + " (" + undone->word + ", " +
+    return "Annullata la modifica n. " + std::to_string(undone->number) + " (" + undone->word + ", " +
            undone->program + ").";
 }
 
@@ -473,7 +473,7 @@ Typed typed_figure(const Figure& f, int now, std::string_view typed)
         if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos) {
             return {std::nullopt, limits + "."};
         }
-        return {std::nullopt, "Scrivere +N, -N, N o =N (N un numero intero)."};
+        return {std::nullopt, "Scrivi +N, -N, N o =N (N un numero intero)."};
     }
     const long long value = first == '+' ? now + *n : first == '-' ? now - *n : *n;
     if (value < f.lo || value > f.hi) {

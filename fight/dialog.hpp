@@ -133,7 +133,7 @@ std::string left_text(const Combatant& combatant);
 
 // What a change of a combatant's own figures, a blow, an item taken off
 // and the turn say: "Thorg: 40 Pf, iniziativa 12.", "Thorg: +7 Pf (da
-// Bruno).", "Thorg: tolto «a terra».", "Tocca a Bruno."
+// Bruno).", "Thorg: tolto «a terra».", "Di turno: Bruno."
 std::string sheet_text(const std::string& name, const Combatant* now);
 std::string damage_text(const std::string& name, int hits, const std::string& attacker);
 std::string cleared_text(const std::string& name, const std::string& item);
@@ -163,7 +163,7 @@ TypedSheet typed_initiative(std::string_view typed);
 // stunned, in the order of the table; "Round 2. Nessun cambiamento."
 std::string round_text(const std::vector<RoundChange>& changes, const Fight& after);
 
-// What undo said: "Annullata la modifica n.7 (round, pelum).", read from
+// What undo said: "Annullata la modifica n. 7 (round, pelum).", read from
 // the change taken back; or that nothing was left to take back.
 std::string undo_text(const std::optional<Undone>& undone);
 

@@ -306,7 +306,7 @@ std::vector<Share> shares_of(const std::vector<Step>& steps, const std::vector<A
     return shares;
 }
 
-std::string condition_text(const Plight& c)
+std::vector<std::string> condition_parts(const Plight& c)
 {
     std::vector<std::string> parts;
     if (c.hits != 0) {
@@ -340,11 +340,21 @@ std::string condition_text(const Plight& c)
     for (const Reminder& r : c.reminders) {
         parts.push_back(reminder_text(r));
     }
+    return parts;
+}
+
+std::string condition_text(const Plight& c)
+{
     std::string text;
-    for (const std::string& p : parts) {
+    for (const std::string& p : condition_parts(c)) {
         text += (text.empty() ? "" : " · ") + p;
     }
     return text.empty() ? "nessun effetto" : text;
+}
+
+std::string applied_text(const std::string& name, const Plight& c)
+{
+    return name + (condition_parts(c).size() == 1 ? ": applicato " : ": applicati ") + condition_text(c) + ".";
 }
 
 }  // namespace zedul::fight

@@ -88,7 +88,14 @@ void add_effect(const tables::Effect& effect, Plight& condition);
 Reminder reminder_of(const tables::Effect& effect);
 
 // A condition in short words, as the screen says what was applied:
-// "+12 Pf · 2 Pf/Rd · stordito 3 Rd · -20 (2 Rd) · a terra · muore tra 6 Rd".
+// "+12 Pf · 2 Pf/Rd · stordito 3 Rd · -20 all'attività per 2 Rd · a terra ·
+// muore tra 6 Rd", or "nessun effetto"; condition_parts gives the pieces.
+std::vector<std::string> condition_parts(const Plight& condition);
 std::string condition_text(const Plight& condition);
+
+// What applying a condition to a combatant gave, with the name first so
+// that no preposition stands before it: "Aldo: applicati +21 Pf · 1 Pf/Rd.",
+// "Zeth: applicato morto.".
+std::string applied_text(const std::string& name, const Plight& condition);
 
 }  // namespace zedul::fight

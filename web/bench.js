@@ -8,7 +8,7 @@
 // - the first lookup: from that tap until its result is drawn and laid
 //   out, the keeping of the result in the browser's storage included
 //   (goal: under 16 ms, one frame);
-// - a later lookup, the same, on "Tira di nuovo" (the same goal).
+// - a later lookup, the same, on "Tira ancora per me" (the same goal).
 // The page is driven from inside (a script the browser runs before the
 // page's own): each tap comes in a task after a frame, and the first
 // result's time ends in the frame after its tap, once the page is laid
@@ -33,7 +33,7 @@ const gzipped = zlib.gzipSync(file, { level: 9 }).length;
 
 // Runs in the page before its own scripts: once the frame that first
 // shows the roll's question is drawn, taps it with a typed roll; then, each after a frame,
-// taps "Tira di nuovo" a few times. Each tap is timed to the frame that
+// taps "Tira ancora per me" a few times. Each tap is timed to the frame that
 // follows it, laid out. The figures go to window.zedulBench.
 function master(taps) {
   const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));

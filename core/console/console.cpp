@@ -180,6 +180,14 @@ void use_whole_window(bool whole_window)
     }
 }
 
+void set_enlarge_words(std::string_view words)
+{
+    start();
+    if (!s.capture) {
+        term::set_enlarge_words(words);
+    }
+}
+
 void clear_window()
 {
     start();

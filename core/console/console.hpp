@@ -51,6 +51,9 @@ void clear_window();
 // 80 columns in its middle, without clearing it: for a draw that lays
 // itself out either way for the window's size.
 void use_whole_window(bool whole_window);
+// The words that ask for a larger window when it is too small for the
+// screen, in place of the usual ones.
+void set_enlarge_words(std::string_view words);
 void window_size(int& rows, int& columns);
 // What was printed since the last clear is drawn by draw: a resize calls it
 // again, for the new size, keeping below what was printed after it.

@@ -37,6 +37,7 @@ struct Screen {
     bool message_shown = false;  // the window is too small and says so
     std::string last_line;       // without escapes: what was written since the last line end
     bool whole = false;          // the screen is the whole window, not 80 by 25 in its middle
+    std::string enlarge = enlarge_words;  // under the message of a window too small
     std::function<void()> draw;  // prints the screen again for the window's size, if set
     std::size_t drawn_part = 0;  // how much of screen draw printed
 };
@@ -131,7 +132,7 @@ void show_too_small()
         m.region_set = false;
     }
     seq += home_and_clear;
-    seq += too_small_message(m.size);
+    seq += too_small_message(m.size, m.enlarge);
     platform::write_bytes(seq);
     m.message_shown = true;
     m.drawn = m.size;
@@ -211,6 +212,12 @@ void use_whole_window(bool whole_window)
 {
     open();
     m.whole = whole_window;
+}
+
+void set_enlarge_words(std::string_view words)
+{
+    open();
+    m.enlarge = std::string(words);
 }
 
 void window_size(int& rows, int& columns)

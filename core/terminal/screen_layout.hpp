@@ -81,15 +81,17 @@ struct Size {
     bool operator==(const Size&) const = default;
 };
 
+// The words under it that ask for a larger window: these, or a program's
+// own (set_enlarge_words).
+inline constexpr const char* enlarge_words = "Allargare la finestra per continuare.";
+
 // What a window too small for the screen shows instead, from its corner.
-inline std::string too_small_message(const Size& size)
+inline std::string too_small_message(const Size& size, const std::string& enlarge = enlarge_words)
 {
     char text[160];
-    std::snprintf(text, sizeof text,
-                  "Finestra troppo piccola: ora %dx%d, ne serve una di %dx%d.\r\n"
-                  "Allargare la finestra per continuare.",
-                  size.columns, size.rows, screen_columns, screen_rows);
-    return text;
+    std::snprintf(text, sizeof text, "Finestra troppo piccola: ora %dx%d, ne serve una di %dx%d.\r\n", size.columns,
+                  size.rows, screen_columns, screen_rows);
+    return text + enlarge;
 }
 
 }  // namespace zedul::term

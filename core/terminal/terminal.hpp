@@ -72,6 +72,9 @@ void clear(int colour, bool whole_window = false);
 // the other for the window's size. What was printed since the clear is
 // placed again by the next redraw.
 void use_whole_window(bool whole_window);
+// The words that ask for a larger window under the message of a window too
+// small for the screen, in place of the usual ones.
+void set_enlarge_words(std::string_view words);
 // The rows and columns of a screen cleared with whole_window: the window's
 // on a styled terminal at least 80 by 25, else 80 by 25.
 void window_size(int& rows, int& columns);

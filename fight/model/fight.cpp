@@ -746,7 +746,7 @@ bool Fight::take(const Entry& entry, std::string& note)
     if (entry.kind == EntryKind::start || entry.kind == EntryKind::result) {
         return true;
     }
-    const std::string where = "La voce n." + std::to_string(entry.number) + " (" + entry.word + ")";
+    const std::string where = "La voce n. " + std::to_string(entry.number) + " (" + entry.word + ")";
     const std::string unreadable = where + " non si legge: lasciata da parte.";
     Change change;
     change.number = entry.number;
@@ -778,7 +778,7 @@ bool Fight::take(const Entry& entry, std::string& note)
         if (entry.kind == EntryKind::cleared) {
             const Combatant* k = find(change.name);
             if (k == nullptr || !holds(k->condition, change.c)) {
-                note = where + " toglie a " + change.name + " ciò che non ha: lasciata da parte.";
+                note = where + " toglie da " + change.name + " ciò che non ha: lasciata da parte.";
                 return false;
             }
         }
@@ -791,7 +791,7 @@ bool Fight::take(const Entry& entry, std::string& note)
             return false;
         }
         if (find(change.name) == nullptr) {
-            note = where + " dà il turno a " + change.name + ", che non è nello scontro: lasciata da parte.";
+            note = where + " passa il turno: " + change.name + " non è nello scontro, lasciata da parte.";
             return false;
         }
         break;

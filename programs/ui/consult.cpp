@@ -198,7 +198,7 @@ std::optional<Consultation> spell_attack(std::string_view program, const tables:
         return std::nullopt;
     }
     con::print("\n");
-    const auto modifier = ask_modifier("Modificatore dell'attacco:");
+    const auto modifier = ask_modifier("Modificatore dell'attacco (Invio: 0):");
     if (!modifier) {
         return std::nullopt;
     }
@@ -356,15 +356,15 @@ bool list_results(const Results& results)
         // A new game session has no result yet.
         con::clear_screen();
         con::print(new_line(std::string(22, ' ') + "Nessun risultato in questa partita."));
-        return next_page("-■[ Tasto: torna alla consultazione; 'f' termina. ]■-");
+        return next_page("-■[ Premi un tasto per tornare alla consultazione, f per uscire. ]■-");
     }
     const auto pages = pages_of(results);
     for (std::size_t page = 0; page < pages.size(); ++page) {
         for (;;) {
             show_page(results, pages, page);
             const bool last = page + 1 == pages.size();
-            const int key = page_key(last ? "-■[ Tasto: torna alla consultazione; 'v' vedi un risultato; 'f' termina. ]■-"
-                                          : "-■[ Tasto: pagina seguente; 'v' vedi un risultato; 'f' termina. ]■-");
+            const int key = page_key(last ? "-■[ Premi v per vedere un risultato, f per uscire, altro per tornare. ]■-"
+                                          : "-■[ Premi v per vedere un risultato, f per uscire, altro per proseguire. ]■-");
             if (key == 'f' || key == con::key_end) {
                 return false;
             }
@@ -382,7 +382,7 @@ bool list_results(const Results& results)
                 return false;
             }
             show_box(results.at(*result_numbered(results, *number)).box);
-            if (!next_page("-■[ Tasto: torna all'elenco; 'f' termina. ]■-")) {
+            if (!next_page("-■[ Premi un tasto per tornare all'elenco, f per uscire. ]■-")) {
                 return false;
             }
         }
@@ -447,7 +447,7 @@ bool show_notices(std::string_view program, fight::Session& session)
         }
     }
     con::print("\n");
-    return next_page("-■[ Tasto: continua; 'f' termina. ]■-");
+    return next_page("-■[ Premi un tasto per continuare, f per uscire. ]■-");
 }
 
 }  // namespace
@@ -463,6 +463,7 @@ int run(std::string_view name, std::string_view first_program, const Choices& fi
     bool from_fight = false;
     con::start();
     con::set_text_colour(con::blue);
+    con::set_enlarge_words("Allarga la finestra per continuare.");
     const std::unique_ptr<fight::Folder> folder = fight::state_folder();
     fight::Session session(*folder, std::string(name));
     // On a wide window the fight stands beside every result.
@@ -495,7 +496,7 @@ int run(std::string_view name, std::string_view first_program, const Choices& fi
         for (const std::string& n : session.journal().take_notices()) {
             said += (said.empty() ? "" : " ") + n;
         }
-        next = next_consultation(record->box, said);
+        next = next_consultation(record->box, said, record->resolution.has_value());
         // What was applied, for the fight screen that the consultation was
         // started from, which comes back with it.
         std::vector<std::string> applied;
@@ -538,7 +539,7 @@ int run(std::string_view name, std::string_view first_program, const Choices& fi
                 break;
             }
             show_box(record->box);
-            next = next_consultation(record->box);
+            next = next_consultation(record->box, {}, record->resolution.has_value());
         }
         from_fight = via_fight;
     }

@@ -97,6 +97,17 @@ std::optional<T> ask_question(std::string_view question, std::string_view messag
     return ask<T>(prompt, at + std::string(message), take);
 }
 
+// The same with a refusal made for the answer refused.
+template <typename T>
+std::optional<T> ask_numbered(std::string_view question,
+                              const std::function<std::optional<T>(std::string_view, std::string&)>& judge)
+{
+    const std::string at = question_indent(question);
+    const std::string prompt = at + filled(question);
+    con::print("\n" + prompt);
+    return ask_judging<T>(prompt, at, judge);
+}
+
 // The loop of a one-key question: on the keyboard the key is taken at once,
 // without Enter, and shown on the prompt's line; from a script the first
 // character of a line. "f" and the end of input end it with nothing; on
@@ -191,10 +202,10 @@ std::optional<int> choose(std::string_view question, std::span<const std::string
     con::print("\n");
     if (n > 9) {
         // More than one key can number: the number is typed and Enter.
-        const std::string message = con::format("Selezione non valida: scrivere un numero da 1 a %d.", n);
+        const std::string message = con::format("Selezione non valida: scrivi un numero da 1 a %d.", n);
         return ask_question<int>(question, message, [n](std::string_view line) { return number_within(line, 1, n); });
     }
-    const std::string message = con::format("Selezione non valida: premere un numero da 1 a %d.", n);
+    const std::string message = con::format("Selezione non valida: premi un numero da 1 a %d.", n);
     return ask_key_question<int>(question, message, [n](int key) -> std::optional<int> {
         if (key >= '1' && key < '1' + n) {
             return key - '0';
@@ -230,7 +241,7 @@ std::optional<int> choose_in_pages(std::string_view heading, std::string_view qu
                std::string(width - columns(items[i]) + 3, ' ') + "<";
     };
     const std::string prompt = question_indent(question) + filled(question);
-    const std::string message = con::format("Selezione non valida: scrivere un numero da 1 a %d.", n);
+    const std::string message = con::format("Selezione non valida: scrivi un numero da 1 a %d.", n);
     std::size_t page = 0;
     bool refused = false;
     for (;;) {
@@ -275,15 +286,14 @@ std::optional<int> choose(std::string_view question, std::initializer_list<std::
 
 std::optional<std::int16_t> ask_modifier(std::string_view question)
 {
-    const std::string message = con::format("Modificatore non valido: da %d a %d, o Invio per 0.", INT16_MIN,
-                                            INT16_MAX);
-    return ask_question<std::int16_t>(question, message, [](std::string_view line) -> std::optional<std::int16_t> {
+    return ask_numbered<std::int16_t>(question, [](std::string_view line, std::string& refusal) -> std::optional<std::int16_t> {
         if (trimmed(line).empty()) {
             return std::int16_t{0};
         }
         if (const auto n = number_within(line, INT16_MIN, INT16_MAX)) {
             return static_cast<std::int16_t>(*n);
         }
+        refusal = words::number_refusal("Modificatore", line, INT16_MIN, INT16_MAX) + ", o Invio per 0.";
         return std::nullopt;
     });
 }
@@ -300,7 +310,7 @@ std::optional<std::int16_t> ask_severity()
     }
     const std::string range = std::string(1, data::severity_letter(codes[0])) + ", " + data::severity_letter(codes[1]) + "-" +
             data::severity_letter(codes.back());
-    return ask_key_question<std::int16_t>("Gravità del critico (" + range + "):", "Lettera non valida: premere " + each + ".",
+    return ask_key_question<std::int16_t>("Gravità del critico (" + range + "):", "Lettera non valida: premi " + each + ".",
                                           [](int key) -> std::optional<std::int16_t> {
                                               if (key < 0x20 || key >= 0x7f) {
                                                   return std::nullopt;
@@ -319,21 +329,21 @@ std::optional<int> ask_armour()
     // The panel's own prompt, as tcor leaves it.
     const std::string prompt = std::string(19, ' ') + "Inserire il numero della selezione: ";
     const int last = static_cast<int>(data::armours.size());
-    return ask<int>(prompt, std::string(19, ' ') + con::format("Selezione non valida: inserire un numero da 1 a %d.", last),
+    return ask<int>(prompt, std::string(19, ' ') + con::format("Selezione non valida: scrivi un numero da 1 a %d.", last),
                     [last](std::string_view line) { return number_within(line, 1, last); });
 }
 
 std::optional<Roll> ask_roll(std::string_view question, Dice dice, int lo, int hi)
 {
     // Short enough for the widest range (-32768 to 32767) to fit its row.
-    const std::string message = con::format("Tiro non valido: da %d a %d, o Invio per tirare.", lo, hi);
-    return ask_question<Roll>(question, message, [&](std::string_view line) -> std::optional<Roll> {
+    return ask_numbered<Roll>(question, [&](std::string_view line, std::string& refusal) -> std::optional<Roll> {
         if (trimmed(line).empty()) {
             return tables::roll_with_tiro(dice);
         }
         if (const auto typed = number_within(line, lo, hi)) {
             return Roll{static_cast<std::int16_t>(*typed), false, {}};
         }
+        refusal = words::number_refusal("Tiro", line, lo, hi) + ", o Invio per tirare.";
         return std::nullopt;
     });
 }
@@ -494,7 +504,7 @@ std::vector<std::string> wrapped_words(std::string_view text, std::size_t width)
 
 std::string below_line(std::string_view text) { return indent + std::string(text); }
 
-Next next_consultation(const BoxLines& shown, std::string_view message)
+Next next_consultation(const BoxLines& shown, std::string_view message, bool can_apply)
 {
     con::print("\n");
     if (!message.empty()) {
@@ -513,13 +523,13 @@ Next next_consultation(const BoxLines& shown, std::string_view message)
             con::print("\n");
         }
     }
-    con::print(new_line(std::string(closing_prompt) + " "));
+    con::print(new_line(std::string(can_apply ? closing_prompt : closing_prompt_no_apply) + " "));
     switch (con::read_key()) {
     case 'f':
     case con::key_end: return Next::end;
     case 'r': return Next::repeat;
     case 's': return Next::results;
-    case 'a': return Next::apply;
+    case 'a': return can_apply ? Next::apply : Next::another;
     case 'c': return Next::fight;
     default: return Next::another;
     }
@@ -547,7 +557,7 @@ std::optional<int> ask_number(std::string_view question, int lo, int hi)
 
 std::optional<bool> ask_yes_no(std::string_view question)
 {
-    return ask_key_question<bool>(question, "Risposta non valida: premere s (sì) o n (no).",
+    return ask_key_question<bool>(question, "Risposta non valida: premi s (sì) o n (no).",
                                   [](int key) -> std::optional<bool> {
                                       if (key == 's' || key == 'S') {
                                           return true;

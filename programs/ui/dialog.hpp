@@ -137,14 +137,18 @@ enum class Next { another, repeat, results, apply, fight, end };
 // The closing prompt of a consultation, on one line.
 inline constexpr std::string_view closing_prompt =
     "-■[ Invio: nuova · r ripeti · s risultati · a applica · c scontro · f esci ]■-";
+// The same after a result with nothing to apply (a static manoeuvre, dice).
+inline constexpr std::string_view closing_prompt_no_apply =
+    "-■[ Invio: nuova · r ripeti · s risultati · c scontro · f esci ]■-";
 
 // The closing prompt of a consultation, under the box shown: one key. "f"
 // and the end of input end the program, "r" repeats the consultation, "s"
-// shows the results, "a" applies its effects to a combatant, "c" shows the
+// shows the results, "a" applies its effects to a combatant (where
+// can_apply: else it is one more key of the others), "c" shows the
 // fight, any other key starts a new consultation. A message, when given,
 // stands on the row above the prompt, or, on a screen with no free row, in
 // the prompt's place until a key, after which the box is shown again.
-Next next_consultation(const BoxLines& shown, std::string_view message = {});
+Next next_consultation(const BoxLines& shown, std::string_view message = {}, bool can_apply = true);
 
 // Shows the prompt of a page of a list and waits for one key: false for
 // "f" and at the end of input, which end the program.

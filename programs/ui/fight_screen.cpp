@@ -136,7 +136,7 @@ constexpr std::array<std::string_view, 2> fight_keys = {
     "'i' inserisci · 'm' modifica · 't' togli · 'u' annulla · 'p' nuova partita",
 };
 constexpr int page_key_letter = 'v';
-constexpr std::string_view back_prompt = "-■[ Tasto: torna al risultato; 'f' termina. ]■-";
+constexpr std::string_view back_prompt = "-■[ Premi un tasto per tornare al risultato, f per uscire. ]■-";
 // The digits of the menu's options start a consultation from the screen.
 constexpr std::string_view consult_keys = "1-8 consulta, come nel menu";
 
@@ -616,7 +616,7 @@ bool apply_effects(Session& session, const tables::Resolution& resolution)
         say(l);
         con::print("\n");
     }
-    return next_page("-■[ Tasto: torna al risultato; 'f' termina. ]■-");
+    return next_page("-■[ Premi un tasto per tornare al risultato, f per uscire. ]■-");
 }
 
 std::vector<std::string> fight_beside(const fight::Fight& f, std::size_t cols, std::size_t rows)
@@ -810,7 +810,7 @@ FightChoice fight_screen(Session& session, std::vector<std::string> said)
                     return k == 's' || k == 'S';
                 }
                 return std::nullopt;
-            }, "Risposta non valida: premere s (sì) o n (no).");
+            }, "Risposta non valida: premi s (sì) o n (no).");
             if (!yes) {
                 return {FightChoice::end};
             }

@@ -64,7 +64,7 @@ std::optional<Record> static_manoeuvre(std::int16_t modifier)
 
 std::optional<Consultation> manoeuvres()
 {
-    const auto modifier = ask_modifier("Modificatore della manovra:");
+    const auto modifier = ask_modifier("Modificatore della manovra (Invio: 0):");
     if (!modifier) {
         return std::nullopt;
     }

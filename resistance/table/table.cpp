@@ -50,7 +50,7 @@ std::string resistance_working(const ResistanceRoll& r)
     text += ", bonus ";
     text += r.bonus < 0 ? "-" : "+";
     text += std::to_string(std::labs(r.bonus));
-    text += ", bersaglio ";
+    text += ", soglia ";
     text += std::to_string(r.target);
     return text;
 }

@@ -43,7 +43,7 @@ struct ResistanceRoll {
 ResistanceRoll resistance_roll(int la, int ld, std::int16_t b, std::int16_t t);
 
 // Its words: "Incantesimo di livello 3, vittima di livello 2: tabella 55,
-// bonus +5, bersaglio 50", then "Tiro 40 contro 50: tiro resistenza fallito di 10."
+// bonus +5, soglia 50", then "Tiro 40 contro 50: tiro resistenza fallito di 10."
 std::string resistance_working(const ResistanceRoll& roll);
 std::string resistance_outcome(const ResistanceRoll& roll);
 

@@ -37,8 +37,8 @@ constexpr Table rows = {{
     {{"Ti sforzi oltre misura e l'incantesimo svanisce: 20 Pf, stordito per 3 Rd.", "", ""}, {},
      Effects{{hits(20), stunned_rounds(3), effect(Kind::spell_lost)}}},
     {{"Il potere del bersaglio ti rimanda contro l'incantesimo: i suoi effetti",
-      "ricadono su di te come se tu fossi il bersaglio e lui l'incantatore.", ""}, {},
-     Effects{{effect(Kind::spell_turned, 0, "su di te, come se fossi il bersaglio")}}},
+      "ricadono su di te come se tu fossi il bersaglio e il bersaglio l'incantatore.", ""}, {},
+     Effects{{effect(Kind::spell_turned, 0, "rimandato contro chi l'ha lanciato, come se ne fosse il bersaglio")}}},
     {{"Hai una crisi d'identità: non puoi lanciare incantesimi per 2 settimane.", "", ""}, {},
      Effects{{effect(Kind::no_spells).lasting(weeks(2))}}},
     {{"Cedi alla pressione mentale e l'incantesimo svanisce: cadi a terra,",
@@ -50,12 +50,12 @@ constexpr Table rows = {{
     {{"Hai un grave attacco di cuore e resti paralizzato.", "", ""}, {},
      Effects{{paralysed()}}},
     {{"L'incantesimo devia e colpisce un punto 6m a destra del bersaglio.", "", ""}, {},
-     Effects{{effect(Kind::spell_turned, 0, "6m a destra del bersaglio")}}},
+     Effects{{effect(Kind::spell_turned, 0, "deviato 6m a destra del bersaglio")}}},
     {{"L'incantesimo devia e colpisce un punto 6m a sinistra del bersaglio.", "", ""}, {},
-     Effects{{effect(Kind::spell_turned, 0, "6m a sinistra del bersaglio")}}},
+     Effects{{effect(Kind::spell_turned, 0, "deviato 6m a sinistra del bersaglio")}}},
     {{"Crolli mentalmente: l'incantesimo va nella direzione opposta a quella voluta",
       "e non puoi lanciare alcun incantesimo per 3 mesi.", ""}, {},
-     Effects{{effect(Kind::spell_turned, 0, "nella direzione opposta"), effect(Kind::no_spells).lasting(months(3))}}},
+     Effects{{effect(Kind::spell_turned, 0, "deviato nella direzione opposta"), effect(Kind::no_spells).lasting(months(3))}}},
 }};
 
 static_assert(header_fits(header));

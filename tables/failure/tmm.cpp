@@ -41,7 +41,7 @@ constexpr Table rows = {{
     {{"Ti colpisci da solo al basso ventre e hai -60 alle attività;",
       "il tuo avversario, piegato in due dalle risate, resta", "stordito per 3 Rd."}, {},
      Effects{{penalty(-60), stunned_rounds(3).on(Who::opponent)}}},
-    {{"Barcolli e cadi a terra e resti stordito per 2 Rd; se usi un'arma in asta,",
+    {{"Barcolli, cadi a terra e resti stordito per 2 Rd; se usi un'arma in asta,",
       "l'asta ti va in frantumi tra le mani.", ""}, {},
      Effects{{down(), stunned_rounds(2), weapon_broken("asta in frantumi").with()}, {"con un'arma in asta", "altra arma"}}},
     {{"Mossa disastrosa: l'arma si spezza e resti stordito per 4 Rd.", "", ""}, {},
@@ -58,7 +58,7 @@ constexpr Table rows = {{
      Effects{{penalty(-90).lasting(rounds(3))}}},
     {{"Cadi da cavallo e subisci un colpo critico da impatto di tipo 'D':", "", ""},
      {Critical::impact, 4},
-     Effects{}},
+     Effects{{down()}}},
 }};
 
 constexpr std::array<Call, 5> calls = {{

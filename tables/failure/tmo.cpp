@@ -11,9 +11,9 @@ constexpr Shift shifts[] = {{1, -50}, {2, -35}, {3, -20}, {4, -10}, {5, 0},
 
 constexpr Table rows = {{
     {{"Esiti troppo a lungo e non agisci.", "", ""}, {},
-     Effects{{effect(Kind::action_lost, 0, "non agisci")}}},
+     Effects{{effect(Kind::action_lost, 0, "non agisce")}}},
     {{"Ti distrai: devi aspettare il Rd successivo per agire.", "", ""}, {},
-     Effects{{effect(Kind::action_lost, 0, "aspetti il Rd successivo").lasting(rounds(1))}}},
+     Effects{{effect(Kind::action_lost, 0, "aspetta il Rd successivo").lasting(rounds(1))}}},
     {{"Perdi l'appoggio: 30% di probabilità di cadere, -20 ad ogni manovra per 2 Rd.", "", ""}, {},
      Effects{{down().by_chance(30), manoeuvre_penalty(-20).lasting(rounds(2))}}},
     {{"Inciampi: 45% di probabilità di cadere, -30 ad ogni manovra per 2 Rd.", "", ""}, {},

@@ -1,5 +1,7 @@
 #include "tables/words/words.hpp"
 
+#include <limits>
+
 #include "core/data/armours.hpp"
 #include "core/data/severity.hpp"
 #include "core/text/text.hpp"
@@ -41,6 +43,28 @@ std::string with_what(std::string_view base, std::string_view what)
 std::size_t width_of(std::string_view text) { return columns(text); }
 
 std::string signed_text(int n) { return (n < 0 ? "-" : "+") + to_string(n < 0 ? -static_cast<long>(n) : n); }
+
+std::string number_refusal(std::string_view what, std::string_view answer, int lo, int hi)
+{
+    std::string text(what);
+    text += " non valido: ";
+    const bool widest = lo <= std::numeric_limits<std::int16_t>::min() && hi >= std::numeric_limits<std::int16_t>::max();
+    // A number, blanks aside: a sign, then digits alone.
+    std::string digits;
+    for (const char c : answer) {
+        if (c != ' ' && c != '\t' && c != '\r') {
+            digits += c;
+        }
+    }
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
+        digits.erase(0, 1);
+    }
+    const bool number = !digits.empty() && digits.find_first_not_of("0123456789") == std::string::npos;
+    if (widest && !number) {
+        return text + "un numero intero";
+    }
+    return text + "da " + to_string(lo) + " a " + to_string(hi);
+}
 
 std::string band_text(const tables::Band& band)
 {
@@ -285,7 +309,7 @@ std::string effect_text(const tables::Effect& e)
     case Kind::no_spells: return "niente incantesimi" + when;
     case Kind::spell_lost: return with_what("incantesimo perso", e.what);
     case Kind::spell_delayed: return "incantesimo ritardato di" + when;
-    case Kind::spell_turned: return "incantesimo deviato " + std::string(e.what);
+    case Kind::spell_turned: return "incantesimo " + std::string(e.what);
     case Kind::magic_points_lost: return "punti magia persi";
     case Kind::blind_deaf: return "cieco e sordo" + when;
     case Kind::other: return std::string(e.what);
@@ -298,7 +322,7 @@ namespace {
 // The pieces of the effects line: each effect, with the chance and whom
 // it falls on before it; then each case of the condition, its effects
 // gathered after it.
-std::vector<std::string> pieces(const tables::Effects& fx, bool calls)
+std::vector<std::string> pieces(const tables::Effects& fx, tables::FollowOn follow, bool named = true)
 {
     std::vector<std::string> out;
     // "l'attaccante: …", "30%: …", and both with one colon:
@@ -318,7 +342,8 @@ std::vector<std::string> pieces(const tables::Effects& fx, bool calls)
             out.push_back(piece(e));
         }
     }
-    const std::string called = "critico seguente";
+    const std::string called =
+        follow && named ? lowered_first(critical_label(follow.table, follow.code)) : std::string("critico seguente");
     for (const tables::Case c : {tables::Case::with, tables::Case::without}) {
         std::string gathered;
         for (const tables::Effect& e : fx) {
@@ -336,7 +361,7 @@ std::vector<std::string> pieces(const tables::Effects& fx, bool calls)
     }
     if (fx.follow_on != tables::Who::subject) {
         out.push_back(called + ": " + std::string(who_text(fx.follow_on)));
-    } else if (calls && fx.follow_when == tables::Case::always) {
+    } else if (follow && fx.follow_when == tables::Case::always) {
         out.push_back(called);
     }
     return out;
@@ -346,20 +371,22 @@ const std::string parting = " · ";
 
 }  // namespace
 
-std::string effects_line(const tables::Effects& fx, bool calls)
+std::string effects_line(const tables::Effects& fx, tables::FollowOn follow)
 {
     std::string line;
-    for (const std::string& p : pieces(fx, calls)) {
+    for (const std::string& p : pieces(fx, follow)) {
         line += (line.empty() ? "" : parting) + p;
     }
     return line.empty() ? "nessun effetto" : line;
 }
 
-std::vector<std::string> effects_lines(const tables::Effects& fx, std::size_t width, bool calls)
+namespace {
+
+std::vector<std::string> broken_pieces(const std::vector<std::string>& pieces, std::size_t width)
 {
     std::vector<std::string> lines;
     std::string line;
-    for (const std::string& p : pieces(fx, calls)) {
+    for (const std::string& p : pieces) {
         if (!line.empty() && columns(line) + columns(parting) + columns(p) > width) {
             lines.push_back(line + " ·");
             line.clear();
@@ -368,6 +395,22 @@ std::vector<std::string> effects_lines(const tables::Effects& fx, std::size_t wi
     }
     if (!line.empty() || lines.empty()) {
         lines.push_back(line.empty() ? "nessun effetto" : line);
+    }
+    return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> effects_lines(const tables::Effects& fx, std::size_t width, tables::FollowOn follow)
+{
+    std::vector<std::string> lines = broken_pieces(pieces(fx, follow), width);
+    // The critical called is named unless its name costs the box a line:
+    // the question of its roll, just below, names it all the same.
+    if (follow && lines.size() > 1) {
+        std::vector<std::string> unnamed = broken_pieces(pieces(fx, follow, false), width);
+        if (unnamed.size() < lines.size()) {
+            return unnamed;
+        }
     }
     return lines;
 }
@@ -431,7 +474,7 @@ std::vector<Section> report(const tables::Resolution& r, std::string_view name)
             for (std::size_t i = 0; i < f.row->count(); ++i) {
                 s.lines.emplace_back(f.row->lines[i]);
             }
-            s.effects = effects_lines(f.row->effects, box_width, static_cast<bool>(f.row->follow));
+            s.effects = effects_lines(f.row->effects, box_width, f.row->follow);
         }
         sections.push_back(std::move(s));
     }
@@ -442,7 +485,7 @@ std::vector<Section> report(const tables::Resolution& r, std::string_view name)
     for (const tables::CriticalStep& step : r.criticals) {
         const tables::CriticalStrike& s = step.strike;
         Section section{sections.empty() ? std::string(name) : critical_label(s.table->kind, s.code), false,
-                        critical_working(s), {}, effects_lines(s.row->effects, box_width, static_cast<bool>(s.row->follow)),
+                        critical_working(s), {}, effects_lines(s.row->effects, box_width, s.row->follow),
                         critical_brief(s),
                         roll_owner(step.roll)};
         for (std::size_t i = 0; i < s.row->count(); ++i) {
@@ -488,7 +531,7 @@ Section manoeuvre_report(const tables::Roll& roll, int modifier)
     const std::string sum = "Totale: " + to_string(total);
     Section s{"Manovra statica", false, "Tiro: " + dice_text(roll),
               {"Modificatore: " + signed_text(modifier), sum, "",
-               "Leggere il totale sulla tabella delle manovre statiche del manuale."},
+               "Leggi il totale sulla tabella delle manovre statiche del manuale."},
               {}, "Tiro " + to_string(roll.value) + " " + signed_text(modifier) + " = " + to_string(total),
               roll_owner(roll)};
     s.details = {sum, s.owner};

@@ -19,6 +19,12 @@ namespace zedul::words {
 // A number with its sign, as modifiers are written: "+20", "-10", "+0".
 std::string signed_text(int n);
 
+// Why a number asked from lo to hi was refused, after its name: "Tiro non
+// valido: da 1 a 100". Limits as wide as those of every roll and modifier
+// (-32768 to 32767) mean nothing to the master and read "un numero
+// intero", unless the answer was a number beyond them.
+std::string number_refusal(std::string_view what, std::string_view answer, int lo, int hi);
+
 // A band as the working shows it: "111-116", "80", "fino a 5", "da 120 in
 // su", and a band that holds a negative number "da -49 a 5".
 std::string band_text(const tables::Band& band);
@@ -99,12 +105,13 @@ std::string effect_text(const tables::Effect& e);
 // Every effect of a row on one line, at a glance, the pieces parted by
 // " · ": first what always holds, then each case of the row's condition
 // ("senza elmo: coma 1 mese"), and, for a row that calls a critical
-// (calls), that it does and on whom. "nessun effetto" for a row that
-// states none.
-std::string effects_line(const tables::Effects& fx, bool calls = false);
+// (follow), which one and on whom ("critico da impatto 'B': un compagno
+// vicino"). "nessun effetto" for a row that states none.
+std::string effects_line(const tables::Effects& fx, tables::FollowOn follow = {});
 
-// The same line broken at its partings to lines of at most width columns.
-std::vector<std::string> effects_lines(const tables::Effects& fx, std::size_t width, bool calls = false);
+// The same line broken at its partings to lines of at most width columns;
+// "critico seguente" where naming the critical would take one more line.
+std::vector<std::string> effects_lines(const tables::Effects& fx, std::size_t width, tables::FollowOn follow = {});
 
 // Which roll was used: "Tiro del Master" or "Tiro del programma: 96 + 30 = 126".
 std::string roll_owner(const tables::Roll& roll);

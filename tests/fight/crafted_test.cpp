@@ -103,19 +103,19 @@ INSTANTIATE_TEST_SUITE_P(
         Crafted{"undo_of_nothing",
                 entry(2, "annulla", {"annulla: n.0"}) + entry(3, "effetti", {"bersaglio: \"Thorg\"", "colpi: 5"}),
                 "round 1; Thorg 5",
-                {"La voce n.2 (annulla) annulla una modifica, ma non ce n'è alcuna da annullare"}, 4},
+                {"La voce n. 2 (annulla) annulla una modifica, ma non ce n'è alcuna da annullare"}, 4},
         Crafted{"undo_of_plus_nothing", entry(2, "annulla", {"annulla: n.+0"}), "round 1",
-                {"La voce n.2 (annulla)"}, 3},
+                {"La voce n. 2 (annulla)"}, 3},
         Crafted{"undo_after_everything_undone",
                 entry(2, "effetti", {"bersaglio: \"Thorg\"", "colpi: 5"}) + entry(3, "annulla", {"annulla: n.2"}) +
                     entry(4, "annulla", {"annulla: n.2"}),
-                "round 1", {"La voce n.4 (annulla) annulla una modifica, ma non ce n'è alcuna"}, 5},
+                "round 1", {"La voce n. 4 (annulla) annulla una modifica, ma non ce n'è alcuna"}, 5},
         Crafted{"undo_of_another_change",
                 entry(2, "effetti", {"bersaglio: \"Thorg\"", "colpi: 5"}) + entry(3, "round", {"round: 2"}) +
                     entry(4, "annulla", {"annulla: n.2"}),
-                "round 2; Thorg 5", {"La voce n.4 (annulla) non annulla l'ultima modifica"}, 5},
+                "round 2; Thorg 5", {"La voce n. 4 (annulla) non annulla l'ultima modifica"}, 5},
         Crafted{"removal_of_nobody", entry(2, "tolto", {"bersaglio: \"Nessuno\""}), "round 1",
-                {"La voce n.2 (tolto) toglie Nessuno, che non è nello scontro"}, 3},
+                {"La voce n. 2 (tolto) toglie Nessuno, che non è nello scontro"}, 3},
         Crafted{"number_at_the_top",
                 entry(2, "effetti", {"bersaglio: \"Thorg\"", "colpi: 5"}) +
                     entry(INT_MAX, "effetti", {"bersaglio: \"Zeth\"", "colpi: 1"}),
@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                 entry(2, "effetti", {"bersaglio: \"Thorg\"", "colpi: 2147483647"}) +
                     entry(3, "effetti", {"bersaglio: \"Thorg\"", "Pf per round: -2147483648"}) +
                     entry(4, "effetti", {"bersaglio: \"Thorg\"", "stordito: 99999999 Rd"}),
-                "round 1", {"La voce n.2 (effetti) non si legge", "La voce n.3", "La voce n.4"}, 5},
+                "round 1", {"La voce n. 2 (effetti) non si legge", "La voce n. 3", "La voce n. 4"}, 5},
         Crafted{"sums_that_would_wrap",
                 [] {
                     std::string t;
@@ -142,12 +142,12 @@ INSTANTIATE_TEST_SUITE_P(
                 }(),
                 "round 3; Thorg 999999", {}, 9},
         Crafted{"round_beyond_range", entry(2, "round", {"round: 99999999999"}), "round 1",
-                {"La voce n.2 (round) non si legge"}, 3},
+                {"La voce n. 2 (round) non si legge"}, 3},
         Crafted{"escapes_in_a_result",
                 entry(2, "risultato", {"Critico " + esc + "]0;titolo\a", esc + "[?1049l" + esc + "[2J", "┌─┐"}),
                 "round 1", {}, 3},
         Crafted{"escape_in_a_kind_word", entry(2, "voce" + esc + "[2J" + esc + "]0;x\a", {"qualcosa"}), "round 1",
-                {"La voce n.2 (voce [2J ]0;x ) non è di questo programma"}, 3},
+                {"La voce n. 2 (voce [2J ]0;x ) non è di questo programma"}, 3},
         Crafted{"escape_in_a_time",
                 [] {
                     Entry e;

@@ -165,7 +165,7 @@ const Column tmm = {{
     "with:thrown 10",
     "stun 3rd",
     "penalty -90 3rd",
-    "",
+    "down",
 }};
 
 // The missile weapon failure table (tml).

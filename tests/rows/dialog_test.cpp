@@ -116,19 +116,19 @@ std::vector<ApplyCase> apply_cases()
     return {
         // The weapon sticks in the attacker, who was named: it goes to them.
         {"ChanceComes", slash, {}, {"Zeth", "Orm", "10"}, {"nome il bersaglio []", "attaccante []", "tiro " + chance},
-         std::vector<std::string>{"Tiro 10 su 25%: arma conficcata 2 Rd (l'attaccante).", "Applicato a Zeth: morto.",
-                                  "Applicato a Orm: arma conficcata per 2 Rd."},
+         std::vector<std::string>{"Tiro 10 su 25%: arma conficcata 2 Rd (l'attaccante).", "Zeth: applicato morto.",
+                                  "Orm: applicato arma conficcata per 2 Rd."},
          {"Zeth", "Orm"}},
         // A roll of the chance itself still comes: "at most" the percentage.
         // The attacker left unsaid: the share on the attacker asks for its name.
         {"ChanceComesAtItsPercentage", slash, {}, {"Zeth", "-", "25", "Ugo"},
          {"nome il bersaglio []", "attaccante []", "tiro " + chance, "nome l'attaccante [Zeth]"},
-         std::vector<std::string>{"Tiro 25 su 25%: arma conficcata 2 Rd (l'attaccante).", "Applicato a Zeth: morto.",
-                                  "Applicato a Ugo: arma conficcata per 2 Rd."},
+         std::vector<std::string>{"Tiro 25 su 25%: arma conficcata 2 Rd (l'attaccante).", "Zeth: applicato morto.",
+                                  "Ugo: applicato arma conficcata per 2 Rd."},
          {"Zeth", "Ugo"}},
         {"ChanceDoesNotCome", slash, {"Orm"}, {"Zeth", "Orm", "26"},
          {"nome il bersaglio [Orm]", "attaccante [Orm]", "tiro " + chance},
-         std::vector<std::string>{"Tiro 26 su 25%: arma conficcata 2 Rd (l'attaccante), non avviene.", "Applicato a Zeth: morto."},
+         std::vector<std::string>{"Tiro 26 su 25%: arma conficcata 2 Rd (l'attaccante), non avviene.", "Zeth: applicato morto."},
          {"Orm", "Zeth"}},
         // Left at the roll: nothing applied, not even the name.
         {"LeftAtTheChance", slash, {}, {"Zeth", "-"}, {"nome il bersaglio []", "attaccante []", "tiro " + chance},
@@ -138,18 +138,18 @@ std::vector<ApplyCase> apply_cases()
          {"nome il bersaglio []", "attaccante []", "passo Critico da presa 'E'",
           "condizione Thorg ha il torace protetto?", "passo Critico da impatto 'D'",
           "condizione Thorg porta l'elmo?"},
-         std::vector<std::string>{"Applicato a Thorg: +30 Pf · stordito 26 Rd · a terra · occhio perso · arma spezzata."},
+         std::vector<std::string>{"Thorg: applicati +30 Pf · stordito 26 Rd · a terra · occhio perso · arma spezzata."},
          {"Thorg"}},
         // With the chest covered the impact does not follow: nothing is asked of it.
         {"ChestCovered", grapple, {}, {"Thorg", "-", "s"},
          {"nome il bersaglio []", "attaccante []", "passo Critico da presa 'E'",
           "condizione Thorg ha il torace protetto?"},
-         std::vector<std::string>{"Applicato a Thorg: stordito 2 Rd · a terra · arma spezzata."}, {"Thorg"}},
+         std::vector<std::string>{"Thorg: applicati stordito 2 Rd · a terra · arma spezzata."}, {"Thorg"}},
         // The opponent is asked for after the one who failed, who is offered;
         // a failure asks for no attacker.
         {"OpponentAfterTheOneWhoFailed", fumble, {"Zeth"}, {"Orm", "Ugo"},
          {"nome chi ha fallito [Zeth]", "nome l'avversario [Zeth, Orm]"},
-         std::vector<std::string>{"Applicato a Orm: -60 all'attività.", "Applicato a Ugo: stordito 3 Rd."},
+         std::vector<std::string>{"Orm: applicato -60 all'attività.", "Ugo: applicato stordito 3 Rd."},
          {"Zeth", "Orm", "Ugo"}},
         {"LeftAtTheOpponent", fumble, {}, {"Orm"}, {"nome chi ha fallito []", "nome l'avversario [Orm]"},
          std::nullopt, {}},
@@ -205,8 +205,8 @@ TEST(Dialog, AttackerOnTurnOrAsBefore)
     ASSERT_EQ(script.asked.size(), 3u);
     EXPECT_EQ(script.asked[1], "attaccante [Aldo, Troll] di turno Aldo ultimo Troll");
     EXPECT_EQ(said, (std::vector<std::string>{"Tiro 10 su 25%: arma conficcata 2 Rd (l'attaccante).",
-                                              "Applicato a Orm: morto.",
-                                              "Applicato a Aldo: arma conficcata per 2 Rd."}));
+                                              "Orm: applicato morto.",
+                                              "Aldo: applicato arma conficcata per 2 Rd."}));
     const auto applied = session.known().applications_of(result);
     ASSERT_EQ(applied.size(), 2u);
     EXPECT_EQ(fight::applications_text(applied), "→ Orm (da Aldo) · → Aldo");
@@ -264,14 +264,14 @@ TEST(UndoWords, NameTheChangeTakenBack)
     fight::Session session(folder, "prova", clock);
     std::optional<fight::Undone> undone = fight::Undone{};
     ASSERT_TRUE(session.undo(undone));
-    EXPECT_EQ(fight::undo_text(undone), "Nessuna modifica da annullare dall'inizio della partita.");
+    EXPECT_EQ(fight::undo_text(undone), "Non c'è altro da annullare: la partita è al suo inizio.");
     ASSERT_TRUE(session.apply({"Thorg", {.stun = 2}}));
     std::vector<fight::RoundChange> changes;
     ASSERT_TRUE(session.next_round(changes));
     const int round = session.fight().last_change();
     ASSERT_TRUE(session.undo(undone));
     ASSERT_TRUE(undone);
-    EXPECT_EQ(fight::undo_text(undone), "Annullata la modifica n." + std::to_string(round) + " (round, prova).");
+    EXPECT_EQ(fight::undo_text(undone), "Annullata la modifica n. " + std::to_string(round) + " (round, prova).");
 }
 
 // Figures set by hand: a bleeding or a penalty left as it was keeps its
@@ -329,7 +329,7 @@ TEST_P(TypedFigure, AddsTakesSetsOrRefuses)
     EXPECT_EQ(t.refusal, c.refusal);
 }
 
-const char* const form_refusal = "Scrivere +N, -N, N o =N (N un numero intero).";
+const char* const form_refusal = "Scrivi +N, -N, N o =N (N un numero intero).";
 
 // Figures: 0 hits (-9999..9999), 1 per round, 2 stun, 3 penalty (-999..0), 4 dying.
 INSTANTIATE_TEST_SUITE_P(

@@ -20,7 +20,7 @@ using zedul::screen::bin;
 using zedul::screen::Options;
 using zedul::screen::Terminal;
 
-const std::string back_prompt = "-■[ Tasto: torna al risultato; 'f' termina. ]■-";
+const std::string back_prompt = "-■[ Premi un tasto per tornare al risultato, f per uscire. ]■-";
 constexpr std::size_t state_column = 62;
 
 // The characters of a row (every one here takes one column).
@@ -135,7 +135,7 @@ TEST(FightBookkeeping, AWholeFightOnTheScreenAt80x25)
     EXPECT_NE(t.find_row(">  1: Aldo, di turno "), 0) << t.text();
     EXPECT_NE(t.find_row(">  2: Non si sa "), 0) << t.text();
     t.send("1\r");
-    ASSERT_TRUE(t.wait_for("Applicato a Troll: a terra · muore tra 6 Rd.")) << t.text();
+    ASSERT_TRUE(t.wait_for("Troll: applicati a terra · muore tra 6 Rd.")) << t.text();
     t.send(" ");
     ASSERT_TRUE(t.wait_for(closing_prompt)) << t.text();
     t.send("c");
@@ -180,7 +180,7 @@ TEST(FightBookkeeping, AWholeFightOnTheScreenAt80x25)
     ASSERT_TRUE(t.wait_for(closing_prompt)) << t.text();
     t.send("a");
     ASSERT_TRUE(answer(t, {{"Chi ha fallito:", "2"}, {"A terra con il 30% (Invio: tira il programma):", "50"}}));
-    ASSERT_TRUE(t.wait_for("Applicato a Troll: -20 alle manovre per 2 Rd.")) << t.text();
+    ASSERT_TRUE(t.wait_for("Troll: applicato -20 alle manovre per 2 Rd.")) << t.text();
     t.send(" ");
     ASSERT_TRUE(t.wait_for(closing_prompt)) << t.text();
     t.send("c");
@@ -192,13 +192,13 @@ TEST(FightBookkeeping, AWholeFightOnTheScreenAt80x25)
     // The turn passes through the order; after the last, the next round.
     EXPECT_TRUE(row_of(t, "Aldo").on_turn) << t.text();
     t.send("o");
-    ASSERT_TRUE(t.wait_for("Tocca a Troll.")) << t.text();
+    ASSERT_TRUE(t.wait_for("Di turno: Troll.")) << t.text();
     ASSERT_TRUE(whole(t, 1));
     EXPECT_TRUE(row_of(t, "Troll").on_turn) << t.text();
     EXPECT_FALSE(row_of(t, "Aldo").on_turn) << t.text();
     t.send("o");
     ASSERT_TRUE(t.wait_for("Round 2. Troll: muore tra 5 Rd.")) << t.text();
-    ASSERT_TRUE(t.wait_for("Tocca a Aldo.")) << t.text();
+    ASSERT_TRUE(t.wait_for("Di turno: Aldo.")) << t.text();
     ASSERT_TRUE(whole(t, 2));
     EXPECT_TRUE(row_of(t, "Aldo").on_turn) << t.text();
     EXPECT_EQ(row_of(t, "Troll").states, "a terra, muore tra 5 Rd, -20 alle manovre per 1 Rd") << t.text();
@@ -266,7 +266,7 @@ TEST(FightBookkeeping, AWholeFightOnTheScreenAt80x25)
     t.send("u");
     ASSERT_TRUE(t.wait_for("Nessun combattente")) << t.text();
     t.send("u");
-    ASSERT_TRUE(t.wait_for("Nessuna modifica da annullare dall'inizio della partita.")) << t.text();
+    ASSERT_TRUE(t.wait_for("Non c'è altro da annullare: la partita è al suo inizio.")) << t.text();
     ASSERT_TRUE(whole(t, 1));
     // Both applications undone, and marked so.
     ASSERT_TRUE(listed({"→ Troll (da Aldo), annullato", "→ Troll, annullato"}));

@@ -19,6 +19,8 @@
 // The closing prompt of the function programs.
 inline const std::string closing_prompt =
     "-■[ Invio: nuova · r ripeti · s risultati · a applica · c scontro · f esci ]■-";
+// The same after a result with nothing to apply: a static manoeuvre, dice.
+inline const std::string closing_prompt_no_apply = "-■[ Invio: nuova · r ripeti · s risultati · c scontro · f esci ]■-";
 // sibra's key prompt, and the menu's.
 inline const std::string sibra_key = "-■[ Premere un tasto per continuare, 'f' per terminare. ]■-";
 inline const std::string title_prompt = "-■[ Premere un tasto per continuare. ]■-";

@@ -28,7 +28,7 @@ using zedul::screen::bin;
 using zedul::screen::Options;
 using zedul::screen::Terminal;
 
-const std::string back_prompt = "-■[ Tasto: torna al risultato; 'f' termina. ]■-";
+const std::string back_prompt = "-■[ Premi un tasto per tornare al risultato, f per uscire. ]■-";
 
 // Where a combatant's states start on its row: after number, name and
 // figures, under the head "Stato" (the names take more columns in a

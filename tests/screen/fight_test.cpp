@@ -24,7 +24,7 @@ using zedul::screen::Options;
 using zedul::screen::Terminal;
 
 const std::string& key_prompt = closing_prompt;
-const std::string back_prompt = "-■[ Tasto: torna al risultato; 'f' termina. ]■-";
+const std::string back_prompt = "-■[ Premi un tasto per tornare al risultato, f per uscire. ]■-";
 
 // The figures of a combatant's row of the fight screen, after the name:
 // hits, per round, stun, penalty, then the words of its states.
@@ -80,7 +80,7 @@ TEST(FightAcrossPrograms, AppliedInKeltoSeenInPelum)
     t.send("a");
     // No one else in the fight: who attacks is left unsaid.
     ASSERT_TRUE(answer(t, {{"Nome (il bersaglio):", "Thorg"}, {"Chi attacca:", "1"}}));
-    ASSERT_TRUE(t.wait_for("Applicato a Thorg: +12 Pf · stordito 2 Rd · -40 all'attività.")) << t.text();
+    ASSERT_TRUE(t.wait_for("Thorg: applicati +12 Pf · stordito 2 Rd · -40 all'attività.")) << t.text();
     t.send(" ");
     ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
     t.send("f");
@@ -91,7 +91,7 @@ TEST(FightAcrossPrograms, AppliedInKeltoSeenInPelum)
     // slash 'C' at 30 gives +5 Pf, and 2 Pf per round on a bare leg.
     ASSERT_TRUE(answer(t, {{"Che cosa consultare:", "2"},
                            {"Inserire il numero della selezione:", "5"},
-                           {"Modificatore dell'attacco:", "0"},
+                           {"Modificatore dell'attacco (Invio: 0):", "0"},
                            {"Tiro (Invio: tira il programma):", "95"},
                            {"Risolvere subito il critico?", "2"},
                            {"Tiro del critico da taglio 'C'", "30"}}));
@@ -104,7 +104,7 @@ TEST(FightAcrossPrograms, AppliedInKeltoSeenInPelum)
     // Thorg is offered as the attacker, after "Non si sa".
     ASSERT_TRUE(answer(t, {{"Il bersaglio:", "2"}, {"Nome:", "Zeth"}, {"Chi attacca:", "2"},
                            {"Zeth ha la gamba protetta? (s/n)", "n"}}));
-    ASSERT_TRUE(t.wait_for("Applicato a Zeth: +27 Pf · 2 Pf/Rd.")) << t.text();
+    ASSERT_TRUE(t.wait_for("Zeth: applicati +27 Pf · 2 Pf/Rd.")) << t.text();
     t.send(" ");
     ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
 
@@ -149,7 +149,7 @@ TEST(FightAcrossPrograms, AppliedInKeltoSeenInPelum)
     ASSERT_TRUE(t.wait_until([&] { return figures(t, "Thorg").empty() && t.find_row(" (effetti, kelto).") != 0; }))
         << t.text();
     t.send("u");
-    ASSERT_TRUE(t.wait_for("Nessuna modifica da annullare dall'inizio della partita.")) << t.text();
+    ASSERT_TRUE(t.wait_for("Non c'è altro da annullare: la partita è al suo inizio.")) << t.text();
 
     // Back at pelum's result, its list: pelum's result, then kelto's.
     t.send("\r");
@@ -195,15 +195,15 @@ TEST_P(FightUnwritable, SaysSoAndWorksFromMemory)
     Options o{.argv = c.argv, .env = c.env};
     Terminal t(o);
     ASSERT_TRUE(t.wait_for("Giornale non scritto (")) << t.text();
-    ASSERT_TRUE(t.wait_for("-■[ Tasto: continua; 'f' termina. ]■-")) << t.text();
+    ASSERT_TRUE(t.wait_for("-■[ Premi un tasto per continuare, f per uscire. ]■-")) << t.text();
     t.send(" ");
     ASSERT_TRUE(answer(t, {{"Quale tiro:", "1"}}));
-    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    ASSERT_TRUE(t.wait_for(closing_prompt_no_apply)) << t.text();
     const int message = t.find_row("Giornale non scritto (");
     EXPECT_NE(message, 0) << t.text();
-    EXPECT_EQ(t.find_row(key_prompt), message + 1) << t.text();
+    EXPECT_EQ(t.find_row(closing_prompt_no_apply), message + 1) << t.text();
     t.send("r");
-    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    ASSERT_TRUE(t.wait_for(closing_prompt_no_apply)) << t.text();
     t.send("s");
     ASSERT_TRUE(t.wait_for("   2. Tiro semplice")) << t.text();
     t.settle();
@@ -241,7 +241,7 @@ TEST(FightJournal, CutTailSetAsideWithAMessage)
     {
         Terminal t(Options{.argv = {bin("zolti")}});
         ASSERT_TRUE(answer(t, {{"Quale tiro:", "2"}}));
-        ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+        ASSERT_TRUE(t.wait_for(closing_prompt_no_apply)) << t.text();
         t.send("f");
         ASSERT_TRUE(t.wait_exit());
     }
@@ -257,7 +257,7 @@ TEST(FightJournal, CutTailSetAsideWithAMessage)
     EXPECT_NE(t.find_row("byte messi da parte in"), 0) << t.text();
     t.send(" ");
     ASSERT_TRUE(answer(t, {{"Quale tiro:", "1"}}));
-    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    ASSERT_TRUE(t.wait_for(closing_prompt_no_apply)) << t.text();
     t.send("s");
     ASSERT_TRUE(t.wait_for("   2. Tiro semplice")) << t.text();
     t.settle();
@@ -372,7 +372,7 @@ TEST(FightScreen, ByHandRemoveAndNewSession)
     EXPECT_EQ(names[0], names[1].substr(0, names[1].size() - 4) + "-2.txt");
     // The new game session: no change to undo, no result in its list.
     t.send("u");
-    ASSERT_TRUE(t.wait_for("Nessuna modifica da annullare dall'inizio della partita.")) << t.text();
+    ASSERT_TRUE(t.wait_for("Non c'è altro da annullare: la partita è al suo inizio.")) << t.text();
     t.send("\r");
     ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
     t.send("s");
@@ -393,7 +393,7 @@ TEST(FightScreen, OneKeyYesNoAndChangedFigures)
     // row asks about the leg.
     ASSERT_TRUE(answer(t, {{"Che cosa consultare:", "2"},
                            {"Inserire il numero della selezione:", "5"},
-                           {"Modificatore dell'attacco:", "0"},
+                           {"Modificatore dell'attacco (Invio: 0):", "0"},
                            {"Tiro (Invio: tira il programma):", "95"},
                            {"Risolvere subito il critico?", "2"},
                            {"Tiro del critico da taglio 'C'", "30"}}));
@@ -402,9 +402,9 @@ TEST(FightScreen, OneKeyYesNoAndChangedFigures)
     ASSERT_TRUE(answer(t, {{"Nome (il bersaglio):", "Zeth"}, {"Chi attacca:", "1"}}));
     ASSERT_TRUE(t.wait_for("Zeth ha la gamba protetta? (s/n)")) << t.text();
     t.send("x");
-    ASSERT_TRUE(t.wait_for("Risposta non valida: premere s (sì) o n (no).")) << t.text();
+    ASSERT_TRUE(t.wait_for("Risposta non valida: premi s (sì) o n (no).")) << t.text();
     t.send("N");
-    ASSERT_TRUE(t.wait_for("Applicato a Zeth: +27 Pf · 2 Pf/Rd.")) << t.text();
+    ASSERT_TRUE(t.wait_for("Zeth: applicati +27 Pf · 2 Pf/Rd.")) << t.text();
     // Not a blank: one typed within half a second of the answer goes with it.
     t.send("x");
     ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();

@@ -156,7 +156,7 @@ TEST(Hostile3, LinesTypedAheadAtAClosingPromptGoToTheNextProgram)
     t.send("8\r");
     ASSERT_TRUE(t.wait_for("Quale tiro:")) << t.text();
     t.send("1\r");
-    ASSERT_TRUE(t.wait_for(program_key)) << t.text();
+    ASSERT_TRUE(t.wait_for(closing_prompt_no_apply)) << t.text();
     t.settle();
     t.send("f4\r5\r");
     ASSERT_TRUE(t.wait_for(victim_prompt)) << "sibra took the 5\n" << t.text();

@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Che cosa consultare:", "1"},
                    {"Limite al tiro:", "3"},
                    {"Inserire il numero della selezione:", "3\r"},
-                   {"Modificatore dell'attacco:", "15\r"},
+                   {"Modificatore dell'attacco (Invio: 0):", "15\r"},
                    {roll_prompt, "100\r"},
                    {"Risolvere subito il critico?", "1"},
                    {"Tiro del critico da impatto", "72\r"}},
@@ -214,9 +214,9 @@ TEST_P(TypedAhead, ShownOnItsPromptsLine)
 INSTANTIATE_TEST_SUITE_P(
     Keys, TypedAhead,
     ::testing::Values(AheadCase{"kelto_choice", "kelto", "2", "Che cosa consultare:", "2", roll_prompt},
-                      AheadCase{"tasko_modifier", "tasko", "12\r", "Modificatore della manovra:", "12", roll_prompt},
+                      AheadCase{"tasko_modifier", "tasko", "12\r", "Modificatore della manovra (Invio: 0):", "12", roll_prompt},
                       AheadCase{"pelum_choice_and_armour", "pelum", "2\r4\r", "Inserire il numero della selezione:",
-                                "4", "Modificatore dell'attacco:"}),
+                                "4", "Modificatore dell'attacco (Invio: 0):"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // "r" on a spell attack takes every choice again, the critical's table
@@ -227,7 +227,7 @@ TEST(KeysRepeat, SpellAttackTakesTheCriticalsTableAgain)
     ASSERT_GT(type(t, {{"Che cosa consultare:", "1"},
                        {"Limite al tiro:", "1"},
                        {"Inserire il numero della selezione:", "1\r"},
-                       {"Modificatore dell'attacco:", "0\r"},
+                       {"Modificatore dell'attacco (Invio: 0):", "0\r"},
                        {roll_prompt, "150\r"},
                        {"Risolvere subito il critico?", "2"},
                        {"Tiro del critico da taglio", "50\r"}}),
@@ -353,7 +353,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"Che cosa consultare:", "1"},
                  {"Limite al tiro:", "1"},
                  {"Inserire il numero della selezione:", "1\r"},
-                 {"Modificatore dell'attacco:", "0\r"},
+                 {"Modificatore dell'attacco (Invio: 0):", "0\r"},
                  {roll_prompt, "150\r"}},
                 "Risolvere subito il critico?",
                 4,

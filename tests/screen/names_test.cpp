@@ -79,7 +79,7 @@ TEST(NamesOnScreen, WideCharactersKeepTheFightInItsColumns)
     make_fight(fight);
     Terminal t(Options{.argv = {bin("zolti")}});
     ASSERT_TRUE(answer(t, {{"Quale tiro:", "1"}}));
-    ASSERT_TRUE(t.wait_for(closing_prompt)) << t.text();
+    ASSERT_TRUE(t.wait_for(closing_prompt_no_apply)) << t.text();
     t.send("c");
     ASSERT_TRUE(t.wait_for("Scontro · round 1")) << t.text();
     t.settle();
@@ -178,7 +178,7 @@ TEST(NamesOnScreen, ManyCombatantsChosenAPageAtATime)
     // Who attacks, from a list as long: the first item leaves it unsaid.
     ASSERT_TRUE(t.wait_for("Chi attacca:")) << t.text();
     t.send("1\r");
-    ASSERT_TRUE(t.wait_for("Applicato a Guerriero 150: +12 Pf · stordito 2 Rd · -40 all'attività.")) << t.text();
+    ASSERT_TRUE(t.wait_for("Guerriero 150: applicati +12 Pf · stordito 2 Rd · -40 all'attività.")) << t.text();
     t.send(" ");
     ASSERT_TRUE(t.wait_for(closing_prompt)) << t.text();
     t.send("f");

@@ -35,6 +35,12 @@ namespace tables = zedul::tables;
 
 const std::string pad(21, ' ');
 const std::string& key_prompt = closing_prompt;
+// The closing prompt of a program: without "a applica" where its results
+// have nothing to apply.
+const std::string& closing_of(std::string_view program)
+{
+    return program == "zolti" || program == "tasko" ? closing_prompt_no_apply : closing_prompt;
+}
 const std::string selector_prompt = "Quale modifica al tiro:";
 const std::string armour_prompt = "Inserire il numero della selezione:";
 // Under the box, whose roll each was: the master's alone, the program's
@@ -68,7 +74,7 @@ std::vector<std::string> row_and_effects(const tables::Row& row)
 {
     std::vector<std::string> lines = box_lines(row);
     for (const std::string& l :
-         zedul::words::effects_lines(row.effects, tables::box_text_width, static_cast<bool>(row.follow))) {
+         zedul::words::effects_lines(row.effects, tables::box_text_width, row.follow)) {
         lines.push_back(tables::outcome_line(l));
     }
     return lines;
@@ -498,7 +504,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- pelum's spell attack ---------------------------------------------------
 
-const std::string modifier_prompt = "Modificatore dell'attacco:";
+const std::string modifier_prompt = "Modificatore dell'attacco (Invio: 0):";
 const std::string resolve_prompt = "Risolvere subito il critico?";
 
 // The spell attack's box: family and armour in the header, the working,
@@ -674,8 +680,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {{what_prompt, "2"}, {armour_prompt, "5"}, {modifier_prompt, "0"}, {roll_prompt, "150"},
                   {resolve_prompt, "1"}},
                  "Tiro del critico da impatto 'E' (Invio: tira il programma):"},
-        QuitCase{"tasko_modifier", "tasko", {}, "Modificatore della manovra:"},
-        QuitCase{"tasko_roll", "tasko", {{"Modificatore della manovra:", "5"}}, roll_prompt},
+        QuitCase{"tasko_modifier", "tasko", {}, "Modificatore della manovra (Invio: 0):"},
+        QuitCase{"tasko_roll", "tasko", {{"Modificatore della manovra (Invio: 0):", "5"}}, roll_prompt},
         QuitCase{"wendo_selector", "wendo", {}, selector_prompt},
         QuitCase{"zolti_choice", "zolti", {}, "Quale tiro:"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -696,8 +702,8 @@ std::string boxed(const Terminal& t, const std::string& label)
 TEST(ProgramTasko, TypedAndRolledDiceModifierAndTotalAgree)
 {
     Terminal t(Options{.argv = {bin("tasko")}});
-    ASSERT_TRUE(answer(t, {{"Modificatore della manovra:", "+5"}, {roll_prompt, "42"}}));
-    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    ASSERT_TRUE(answer(t, {{"Modificatore della manovra (Invio: 0):", "+5"}, {roll_prompt, "42"}}));
+    ASSERT_TRUE(t.wait_for(closing_prompt_no_apply)) << t.text();
     t.settle();
     EXPECT_NE(t.find_row(" Manovra statica "), 0);
     EXPECT_EQ(boxed(t, "Tiro: "), "42");
@@ -706,8 +712,8 @@ TEST(ProgramTasko, TypedAndRolledDiceModifierAndTotalAgree)
     EXPECT_EQ(boxed(t, "Totale: "), "47");
     t.send("x");
 
-    ASSERT_TRUE(answer(t, {{"Modificatore della manovra:", "-15"}, {roll_prompt, ""}}));
-    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    ASSERT_TRUE(answer(t, {{"Modificatore della manovra (Invio: 0):", "-15"}, {roll_prompt, ""}}));
+    ASSERT_TRUE(t.wait_for(closing_prompt_no_apply)) << t.text();
     t.settle();
     int total = 0;
     ASSERT_TRUE(open_roll(boxed(t, "Tiro: "), &total)) << t.text();
@@ -724,7 +730,7 @@ TEST(ProgramZolti, PlainAndOpenEndedRollsOnTheScreen)
 {
     Terminal t(Options{.argv = {bin("zolti")}});
     ASSERT_TRUE(answer(t, {{"Quale tiro:", "2"}}));
-    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    ASSERT_TRUE(t.wait_for(closing_prompt_no_apply)) << t.text();
     t.settle();
     const int open = t.find_row("─ Tiro aperto ─");
     ASSERT_NE(open, 0) << t.text();
@@ -732,7 +738,7 @@ TEST(ProgramZolti, PlainAndOpenEndedRollsOnTheScreen)
     t.send("x");
     ASSERT_TRUE(answer(t, {{"Quale tiro:", "1"}}));
     ASSERT_TRUE(t.wait_for("─ Tiro semplice ─")) << t.text();
-    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    ASSERT_TRUE(t.wait_for(closing_prompt_no_apply)) << t.text();
     t.settle();
     const int plain = t.find_row("─ Tiro semplice ─");
     EXPECT_TRUE(plain_roll(inside(t.row(plain + 2)))) << t.text();
@@ -743,16 +749,16 @@ TEST(ProgramZolti, PlainAndOpenEndedRollsOnTheScreen)
 
 // ---- "r" repeats, "s" lists the results --------------------------------------
 
-const std::string last_page = "-■[ Tasto: torna alla consultazione; 'v' vedi un risultato; 'f' termina. ]■-";
-const std::string next_page = "-■[ Tasto: pagina seguente; 'v' vedi un risultato; 'f' termina. ]■-";
+const std::string last_page = "-■[ Premi v per vedere un risultato, f per uscire, altro per tornare. ]■-";
+const std::string next_page = "-■[ Premi v per vedere un risultato, f per uscire, altro per proseguire. ]■-";
 
 TEST(ProgramClosingPrompt, OneLineWithinTheScreen)
 {
     Terminal t(Options{.argv = {bin("zolti")}});
     ASSERT_TRUE(answer(t, {{"Quale tiro:", "1"}}));
-    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    ASSERT_TRUE(t.wait_for(closing_prompt_no_apply)) << t.text();
     t.settle();
-    const int r = t.find_row(key_prompt);
+    const int r = t.find_row(closing_prompt_no_apply);
     EXPECT_LE(zedul::columns(t.row(r)), 80u);
     EXPECT_EQ(t.cursor().first, r);
     t.send("f");
@@ -919,7 +925,7 @@ TEST(ProgramResults, ALongListGoesOnOverFurtherPages)
     ASSERT_TRUE(answer(t, {{"Quale tiro:", "2"}}));
     std::vector<std::string> shown;  // oldest first
     for (int i = 0; i < 25; ++i) {
-        ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+        ASSERT_TRUE(t.wait_for(closing_prompt_no_apply)) << t.text();
         t.settle(std::chrono::milliseconds(30));
         const int box = t.find_row("─ Tiro aperto ─");
         ASSERT_NE(box, 0) << t.text();
@@ -949,7 +955,7 @@ TEST(ProgramResults, ALongListGoesOnOverFurtherPages)
         t.send(" ");
     }
     EXPECT_EQ(number, 0);
-    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    ASSERT_TRUE(t.wait_for(closing_prompt_no_apply)) << t.text();
     t.send("f");
     ASSERT_TRUE(t.wait_exit());
     EXPECT_EQ(t.exit_status(), 0);
@@ -969,7 +975,7 @@ TEST(ProgramResults, EveryStepWithItsEffects)
     const int r = t.find_row("   1. Colpo maldestro con armi da mischia  Tiro 90 (fascia 90)");
     ASSERT_NE(r, 0) << t.text();
     const std::string under(6, ' ');
-    EXPECT_EQ(t.row(r + 1), under + "arma spezzata · critico seguente");
+    EXPECT_EQ(t.row(r + 1), under + "arma spezzata · critico da taglio 'B'");
     EXPECT_EQ(t.row(r + 2), under + "Critico da taglio 'B': tiro 85 -10 = 75 (fascia 66-79)");
     EXPECT_EQ(t.row(r + 3), under + "+6 Pf · 1 Pf/Rd · -10 all'attività · stordito 2 Rd");
     t.send("f");
@@ -1002,7 +1008,7 @@ TEST(ProgramResults, VShowsOneResultWhole)
     ASSERT_TRUE(answer(t, {{"Numero del risultato:", "3"}})) << t.text();
     ASSERT_TRUE(t.wait_for("Numero non valido: da 1 a 2.")) << t.text();
     t.send("1\r");
-    const std::string back = "-■[ Tasto: torna all'elenco; 'f' termina. ]■-";
+    const std::string back = "-■[ Premi un tasto per tornare all'elenco, f per uscire. ]■-";
     ASSERT_TRUE(t.wait_for(back)) << t.text();
     t.settle();
     EXPECT_NE(find_lines(t, box), 0) << t.text();
@@ -1057,7 +1063,7 @@ TEST(ProgramResults, FAtThePageEndsTheProgram)
 {
     Terminal t(Options{.argv = {bin("zolti")}});
     ASSERT_TRUE(answer(t, {{"Quale tiro:", "1"}}));
-    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    ASSERT_TRUE(t.wait_for(closing_prompt_no_apply)) << t.text();
     t.send("s");
     ASSERT_TRUE(t.wait_for(last_page)) << t.text();
     t.send("f");
@@ -1102,7 +1108,7 @@ TEST_P(ProgramRefusal, MessageThenTheSameQuestionThenAGoodAnswerWorks)
     EXPECT_EQ(t.row(r + 1), indent + c.question);
     EXPECT_EQ(t.cursor(), std::make_pair(r + 1, c.column));
     t.send(c.good);
-    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    ASSERT_TRUE(t.wait_for(closing_of(c.program))) << t.text();
     t.settle();
     EXPECT_EQ(t.find_row(c.message), 0) << "the result comes on a cleared screen";
     EXPECT_NE(t.find_row("└─"), 0) << t.text();
@@ -1111,10 +1117,12 @@ TEST_P(ProgramRefusal, MessageThenTheSameQuestionThenAGoodAnswerWorks)
     EXPECT_EQ(t.exit_status(), 0);
 }
 
-const std::string bad_selection = "Selezione non valida: premere un numero da 1 a ";
-const std::string bad_letter = "Lettera non valida: premere t, a, b, c, d o e.";
+const std::string bad_selection = "Selezione non valida: premi un numero da 1 a ";
+const std::string bad_letter = "Lettera non valida: premi t, a, b, c, d o e.";
 const std::string bad_critical_roll = "Tiro non valido: da 1 a 100, o Invio per tirare.";
+// The widest limits are named only for a number beyond them.
 const std::string bad_roll = "Tiro non valido: da -32768 a 32767, o Invio per tirare.";
+const std::string no_roll = "Tiro non valido: un numero intero, o Invio per tirare.";
 
 INSTANTIATE_TEST_SUITE_P(
     Program, ProgramRefusal,
@@ -1130,18 +1138,18 @@ INSTANTIATE_TEST_SUITE_P(
                     bad_critical_roll, "100\r"},
         RefusalCase{"varno_roll_101", "varno", {{kind_prompt, "3"}, {severity_prompt, "d"}}, roll_prompt, "101",
                     bad_critical_roll, "\r"},
-        RefusalCase{"kelto_roll_not_a_number", "kelto", {{what_prompt, "2"}}, roll_prompt, "12x", bad_roll,
+        RefusalCase{"kelto_roll_not_a_number", "kelto", {{what_prompt, "2"}}, roll_prompt, "12x", no_roll,
                     "12\r"},
-        RefusalCase{"pelum_armour", "pelum", {{what_prompt, "2"}}, armour_prompt, "6", "Selezione non valida: inserire un numero da 1 a 5.",
+        RefusalCase{"pelum_armour", "pelum", {{what_prompt, "2"}}, armour_prompt, "6", "Selezione non valida: scrivi un numero da 1 a 5.",
                     "3\r\r50\r", 19, 56},
         RefusalCase{"pelum_roll_too_big", "pelum", {{what_prompt, "3"}, {selector_prompt, "3"}}, roll_prompt,
                     "40000", bad_roll, "-40\r"},
-        RefusalCase{"tasko_modifier", "tasko", {}, "Modificatore della manovra:", "dieci",
-                    "Modificatore non valido: da -32768 a 32767, o Invio per 0.", "10\r\r"},
+        RefusalCase{"tasko_modifier", "tasko", {}, "Modificatore della manovra (Invio: 0):", "dieci",
+                    "Modificatore non valido: un numero intero, o Invio per 0.", "10\r\r", 21, 61},
         RefusalCase{"wendo_selector", "wendo", {}, selector_prompt, "0", bad_selection + "9.", "9\r50\r"},
         RefusalCase{"zolti_choice", "zolti", {}, "Quale tiro:", "3", bad_selection + "2.", "2\r"},
-        RefusalCase{"pelum_modifier", "pelum", {{what_prompt, "2"}, {armour_prompt, "1"}}, "Modificatore dell'attacco:",
-                    "+", "Modificatore non valido: da -32768 a 32767, o Invio per 0.", "-5\r20\r"},
+        RefusalCase{"pelum_modifier", "pelum", {{what_prompt, "2"}, {armour_prompt, "1"}}, "Modificatore dell'attacco (Invio: 0):",
+                    "+", "Modificatore non valido: un numero intero, o Invio per 0.", "-5\r20\r"},
         RefusalCase{"kelto_follow_on_roll", "kelto", {{what_prompt, "2"}, {roll_prompt, "90"}},
                     "Tiro del critico da taglio 'B' (Invio: tira il programma):", "0", bad_critical_roll, "85\r", 14, 74}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -1175,13 +1183,13 @@ TEST_P(ProgramFromMenu, OneConsultationThenFBringsTheMenuBack)
     ASSERT_TRUE(t.wait_for(title)) << t.text();
     EXPECT_EQ(t.find_row(menu_prompt), 0) << "the program starts on a cleared screen";
     ASSERT_TRUE(answer(t, c.consultation));
-    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    ASSERT_TRUE(t.wait_for(closing_of(c.program))) << t.text();
     EXPECT_NE(t.find_row("└─"), 0) << t.text();
     t.send("f");
     ASSERT_TRUE(t.wait_for(menu_prompt)) << t.text();
     t.settle();
     EXPECT_EQ(t.row(7), menu_title);
-    EXPECT_EQ(t.find_row(key_prompt), 0) << t.text();
+    EXPECT_EQ(t.find_row(closing_of(c.program)), 0) << t.text();
     EXPECT_EQ(t.find_row("└─"), 0) << t.text();
     EXPECT_EQ(t.find_row(title), 0) << t.text();
     EXPECT_TRUE(t.alternate_screen());
@@ -1200,7 +1208,7 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"varno", 2, "Attacco animali", {{kind_prompt, "1"}, {severity_prompt, "a"}, {roll_prompt, "50"}}},
         MenuCase{"drumo", 3, "Attacco mostri", {{kind_prompt, "4"}, {severity_prompt, "e"}, {roll_prompt, ""}}},
         MenuCase{"pelum", 5, "Incantesimo / T.r.", {{what_prompt, "3"}, {selector_prompt, "3"}, {roll_prompt, "50"}}},
-        MenuCase{"tasko", 6, "Manovre statiche", {{"Modificatore della manovra:", "0"}, {roll_prompt, "50"}}},
+        MenuCase{"tasko", 6, "Manovre statiche", {{"Modificatore della manovra (Invio: 0):", "0"}, {roll_prompt, "50"}}},
         MenuCase{"wendo", 7, "Manovre movimento", {{selector_prompt, "5"}, {roll_prompt, "50"}}},
         MenuCase{"zolti", 8, "Tira dadi", {{"Quale tiro:", "1"}}}),
     [](const auto& info) { return std::string(info.param.program); });
@@ -1240,7 +1248,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"drumo_at_the_roll", "drumo", {{kind_prompt, "2"}, {severity_prompt, "b"}}, roll_prompt},
                       EndCase{"pelum_at_the_armour", "pelum", {{what_prompt, "1"}, {"Limite al tiro:", "1"}},
                               armour_prompt},
-                      EndCase{"tasko_at_the_modifier", "tasko", {}, "Modificatore della manovra:"},
+                      EndCase{"tasko_at_the_modifier", "tasko", {}, "Modificatore della manovra (Invio: 0):"},
                       EndCase{"wendo_at_the_key", "wendo", {{selector_prompt, "5"}, {roll_prompt, "50"}}, key_prompt},
                       EndCase{"zolti_after_a_refusal", "zolti", {{"Quale tiro:", "0"}}, "Selezione non valida"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -1323,7 +1331,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "Tiro 85, gravità 'B' -10 = 75: fascia 66-79", slash_75,
                      "Critico da taglio 'B': tiro del Master",
                      tables::outcome_line("+6 Pf · 1 Pf/Rd · -10 all'attività · stordito 2 Rd"),
-                     tables::outcome_line("arma spezzata · critico seguente")},
+                     tables::outcome_line("arma spezzata · critico da taglio 'B'")},
                     {}},
         ExampleCase{"kelto_melee_121", "kelto", "2\n121\nf\n",
                     {"Tiro 121: fuori dalla tabella, che va da -49 a 120."}, {}},

@@ -25,7 +25,7 @@ using zedul::screen::bin;
 using zedul::screen::Options;
 using zedul::screen::Terminal;
 
-const std::string back_prompt = "-■[ Tasto: torna al risultato; 'f' termina. ]■-";
+const std::string back_prompt = "-■[ Premi un tasto per tornare al risultato, f per uscire. ]■-";
 
 // Four combatants with hit points and initiatives, Aldo first.
 void write_fight()
@@ -98,7 +98,7 @@ TEST_P(Round, FromTheFightScreenAlone)
     ASSERT_TRUE(answer(t, {{what_prompt, "1"}, {kind_prompt, "1"}, {severity_prompt, "a"}, {roll_prompt, "10"}}));
     ASSERT_TRUE(t.wait_for(closing_prompt)) << t.text();
     t.send("c");
-    ASSERT_TRUE(t.wait_for("Tocca a Aldo.")) << t.text();
+    ASSERT_TRUE(t.wait_for("Di turno: Aldo.")) << t.text();
     const bool wide = size.cols >= 120;
     // Beside a result on a wide window, the fight's table; never at 80.
     const auto beside = [&] { return t.row(1).find("│ Scontro · round") != std::string::npos; };
@@ -115,14 +115,14 @@ TEST_P(Round, FromTheFightScreenAlone)
     ASSERT_TRUE(k.at(closing_prompt, "a"));
     ASSERT_TRUE(k.at("Il bersaglio:", "3"));
     ASSERT_TRUE(k.at("Aldo, di turno", "1"));
-    ASSERT_TRUE(k.at("Applicato a Orco: +5 Pf · 1 Pf/Rd · -5 all'attività.", "o"));
+    ASSERT_TRUE(k.at("Orco: applicati +5 Pf · 1 Pf/Rd · -5 all'attività.", "o"));
 
     // Carla: a spell attack on the second family, no armour, +0, 95: a slash
     // 'C' follows, at 30, on a bare leg.
-    ASSERT_TRUE(k.at("Tocca a Carla.", "5"));
+    ASSERT_TRUE(k.at("Di turno: Carla.", "5"));
     ASSERT_TRUE(k.at(what_prompt, "2"));
     ASSERT_TRUE(k.at("Inserire il numero della selezione:", "5\r"));
-    ASSERT_TRUE(k.at("Modificatore dell'attacco:", "\r"));
+    ASSERT_TRUE(k.at("Modificatore dell'attacco (Invio: 0):", "\r"));
     ASSERT_TRUE(k.at(roll_prompt, "95\r"));
     ASSERT_TRUE(k.at("Risolvere subito il critico?", "2"));
     ASSERT_TRUE(k.at("Tiro del critico da taglio 'C'", "30\r"));
@@ -132,26 +132,26 @@ TEST_P(Round, FromTheFightScreenAlone)
     ASSERT_TRUE(k.at("Il bersaglio:", "4"));
     ASSERT_TRUE(k.at("Carla, di turno", "1"));
     ASSERT_TRUE(k.at("Troll ha la gamba protetta? (s/n)", "n"));
-    ASSERT_TRUE(k.at("Applicato a Troll: +27 Pf · 2 Pf/Rd.", "o"));
+    ASSERT_TRUE(k.at("Troll: applicati +27 Pf · 2 Pf/Rd.", "o"));
 
     // The orc fumbles: a melee fumble at 40, its weapon dropped.
-    ASSERT_TRUE(k.at("Tocca a Orco.", "1"));
+    ASSERT_TRUE(k.at("Di turno: Orco.", "1"));
     ASSERT_TRUE(k.at(what_prompt, "2"));
     ASSERT_TRUE(k.at(roll_prompt, "40\r"));
     ASSERT_TRUE(t.wait_for(closing_prompt)) << t.text();
     ASSERT_TRUE(k.at(closing_prompt, "a"));
     ASSERT_TRUE(k.at("Chi ha fallito:", "3"));
-    ASSERT_TRUE(k.at("Applicato a Orco: arma a terra", "o"));
+    ASSERT_TRUE(k.at("Orco: applicato arma a terra", "o"));
 
     // The troll resists a spell of level 5 at level 3, bonus +0, typed 45.
-    ASSERT_TRUE(k.at("Tocca a Troll.", "4"));
+    ASSERT_TRUE(k.at("Di turno: Troll.", "4"));
     ASSERT_TRUE(k.at("Livello dell'incantesimo (1-15):", "5\r"));
     ASSERT_TRUE(k.at("Livello della vittima (1-15):", "3\r"));
     ASSERT_TRUE(k.at("Bonus della vittima:", "\r"));
     ASSERT_TRUE(k.at(roll_prompt, "45\r"));
     ASSERT_TRUE(t.wait_for("Tiro 45 contro 60: tiro resistenza fallito di 15.")) << t.text();
     EXPECT_EQ(beside(), wide) << t.text();
-    ASSERT_TRUE(k.at(closing_prompt, "c"));
+    ASSERT_TRUE(k.at(closing_prompt_no_apply, "c"));
     ASSERT_TRUE(t.wait_for(back_prompt)) << t.text();
     ASSERT_TRUE(t.settle());
     // No menu in between, and the whole round in the journal's fight.

@@ -157,6 +157,11 @@ TEST_P(TooSmall, MessageUntilEnlargedThenTheScreen)
     small.settle();
     EXPECT_NE(small.find_row("60x20"), 0) << small.text();
     EXPECT_NE(small.find_row("80x25"), 0) << small.text();
+    // The menu and sibra keep their words; the function programs speak to
+    // the master.
+    const bool theirs = std::string_view(screen.program) == "hubra" || std::string_view(screen.program) == "sibra";
+    EXPECT_NE(small.find_row(theirs ? "Allargare la finestra per continuare." : "Allarga la finestra per continuare."), 0)
+        << small.text();
     EXPECT_EQ(small.find_row(screen.ready), 0);
     small.resize(25, 79);
     ASSERT_TRUE(small.wait_for("79x25")) << small.text();

@@ -107,14 +107,14 @@ TEST_P(ResistanceWorking, NamesEntryTargetRollAndMargin)
 INSTANTIATE_TEST_SUITE_P(
     Trs, ResistanceWorking,
     ::testing::Values(
-        WorkingCase{3, 2, 5, 40, "Incantesimo di livello 3, vittima di livello 2: tabella 55, bonus +5, bersaglio 50",
+        WorkingCase{3, 2, 5, 40, "Incantesimo di livello 3, vittima di livello 2: tabella 55, bonus +5, soglia 50",
                     "Tiro 40 contro 50: tiro resistenza fallito di 10."},
-        WorkingCase{3, 2, 5, 50, "Incantesimo di livello 3, vittima di livello 2: tabella 55, bonus +5, bersaglio 50",
+        WorkingCase{3, 2, 5, 50, "Incantesimo di livello 3, vittima di livello 2: tabella 55, bonus +5, soglia 50",
                     "Tiro 50 contro 50: tiro resistenza riuscito di 0."},
-        WorkingCase{1, 15, -20, 126, "Incantesimo di livello 1, vittima di livello 15: tabella 5, bonus -20, bersaglio 25",
+        WorkingCase{1, 15, -20, 126, "Incantesimo di livello 1, vittima di livello 15: tabella 5, bonus -20, soglia 25",
                     "Tiro 126 contro 25: tiro resistenza riuscito di 101."},
         WorkingCase{15, 1, -32768, -32768,
-                    "Incantesimo di livello 15, vittima di livello 1: tabella 95, bonus -32768, bersaglio 32863",
+                    "Incantesimo di livello 15, vittima di livello 1: tabella 95, bonus -32768, soglia 32863",
                     "Tiro -32768 contro 32863: tiro resistenza fallito di 65631."}),
     [](const ::testing::TestParamInfo<WorkingCase>& info) { return "case" + std::to_string(info.index); });
 

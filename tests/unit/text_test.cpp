@@ -91,7 +91,7 @@ TEST(TextCuts, LinesByColumns)
     for (int i = 0; i < 40; ++i) {
         name += "龍";
     }
-    const std::string said = "Applicato a " + name + ": +12 Pf · stordito 2 Rd.";
+    const std::string said = name + ": applicati +12 Pf · stordito 2 Rd.";
     const auto lines = ui::wrapped_words(said, 78);
     ASSERT_GE(lines.size(), 2u);
     std::string joined;

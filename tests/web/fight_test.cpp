@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                              R"("combatants":[])", R"("answers":[])"}},
                    {impact + "\nnThorg", {who_attacks, R"("combatants":[])", R"("answers":["nThorg"])"}},
                    {impact + "\nnThorg\nx",
-                    {thorg, R"("said":["Applicato a Thorg: +12 Pf · stordito 2 Rd · -40 all'attività."])",
+                    {thorg, R"("said":["Thorg: applicati +12 Pf · stordito 2 Rd · -40 all'attività."])",
                      R"("question":null)", R"("answers":["nThorg","x"])",
                      R"("added":"=== n.2 · pagina · 2026-12-22 18:40:12 · effetti · 4 righe · )"}}}},
         FightCase{"name_refused",
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         // nor the last attacker is offered as the target's own attacker.
         FightCase{"who_attacks_on_turn",
                   {{"entra\nAldo\n40\n12", {R"("name":"Aldo")"}},
-                   {"entra\nBruno\n30\n18", {R"("turn":"Tocca a Bruno.")"}},
+                   {"entra\nBruno\n30\n18", {R"("turn":"Di turno: Bruno.")"}},
                    {impact + "\nc2", {R"("items":["Bruno"],"typed":"Un altro, da scrivere","longest":40,)"
                                       R"("acting":"Bruno","actingWords":"Bruno, di turno","last":"","again":"",)"}},
                    {impact + "\nc2\na", {R"("answers":["c2","a"])", R"("lastAttacker":"Bruno")",
@@ -126,8 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {{slash + "\nnZeth\nnOrm",
                     {R"("question":{"kind":"tiro","label":"Arma conficcata 2 Rd (l'attaccante) con il 25%")"}},
                    {slash + "\nnZeth\nnOrm\nm25",
-                    {R"("said":["Tiro 25 su 25%: arma conficcata 2 Rd (l'attaccante).","Applicato a Zeth: morto.",)"
-                     R"("Applicato a Orm: arma conficcata per 2 Rd."])",
+                    {R"("said":["Tiro 25 su 25%: arma conficcata 2 Rd (l'attaccante).","Zeth: applicato morto.",)"
+                     R"("Orm: applicato arma conficcata per 2 Rd."])",
                      R"("name":"Zeth","hits":0,"perRound":0,"stun":0,"penalty":0,"dying":0,"states":16,"text":"morto")",
                      R"("name":"Orm","hits":0,"perRound":0,"stun":0,"penalty":0,"dying":0,"states":0,)"
                      R"("text":"arma conficcata per 2 Rd")",
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"round", {R"("messages":["Round 3. Orm: finisce «arma conficcata»."])", R"("items":[])"}}}},
         FightCase{"chance_one_above_does_not_come",
                   {{slash + "\nnZeth\nx\nm26",
-                    {R"("said":["Tiro 26 su 25%: arma conficcata 2 Rd (l'attaccante), non avviene.","Applicato a Zeth: morto."])"}}}},
+                    {R"("said":["Tiro 26 su 25%: arma conficcata 2 Rd (l'attaccante), non avviene.","Zeth: applicato morto."])"}}}},
         FightCase{"chance_out_of_range",
                   {{slash + "\nnZeth\nx\nm101", {R"("error":"Tiro non valido: da 1 a 100.")", R"("answers":["nZeth","x"])",
                                                  R"("combatants":[])"}}}},
@@ -151,8 +151,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"mano\nThorg\n3\n\n\n\n\n1", {R"("name":"Thorg","hits":3,"perRound":0,"stun":2,"penalty":-40,)",
                                                   R"("states":1,"text":"a terra")",
                                                   R"("messages":["Thorg: valori cambiati a mano."])"}},
-                   {"mano\nThorg\nx", {R"("error":"Pf subiti. Scrivere +N, -N, N o =N (N un numero intero).")", R"("hits":3)"}},
-                   {"annulla", {R"("messages":["Annullata la modifica n.3 (a mano, pagina)."])", thorg}}}},
+                   {"mano\nThorg\nx", {R"("error":"Pf subiti. Scrivi +N, -N, N o =N (N un numero intero).")", R"("hits":3)"}},
+                   {"annulla", {R"("messages":["Annullata la modifica n. 3 (a mano, pagina)."])", thorg}}}},
         // Each figure as the programs take it: a change, a value set, a
         // figure left blank kept; a change past a figure's range refused.
         // The hit points and initiative after the states, asked with
@@ -183,10 +183,10 @@ INSTANTIATE_TEST_SUITE_P(
         // a blow spends them, and that is said once; the turn passes down
         // the order, after the last to the next round.
         FightCase{"entered_struck_and_on_turn",
-                  {{"entra\nAldo\n40\n12", {R"("messages":["Aldo: 40 Pf, iniziativa 12."])", R"("turn":"Tocca a Aldo.")",
+                  {{"entra\nAldo\n40\n12", {R"("messages":["Aldo: 40 Pf, iniziativa 12."])", R"("turn":"Di turno: Aldo.")",
                                             R"("name":"Aldo","hits":0,)", R"("cells":["0/40","40","0","0","0","12"])"}},
                    {"entra\nTroll\n\n18", {R"("messages":["Troll: Pf ignoti, iniziativa 18."])",
-                                           R"("combatants":[{"name":"Troll",)", R"("turn":"Tocca a Troll.")"}},
+                                           R"("combatants":[{"name":"Troll",)", R"("turn":"Di turno: Troll.")"}},
                    {"entra\nOrco\n0\n-", {R"("messages":["Orco: Pf ignoti, nessuna iniziativa."])"}},
                    {"entra\nAldo\n10000", {R"("error":"Punti ferita: un numero da 1 a 9999, 0 se ignoti.")"}},
                    {"entra\nAldo\n\nprimo", {R"("error":"Iniziativa: un numero da -999 a 999, - per nessuna.")"}},
@@ -199,9 +199,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {"colpi\nAldo\n2", {R"("messages":["Aldo: +2 Pf."])", R"("cells":["42/40","-2",)"}},
                    {"colpi\nAldo\n0", {R"("error":"Colpi: un numero da 1 a 999.")"}},
                    {"colpi\nNessuno\n3", {R"("error":"Nessun combattente con questo nome.")"}},
-                   {"turno", {R"("messages":["Tocca a Aldo."])", R"("turn":"Tocca a Aldo.")"}},
-                   {"turno", {R"("messages":["Tocca a Orco."])"}},
-                   {"turno", {R"("messages":["Round 2. Nessun cambiamento.","Tocca a Troll."])", R"("round":2,)"}}}},
+                   {"turno", {R"("messages":["Di turno: Aldo."])", R"("turn":"Di turno: Aldo.")"}},
+                   {"turno", {R"("messages":["Di turno: Orco."])"}},
+                   {"turno", {R"("messages":["Round 2. Nessun cambiamento.","Di turno: Troll."])", R"("round":2,)"}}}},
         FightCase{"no_one_to_pass_the_turn_to", {{"turno", {R"("messages":["Nessun combattente nello scontro."])"}}}},
         // An item taken off by its words; one no longer there is said so.
         FightCase{"item_taken_off",

@@ -472,7 +472,7 @@ TEST(ProgramPiped, JournalUnderLocalAppData)
     const auto run = run_piped({bin("kelto")}, crlf("1\n1\nc\n70\na\nThorg\n1\n\nc\nn\n\nf\n"), 10s);
     ASSERT_TRUE(run.finished) << run.output.substr(0, 500);
     EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.output.find("Applicato a Thorg: +12 Pf"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("Thorg: applicati +12 Pf"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("Scontro · round 2"), std::string::npos) << run.output;
     std::vector<fs::path> journals;
     for (const auto& e : fs::directory_iterator(fs::path(local) / "zedul")) {

@@ -43,7 +43,7 @@ std::vector<std::string> every_row()
         for (std::size_t i = 0; i < t->rows.size(); ++i) {
             const tables::Row& row = t->rows[i];
             out.push_back(row_line(t->entry, tables::open_band_of(tables::closed_bands[i].low),
-                                   words::effects_line(row.effects, static_cast<bool>(row.follow))));
+                                   words::effects_line(row.effects, row.follow)));
         }
     }
     for (const tables::FailureTable* t : {&tables::melee_failure, &tables::missile_failure,
@@ -51,7 +51,7 @@ std::vector<std::string> every_row()
         for (std::size_t i = 0; i < t->rows.size(); ++i) {
             const tables::Row& row = t->rows[i];
             out.push_back(row_line(t->entry, tables::closed_bands[i],
-                                   words::effects_line(row.effects, static_cast<bool>(row.follow))));
+                                   words::effects_line(row.effects, row.follow)));
         }
     }
     for (const tables::SpellFamily* family : {&tables::first_family, &tables::second_family}) {

@@ -33,13 +33,16 @@ TEST(EffectsLine, ReadsTheRowsEffectsInShortWords)
     EXPECT_EQ(words::effects_line(tables::manoeuvre_failure.rows[2].effects), "30%: a terra · -20 alle manovre per 2 Rd");
     EXPECT_EQ(words::effects_line(tables::missile_failure.rows[2].effects),
               "perde il Rd · -50 all'attività per 1 Rd dal Rd seguente");
-    EXPECT_EQ(words::effects_line(tables::melee_failure.rows[10].effects, true), "critico seguente: un compagno vicino");
-    EXPECT_EQ(words::effects_line(tables::melee_failure.rows[9].effects, true), "arma spezzata · critico seguente");
+    // A row that calls a critical names it, and on whom it falls.
+    EXPECT_EQ(words::effects_line(tables::melee_failure.rows[10].effects, tables::melee_failure.rows[10].follow),
+              "critico da impatto 'B': un compagno vicino");
+    EXPECT_EQ(words::effects_line(tables::melee_failure.rows[9].effects, tables::melee_failure.rows[9].follow),
+              "arma spezzata · critico da taglio 'B'");
     EXPECT_EQ(words::effects_line(tables::melee_failure.rows[9].effects), "arma spezzata");
     EXPECT_EQ(words::effects_line(tables::melee_failure.rows[12].effects),
               "-60 all'attività · l'avversario: stordito 3 Rd");
-    EXPECT_EQ(words::effects_line(tables::grapple_table.rows[16].effects),
-              "stordito 2 Rd · a terra · arma spezzata · torace scoperto: critico seguente");
+    EXPECT_EQ(words::effects_line(tables::grapple_table.rows[16].effects, tables::grapple_table.rows[16].follow),
+              "stordito 2 Rd · a terra · arma spezzata · torace scoperto: critico da impatto 'D'");
     EXPECT_EQ(words::effects_line(tables::spell_failure.rows[14].effects),
               "+25 Pf · privo di sensi 3 ore · niente incantesimi 3 settimane");
 }
@@ -57,7 +60,7 @@ TEST(EffectsLine, EveryRowFitsTheBoxInTwoLines)
     for (const tables::Table* table : all) {
         for (const tables::Row& row : *table) {
             ++rows;
-            const bool calls = static_cast<bool>(row.follow);
+            const tables::FollowOn calls = row.follow;
             const auto lines = words::effects_lines(row.effects, words::box_width, calls);
             ASSERT_GE(lines.size(), 1u);
             EXPECT_LE(lines.size(), 2u) << words::effects_line(row.effects, calls);
@@ -66,7 +69,18 @@ TEST(EffectsLine, EveryRowFitsTheBoxInTwoLines)
                 EXPECT_LE(words::width_of(l), words::box_width) << l;
                 joined += (joined.empty() ? "" : " ") + l;
             }
-            EXPECT_EQ(joined, words::effects_line(row.effects, calls));
+            std::string whole = words::effects_line(row.effects, calls);
+            if (calls && lines.size() == 1 && joined != whole) {
+                // The box leaves the critical unnamed where its name would
+                // take a second line.
+                std::string name = words::critical_label(calls.table, calls.code);
+                name[0] = 'c';
+                const auto at = whole.find(name);
+                ASSERT_NE(at, std::string::npos) << whole;
+                whole.replace(at, name.size(), "critico seguente");
+                EXPECT_GT(words::width_of(words::effects_line(row.effects, calls)), words::box_width) << whole;
+            }
+            EXPECT_EQ(joined, whole);
         }
     }
     EXPECT_EQ(rows, 171);
@@ -80,7 +94,9 @@ TEST(EffectsLine, ImpactRowsTakeOneLine)
     for (const tables::Row& row : tables::impact_table.rows) {
         EXPECT_EQ(words::effects_lines(row.effects, words::box_width).size(), 1u) << words::effects_line(row.effects);
     }
-    EXPECT_EQ(words::effects_lines(tables::grapple_table.rows[16].effects, words::box_width, true).size(), 1u);
+    // There the critical called is not named: its name would take a line.
+    EXPECT_EQ(words::effects_lines(tables::grapple_table.rows[16].effects, words::box_width, tables::grapple_table.rows[16].follow),
+              std::vector<std::string>{"stordito 2 Rd · a terra · arma spezzata · torace scoperto: critico seguente"});
 }
 
 TEST(Durations, NumberAndUnitEventOrNone)
@@ -138,7 +154,7 @@ TEST(Report, FailureAndItsCriticalEachWithItsEffects)
     ASSERT_EQ(sections.size(), 2u);
     EXPECT_TRUE(sections[0].header_line);
     EXPECT_EQ(sections[0].working, "Tiro 80: fascia 80");
-    EXPECT_EQ(sections[0].effects, (std::vector<std::string>{"critico seguente"}));
+    EXPECT_EQ(sections[0].effects, (std::vector<std::string>{"critico da impatto 'B'"}));
     EXPECT_EQ(sections[1].title, "Critico da impatto 'B'");
     EXPECT_EQ(sections[1].working, "Tiro 76, gravità 'B' -10 = 66: fascia 66-79");
     EXPECT_EQ(sections[1].effects, (std::vector<std::string>{"+12 Pf · -40 all'attività · stordito 2 Rd"}));
@@ -274,7 +290,7 @@ TEST(Report, StaticManoeuvre)
     EXPECT_EQ(s.title, "Manovra statica");
     EXPECT_EQ(s.working, "Tiro: -(3 + 50) = -53");
     EXPECT_EQ(s.lines, (std::vector<std::string>{"Modificatore: +20", "Totale: -33", "",
-                                                 "Leggere il totale sulla tabella delle manovre statiche del manuale."}));
+                                                 "Leggi il totale sulla tabella delle manovre statiche del manuale."}));
     EXPECT_EQ(s.owner, "Tiro del programma: -(3 + 50) = -53");
 }
 

@@ -524,7 +524,7 @@
     if (!box) {
       const id = 'togli-testo-' + [...li.parentNode.children].indexOf(li);
       box = element('div', { class: 'domanda', role: 'group', 'aria-labelledby': id });
-      box.append(element('p', { id, class: 'etichetta' }, 'Togliere ' + c.name + ' dallo scontro?'));
+      box.append(element('p', { id, class: 'etichetta' }, 'Togli ' + c.name + ' dallo scontro?'));
       const keys = element('div', { class: 'azioni' });
       const yes = element('button', { type: 'button', class: 'togli-si' }, 'Togli');
       const no = element('button', { type: 'button', class: 'togli-no' }, 'Annulla');
@@ -889,7 +889,8 @@
       });
       row.append(input, sign);
       box.append(row, element('p', { id: 'tiro-aiuto', class: 'aiuto' },
-        'Da ' + ask.lo + ' a ' + ask.hi + '. Vuoto e Invio: tira il programma.'));
+        (ask.lo <= -32768 && ask.hi >= 32767 ? 'Un numero intero' : 'Da ' + ask.lo + ' a ' + ask.hi) +
+        '. Vuoto e Invio: tira il programma.'));
       const actions = element('div', { class: 'azioni' });
       const typedOrRolled = () => (input.value.trim() === '' ? answer('t', false) : answer('m' + input.value.replace(/\s+/g, ''), true));
       use.addEventListener('click', typedOrRolled);
@@ -928,7 +929,10 @@
   function draw(reply) {
     const out = $('risultato');
     out.replaceChildren();
-    if (reply.name) out.append(element('h2', {}, reply.name));
+    // A failure's own header says the table's name already: once is enough.
+    const first = reply.parts[0];
+    const named = first && first.header && first.title.replace(/:$/, '') === reply.name;
+    if (reply.name && !named) out.append(element('h2', {}, reply.name));
     reply.parts.forEach((part, i) => {
       const s = element('section', { class: 'parte' });
       if (i > 0 || part.title !== reply.name) s.append(element('h3', {}, part.title));
@@ -949,9 +953,9 @@
     } else {
       // The same choices again: a roll to type, or the program's at once.
       const actions = element('div', { class: 'azioni' });
-      const again = element('button', { type: 'button', id: 'ancora' }, 'Nuovo tiro');
+      const again = element('button', { type: 'button', id: 'ancora' }, 'Scrivi un altro tiro');
       again.addEventListener('click', restart);
-      const reroll = element('button', { type: 'button', id: 'ritira', class: 'primario' }, 'Tira di nuovo');
+      const reroll = element('button', { type: 'button', id: 'ritira', class: 'primario' }, 'Tira ancora per me');
       reroll.addEventListener('click', () => {
         answers = [];
         answer('t', false);

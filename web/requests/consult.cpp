@@ -104,8 +104,8 @@ public:
             }
         }
         if (word) {
-            error_ = typed ? "Tiro non valido: da " + std::to_string(lo) + " a " + std::to_string(hi) + "."
-                           : "Questo tiro lo fa il programma: toccare il pulsante.";
+            error_ = typed ? words::number_refusal("Tiro", word->front() == 'm' ? word->substr(1) : *word, lo, hi) + "."
+                           : "Questo tiro lo fa il programma: tocca il pulsante.";
         }
         ask_ = Ask{true, std::move(label), lo, hi, typed, {}};
         return std::nullopt;
@@ -281,8 +281,13 @@ std::optional<std::int16_t> typed_amount(std::string_view word)
     return parse_number(word);
 }
 
-const std::string bad_amount = "Modificatore non valido: un numero intero da " + std::to_string(roll_min) + " a " +
-                               std::to_string(roll_max) + ", o vuoto per 0.";
+// The refusal of a modifier, beyond the limits or no number at all.
+std::string bad_amount(std::string_view word)
+{
+    return words::number_refusal("Modificatore", word.empty() || word.front() != 'm' ? word : word.substr(1), roll_min,
+                                 roll_max) +
+           ", o vuoto per 0.";
+}
 
 // A critical strike of a kind and severity, and the criticals its rows call.
 void critical(Reply& reply, const std::vector<std::string_view>& w, Answers& answers)
@@ -334,7 +339,7 @@ void spell(Reply& reply, const std::vector<std::string_view>& w, Answers& answer
         return;
     }
     if (!modifier) {
-        reply.error = bad_amount;
+        reply.error = bad_amount(w[4]);
         return;
     }
     const tables::SpellFamily& family = *families[*family_index - 1];
@@ -359,7 +364,7 @@ void manoeuvre(Reply& reply, const std::vector<std::string_view>& w, Answers& an
 {
     const auto modifier = typed_amount(w[1]);
     if (!modifier) {
-        reply.error = bad_amount;
+        reply.error = bad_amount(w[1]);
         return;
     }
     reply.name = words::manoeuvre_name(*modifier);
@@ -408,7 +413,7 @@ void resistance(Reply& reply, const std::vector<std::string_view>& w, Answers& a
         return;
     }
     if (!bonus) {
-        reply.error = bad_amount;
+        reply.error = bad_amount(w[3]);
         return;
     }
     reply.name = "Tiro resistenza";

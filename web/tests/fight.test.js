@@ -143,7 +143,10 @@ function keltoTable(out) {
 // are one column a character).
 const keltoName = (name) => ([...name].length > 14 ? [...name].slice(0, 11).join('') + '...' : name);
 
-const saidLines = (out, start) => out.split('\n').map((l) => l.trim()).filter((l) => l.startsWith(start));
+const saidLines = (out, start) => out.split('\n').map((l) => l.trim())
+  .filter((l) => (typeof start === 'string' ? l.startsWith(start) : start.test(l)));
+// What applying said: "Aldo: applicati +12 Pf · stordito 2 Rd."
+const appliedLine = /^[^:]+: applicat[oi] /;
 
 // What kelto's list of results says of each result's applications.
 const keltoApplied = (out) => out.split('\n').map((l) => l.trim()).filter((l) => l.startsWith('→ '));
@@ -178,7 +181,7 @@ describe('lo scontro e il giornale', () => {
 
     const home = stateHome();
     const out = kelto(home, ['1', '1', 'c', '70', 'a', 'Thorg', '1', '', 'c', 'n', '', 'f']);
-    assert.deepEqual(applied, saidLines(out, 'Applicato a'));
+    assert.deepEqual(applied, saidLines(out, appliedLine));
     assert.equal(round, saidLines(out, 'Round 2.')[0]);
     assert.deepEqual(shown, keltoTable(out));
     assert.equal(shown[0].cells[3], '1');
@@ -224,8 +227,8 @@ describe('lo scontro e il giornale', () => {
 
     const out = kelto(stateHome(), ['1', '1', 'c', '70', 'c', 'i', 'Aldo', '40', '12', 'i', 'Bruno', '30', '18', '',
       'a', '2', '1', '', 'c', 'o', 'd', '1', '5', '', 'f']);
-    assert.deepEqual(applied, saidLines(out, 'Applicato a'));
-    assert.deepEqual(messages, ['Aldo: 40 Pf, iniziativa 12.', 'Bruno: 30 Pf, iniziativa 18.', 'Tocca a Aldo.',
+    assert.deepEqual(applied, saidLines(out, appliedLine));
+    assert.deepEqual(messages, ['Aldo: 40 Pf, iniziativa 12.', 'Bruno: 30 Pf, iniziativa 18.', 'Di turno: Aldo.',
       'Bruno: +5 Pf (da Aldo).']);
     for (const m of messages) assert.ok(saidLines(out, m).length > 0, m + '\n' + out);
     assert.deepEqual(shown, keltoTable(out));
@@ -254,12 +257,12 @@ describe('lo scontro e il giornale', () => {
       [['Bruno', true, 'arma conficcata per 1 Rd'], ['Aldo', false, ''], ['Zeth', false, 'morto']]);
     messages.push(await fightKey(page, '#round'));
     assert.deepEqual(await look(), [['Bruno', true, ''], ['Aldo', false, ''], ['Zeth', false, 'morto']]);
-    assert.deepEqual(messages, ['Tocca a Aldo.', 'Round 2. Nessun cambiamento. Tocca a Bruno.',
-      'Round 3. Bruno: finisce «arma conficcata». Tocca a Bruno.']);
+    assert.deepEqual(messages, ['Di turno: Aldo.', 'Round 2. Nessun cambiamento. Di turno: Bruno.',
+      'Round 3. Bruno: finisce «arma conficcata». Di turno: Bruno.']);
 
     const out = kelto(stateHome(), ['1', '2', 'c', '90', 'c', 'i', 'Aldo', '40', '12', 'i', 'Bruno', '30', '18', '',
       'a', '3', 'Zeth', '1', '10', '', 'c', 'o', 'o', 'n', '', 'f']);
-    assert.deepEqual(saidLines(out, 'Round ').slice(-2), [messages[1].replace(/ Tocca.*/, ''), messages[2].replace(/ Tocca.*/, '')]);
+    assert.deepEqual(saidLines(out, 'Round ').slice(-2), [messages[1].replace(/ Di turno.*/, ''), messages[2].replace(/ Di turno.*/, '')]);
     assert.deepEqual(await combatants(page), keltoTable(out));
     await page.close();
   });
@@ -302,10 +305,10 @@ describe('lo scontro e il giornale', () => {
       [['Bruno', true, ''], ['Aldo', false, 'muore tra 2 Rd']]);
     while (before.length) {
       const told = await fightKey(page, '#annulla');
-      assert.match(told, /^Annullata la modifica n\.\d+ /);
+      assert.match(told, /^Annullata la modifica n\. \d+ /);
       assert.deepEqual(await combatants(page), before.pop(), told);
     }
-    assert.equal(await fightKey(page, '#annulla'), 'Nessuna modifica da annullare dall\'inizio della partita.');
+    assert.equal(await fightKey(page, '#annulla'), 'Non c\'è altro da annullare: la partita è al suo inizio.');
     await tab(page, 'giornale');
     assert.deepEqual(await page.$$eval('#risultati .applicati', (ps) => ps.map((p) => p.textContent)),
       ['→ Aldo (da Bruno), annullato']);
@@ -320,8 +323,8 @@ describe('lo scontro e il giornale', () => {
     const applied = await applyTo(page, 'Zeth', [{ roll: '10' }], { attacker: 'Orm' });
     const home = stateHome();
     const out = kelto(home, ['1', '2', 'c', '90', 'a', 'Zeth', '2', 'Orm', '10', '', 'c', '', 'f']);
-    assert.deepEqual(applied, saidLines(out, 'Tiro 10').concat(saidLines(out, 'Applicato a')));
-    assert.deepEqual(applied.slice(1), ['Applicato a Zeth: morto.', 'Applicato a Orm: arma conficcata per 2 Rd.']);
+    assert.deepEqual(applied, saidLines(out, 'Tiro 10').concat(saidLines(out, appliedLine)));
+    assert.deepEqual(applied.slice(1), ['Zeth: applicato morto.', 'Orm: applicato arma conficcata per 2 Rd.']);
     assert.deepEqual(await combatants(page), keltoTable(out));
 
     // Spell attack with its slash critical on a bare leg: the row asks.
@@ -347,7 +350,7 @@ describe('lo scontro e il giornale', () => {
     await tapText(page, '.applica', 'No');
     const legs = await said(page);
     const spell = kelto(stateHome(), ['2', '5', '0', '95', '2', '30', 'a', 'Ugo', '1', 'n', '', 'f'], 'pelum');
-    assert.deepEqual(legs, saidLines(spell, 'Applicato a'));
+    assert.deepEqual(legs, saidLines(spell, appliedLine));
     assert.equal(legs.length, 1);
     await page.close();
   });
@@ -378,13 +381,13 @@ describe('lo scontro e il giornale', () => {
 
     await tapOn(page, '#annulla');
     await page.waitForFunction(() => document.querySelector('#scontro-messaggi').textContent.startsWith('Annullata la modifica'));
-    assert.match(await fightMessage(page), /^Annullata la modifica n\.\d+ \(a mano, pagina\)\.$/);
+    assert.match(await fightMessage(page), /^Annullata la modifica n\. \d+ \(a mano, pagina\)\.$/);
     assert.equal((await combatants(page))[0].cells[0], '24');
 
     // "Togli" asks first, on the card: "Annulla" leaves the fight as it is.
     const kept = await combatants(page);
     await tapOn(page, '#combattenti .togli');
-    assert.equal(await page.$eval('#combattenti .domanda .etichetta', (e) => e.textContent), 'Togliere Thorg dallo scontro?');
+    assert.equal(await page.$eval('#combattenti .domanda .etichetta', (e) => e.textContent), 'Togli Thorg dallo scontro?');
     assert.equal(await page.evaluate(() => document.activeElement.className), 'togli-si');
     await tapOn(page, '#combattenti .togli-no');
     assert.equal(await page.$('#combattenti .domanda'), null);

@@ -94,7 +94,7 @@ describe('ciò che la pagina tiene', () => {
       await page.waitForNavigation({ waitUntil: 'load' });
       await ready(page);
     };
-    // Thirty taps on "Tira di nuovo" in one go; twenty, each in a task of
+    // Thirty taps on "Tira ancora per me" in one go; twenty, each in a task of
     // its own with no wait between them; one.
     await tapsThenReload(30, false);
     assert.equal(await storedResults(page), 31);

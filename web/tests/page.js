@@ -49,7 +49,7 @@ export async function typedRoll(page, text) {
   await drawnAgain(page);
 }
 
-// The program's roll, one tap: on "Tira per me", or on "Tira di nuovo"
+// The program's roll, one tap: on "Tira per me", or on "Tira ancora per me"
 // under a result.
 export async function programRoll(page, button = '#tira') {
   await markShown(page);

@@ -14,7 +14,7 @@ async function levels(page) {
   await pick(page, '#resistenza-vittima', 2);
   await typeInto(page, '#resistenza-bonus', '5');
 }
-const working = 'Incantesimo di livello 3, vittima di livello 2: tabella 55, bonus +5, bersaglio 50';
+const working = 'Incantesimo di livello 3, vittima di livello 2: tabella 55, bonus +5, soglia 50';
 
 describe('il tiro resistenza', () => {
   let browser;

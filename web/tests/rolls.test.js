@@ -60,6 +60,27 @@ describe('i tiri', () => {
     assert.match(result.parts[1].working, new RegExp('^Tiro ' + owner[1] + ", gravità 'D' \\+10 = "));
   });
 
+  test("un colpo maldestro dice il nome della tabella una volta, e la sua scelta sta intera sul telefono", async () => {
+    const page = await open(browser, phone);
+    await tab(page, 'maldestro');
+    const select = await page.$eval('#maldestro-tabella', (s) => ({ text: s.selectedOptions[0].textContent,
+      fits: s.scrollWidth <= s.clientWidth, width: s.getBoundingClientRect().width }));
+    assert.equal(select.text, 'Colpo maldestro con armi da mischia');
+    // The text drawn in the select's font, against the room inside it.
+    const room = await page.$eval('#maldestro-tabella', (s) => {
+      const style = getComputedStyle(s);
+      const c = document.createElement('canvas').getContext('2d');
+      c.font = style.font;
+      const inside = s.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight) - 20;
+      return { text: c.measureText(s.selectedOptions[0].textContent).width, inside };
+    });
+    assert.ok(room.text <= room.inside, JSON.stringify(room));
+    await typedRoll(page, '50');
+    const headings = await page.$$eval('#risultato h2, #risultato h3', (hs) => hs.map((h) => h.textContent));
+    await page.close();
+    assert.deepEqual(headings, ['Colpo maldestro con armi da mischia:']);
+  });
+
   test('tira dadi: il tiro aperto mostra la catena dado per dado, il semplice sta fra 1 e 100', async () => {
     const page = await open(browser, phone);
     await tab(page, 'dadi');

@@ -101,14 +101,14 @@ describe('un round dalla scheda dello scontro', () => {
     await h.tapText('.applica', 'Orco');
     assert.equal((await attackersOffered(page))[0], 'Aldo, di turno');
     await h.tap('#attaccante-di-turno');
-    shown = await backWith(page, 'Applicato a');
+    shown = await backWith(page, ': applicat');
     assert.equal(shown.tab, 'scheda-scontro');
     assert.equal(shown.result, true);
-    assert.equal(shown.messages, 'Applicato a Orco: +5 Pf · 1 Pf/Rd · -5 all\'attività.');
+    assert.equal(shown.messages, 'Orco: applicati +5 Pf · 1 Pf/Rd · -5 all\'attività.');
     assert.equal(shown.focus, 'turno');
     await h.tap('#turno');
     await page.waitForFunction(() => document.querySelector('#consulta-per').textContent === 'Per Carla:');
-    assert.equal((await fightTab(page)).messages, 'Tocca a Carla.');
+    assert.equal((await fightTab(page)).messages, 'Di turno: Carla.');
 
     // Carla: a spell attack of the second family on no armour, +0, at 95;
     // its slash critical at 30 on the troll's bare leg.
@@ -124,8 +124,8 @@ describe('un round dalla scheda dello scontro', () => {
     await h.tap('#attaccante-di-turno');
     await page.waitForFunction(() => document.querySelector('.applica .etichetta')?.textContent.startsWith('Troll ha la gamba'));
     await h.tapText('.applica', 'No');
-    shown = await backWith(page, 'Applicato a');
-    assert.equal(shown.messages, 'Applicato a Troll: +27 Pf · 2 Pf/Rd.');
+    shown = await backWith(page, ': applicat');
+    assert.equal(shown.messages, 'Troll: applicati +27 Pf · 2 Pf/Rd.');
     await h.tap('#turno');
     await page.waitForFunction(() => document.querySelector('#consulta-per').textContent === 'Per Orco:');
 
@@ -137,8 +137,8 @@ describe('un round dalla scheda dello scontro', () => {
     await h.tap('#applica');
     await page.waitForFunction(() => document.querySelector('.applica .etichetta')?.textContent === 'Chi ha fallito:');
     await h.tapText('.applica', 'Orco');
-    shown = await backWith(page, 'Applicato a');
-    assert.match(shown.messages, /^Applicato a Orco: arma a terra/);
+    shown = await backWith(page, ': applicat');
+    assert.match(shown.messages, /^Orco: applicato arma a terra/);
     await h.tap('#turno');
     await page.waitForFunction(() => document.querySelector('#consulta-per').textContent === 'Per Troll:');
 
@@ -157,7 +157,7 @@ describe('un round dalla scheda dello scontro', () => {
 
     shown = await fightTab(page);
     assert.equal(shown.forWhom, 'Per Aldo:');
-    assert.match(shown.messages, /^Round 2\. .*Tocca a Aldo\.$/);
+    assert.match(shown.messages, /^Round 2\. .*Di turno: Aldo\.$/);
     const card = (name) => shown.cards.find((c) => c.name === name);
     assert.deepEqual(shown.cards.map((c) => [c.name, c.turn]), [['Aldo', true], ['Carla', false], ['Orco', false], ['Troll', false]]);
     // The orc: 5 and 1 a round, then the round's 1; the troll 27 and 2.
@@ -195,7 +195,7 @@ describe('un round dalla scheda dello scontro', () => {
     await page.waitForSelector('#vai-scontro', { visible: true });
     assert.equal(await page.$eval('#pannello-critico', (p) => p.hidden), false);
     assert.deepEqual(await page.$$eval('.applica .detto', (ps) => ps.map((p) => p.textContent)),
-      ['Applicato a Carla: +12 Pf · stordito 2 Rd · -40 all\'attività.']);
+      ['Carla: applicati +12 Pf · stordito 2 Rd · -40 all\'attività.']);
     await page.close();
   });
 });

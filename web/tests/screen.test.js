@@ -178,7 +178,7 @@ describe('lo schermo', () => {
       const page = await open(browser, viewport);
       const where = (selector) => page.evaluate((s) => {
         const r = document.querySelector(s).getBoundingClientRect();
-        const out = document.querySelector('#risultato h2').getBoundingClientRect();
+        const out = document.querySelector('#risultato > :first-child').getBoundingClientRect();
         return { top: r.top, bottom: r.bottom, height: window.innerHeight, start: out.top };
       }, selector);
       const inView = (box, what) => {
