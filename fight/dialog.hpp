@@ -22,7 +22,7 @@ namespace zedul::fight {
 // ---------------------------------------------------------------------------
 // Applying a result's effects
 
-inline constexpr std::string_view applying_title = "Applicare gli effetti";
+inline constexpr std::string_view applying_title = "Applica gli effetti";
 inline constexpr std::string_view nothing_to_apply = "Questo risultato non ha effetti da applicare.";
 
 // The choice of a combatant not on the list, and the question of a name

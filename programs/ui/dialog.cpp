@@ -284,16 +284,16 @@ std::optional<int> choose(std::string_view question, std::initializer_list<std::
     return choose(question, list);
 }
 
-std::optional<std::int16_t> ask_modifier(std::string_view question)
+std::optional<std::int16_t> ask_modifier(std::string_view question, std::string_view what)
 {
-    return ask_numbered<std::int16_t>(question, [](std::string_view line, std::string& refusal) -> std::optional<std::int16_t> {
+    return ask_numbered<std::int16_t>(question, [what](std::string_view line, std::string& refusal) -> std::optional<std::int16_t> {
         if (trimmed(line).empty()) {
             return std::int16_t{0};
         }
         if (const auto n = number_within(line, INT16_MIN, INT16_MAX)) {
             return static_cast<std::int16_t>(*n);
         }
-        refusal = words::number_refusal("Modificatore", line, INT16_MIN, INT16_MAX) + ", o Invio per 0.";
+        refusal = words::number_refusal(what, line, INT16_MIN, INT16_MAX) + ", o Invio per 0.";
         return std::nullopt;
     });
 }

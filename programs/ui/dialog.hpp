@@ -47,7 +47,7 @@ std::optional<int> choose_in_pages(std::string_view heading, std::string_view qu
                                    std::span<const std::string> items);
 
 // Asks for a modifier or a bonus, any whole number; Enter alone is 0.
-std::optional<std::int16_t> ask_modifier(std::string_view question);
+std::optional<std::int16_t> ask_modifier(std::string_view question, std::string_view what = "Modificatore");
 
 // Asks for a severity letter ("t", "a" to "e", either case), one key, and
 // gives its severity code.

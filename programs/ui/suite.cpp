@@ -5,6 +5,7 @@
 
 #include "core/console/console.hpp"
 #include "core/roll/tiro.hpp"
+#include "core/text/text.hpp"
 #include "resistance/table/table.hpp"
 #include "tables/words/words.hpp"
 
@@ -116,7 +117,7 @@ std::optional<Consultation> resistance()
     if (!victim) {
         return std::nullopt;
     }
-    const auto bonus = ask_modifier("Bonus della vittima:");
+    const auto bonus = ask_modifier("Bonus della vittima (Invio: 0):", "Bonus");
     if (!bonus) {
         return std::nullopt;
     }
@@ -136,8 +137,13 @@ std::optional<Consultation> resistance()
                             const ResistanceRoll r = resistance_roll(a, d, b, static_cast<std::int16_t>(roll->value));
                             const std::string working = resistance_working(r);
                             const std::string outcome = resistance_outcome(r);
-                            // The working broken to the box's width; the outcome bright under it.
-                            std::vector<std::string> lines = wrapped_words(working, tables::box_text_width);
+                            // The working broken to the box's width, after its levels
+                            // where it is wider; the outcome bright under it.
+                            const std::size_t colon = working.find(": ");
+                            std::vector<std::string> lines =
+                                columns(working) > tables::box_text_width && colon != std::string::npos
+                                    ? std::vector<std::string>{working.substr(0, colon + 1), working.substr(colon + 2)}
+                                    : wrapped_words(working, tables::box_text_width);
                             const std::string first = lines.front();
                             lines.erase(lines.begin());
                             return show_result(std::string(resistance_name),

@@ -66,7 +66,7 @@ std::string failure_name(const tables::FailureTable& table, std::int16_t selecto
 // The question after a spell attack whose hits carry a critical, and its
 // answers: "Sì, critico da impatto" for each table of critical_tables(),
 // in their order, then "No".
-inline constexpr std::string_view follow_question = "Risolvere subito il critico?";
+inline constexpr std::string_view follow_question = "Risolvi subito il critico?";
 std::vector<std::string> follow_choices();
 
 // Adds the critical that the master chose among follow_choices (1 the

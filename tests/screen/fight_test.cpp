@@ -93,7 +93,7 @@ TEST(FightAcrossPrograms, AppliedInKeltoSeenInPelum)
                            {"Inserire il numero della selezione:", "5"},
                            {"Modificatore dell'attacco (Invio: 0):", "0"},
                            {"Tiro (Invio: tira il programma):", "95"},
-                           {"Risolvere subito il critico?", "2"},
+                           {"Risolvi subito il critico?", "2"},
                            {"Tiro del critico da taglio 'C'", "30"}}));
     ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
     t.send("a");
@@ -395,7 +395,7 @@ TEST(FightScreen, OneKeyYesNoAndChangedFigures)
                            {"Inserire il numero della selezione:", "5"},
                            {"Modificatore dell'attacco (Invio: 0):", "0"},
                            {"Tiro (Invio: tira il programma):", "95"},
-                           {"Risolvere subito il critico?", "2"},
+                           {"Risolvi subito il critico?", "2"},
                            {"Tiro del critico da taglio 'C'", "30"}}));
     ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
     t.send("a");

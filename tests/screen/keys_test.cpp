@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Inserire il numero della selezione:", "3\r"},
                    {"Modificatore dell'attacco (Invio: 0):", "15\r"},
                    {roll_prompt, "100\r"},
-                   {"Risolvere subito il critico?", "1"},
+                   {"Risolvi subito il critico?", "1"},
                    {"Tiro del critico da impatto", "72\r"}},
                   17,
                   {"Tiro 100, modificatore +15 = 115: oltre 110 vale 109, fascia 106-110",
@@ -229,7 +229,7 @@ TEST(KeysRepeat, SpellAttackTakesTheCriticalsTableAgain)
                        {"Inserire il numero della selezione:", "1\r"},
                        {"Modificatore dell'attacco (Invio: 0):", "0\r"},
                        {roll_prompt, "150\r"},
-                       {"Risolvere subito il critico?", "2"},
+                       {"Risolvi subito il critico?", "2"},
                        {"Tiro del critico da taglio", "50\r"}}),
               0);
     ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
@@ -238,7 +238,7 @@ TEST(KeysRepeat, SpellAttackTakesTheCriticalsTableAgain)
     t.send("150\r");
     ASSERT_TRUE(t.wait_for("Tiro del critico da taglio")) << t.text();
     t.settle();
-    EXPECT_EQ(t.find_row("Risolvere subito il critico?"), 0) << t.text();
+    EXPECT_EQ(t.find_row("Risolvi subito il critico?"), 0) << t.text();
     t.send("60\r");
     ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
     t.settle();
@@ -355,7 +355,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"Inserire il numero della selezione:", "1\r"},
                  {"Modificatore dell'attacco (Invio: 0):", "0\r"},
                  {roll_prompt, "150\r"}},
-                "Risolvere subito il critico?",
+                "Risolvi subito il critico?",
                 4,
                 "┌"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -159,20 +159,20 @@ TEST(NamesOnScreen, ManyCombatantsChosenAPageAtATime)
     for (int pages = 1; !shown("Guerriero 150"); ++pages) {
         ASSERT_LE(pages, 20) << t.text();
         t.settle();
-        EXPECT_NE(t.find_row("Applicare gli effetti"), 0) << t.text();
+        EXPECT_NE(t.find_row("Applica gli effetti"), 0) << t.text();
         const std::string was = first_item();
         t.send("\r");
         ASSERT_TRUE(t.wait_until([&] { return first_item() != was && t.find_row("Il bersaglio:") != 0; }))
             << t.text();
         t.settle();
     }
-    EXPECT_NE(t.find_row("Applicare gli effetti"), 0) << t.text();
+    EXPECT_NE(t.find_row("Applica gli effetti"), 0) << t.text();
     EXPECT_TRUE(shown("Un altro, da scrivere")) << t.text();
     // After the last page, the first again.
     t.send("\r");
     ASSERT_TRUE(t.wait_until([&] { return shown("Guerriero 1") && t.find_row("Il bersaglio:") != 0; })) << t.text();
     t.settle();
-    EXPECT_NE(t.find_row("Applicare gli effetti"), 0) << t.text();
+    EXPECT_NE(t.find_row("Applica gli effetti"), 0) << t.text();
     EXPECT_FALSE(shown("Guerriero 150")) << t.text();
     t.send("150\r");
     // Who attacks, from a list as long: the first item leaves it unsaid.

@@ -505,7 +505,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- pelum's spell attack ---------------------------------------------------
 
 const std::string modifier_prompt = "Modificatore dell'attacco (Invio: 0):";
-const std::string resolve_prompt = "Risolvere subito il critico?";
+const std::string resolve_prompt = "Risolvi subito il critico?";
 
 // The spell attack's box: family and armour in the header, the working,
 // the hits and the letter from the tables' lookup.

@@ -124,7 +124,7 @@ TEST_P(Round, FromTheFightScreenAlone)
     ASSERT_TRUE(k.at("Inserire il numero della selezione:", "5\r"));
     ASSERT_TRUE(k.at("Modificatore dell'attacco (Invio: 0):", "\r"));
     ASSERT_TRUE(k.at(roll_prompt, "95\r"));
-    ASSERT_TRUE(k.at("Risolvere subito il critico?", "2"));
+    ASSERT_TRUE(k.at("Risolvi subito il critico?", "2"));
     ASSERT_TRUE(k.at("Tiro del critico da taglio 'C'", "30\r"));
     ASSERT_TRUE(t.wait_for(closing_prompt)) << t.text();
     EXPECT_EQ(beside(), wide) << t.text();
@@ -147,9 +147,12 @@ TEST_P(Round, FromTheFightScreenAlone)
     ASSERT_TRUE(k.at("Di turno: Troll.", "4"));
     ASSERT_TRUE(k.at("Livello dell'incantesimo (1-15):", "5\r"));
     ASSERT_TRUE(k.at("Livello della vittima (1-15):", "3\r"));
-    ASSERT_TRUE(k.at("Bonus della vittima:", "\r"));
+    ASSERT_TRUE(k.at("Bonus della vittima (Invio: 0):", "\r"));
     ASSERT_TRUE(k.at(roll_prompt, "45\r"));
     ASSERT_TRUE(t.wait_for("Tiro 45 contro 60: tiro resistenza fallito di 15.")) << t.text();
+    // The working parted after its levels, the threshold whole beside its word.
+    EXPECT_NE(t.find_row("vittima di livello 3:"), 0) << t.text();
+    EXPECT_NE(t.find_row("bonus +0, soglia 60"), 0) << t.text();
     EXPECT_EQ(beside(), wide) << t.text();
     ASSERT_TRUE(k.at(closing_prompt_no_apply, "c"));
     ASSERT_TRUE(t.wait_for(back_prompt)) << t.text();

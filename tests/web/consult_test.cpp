@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"failure_outside_the_table", "maldestro 4 4 m130",
                  {R"("working":"Tiro 130 +10 = 140: fuori dalla tabella, che va da -49 a 120.","lines":[])"}},
         LineCase{"spell_asks_for_its_critical", "incantesimo 1 1 3 m10 m95",
-                 {R"("roll":false,"label":"Risolvere subito il critico?","items":["Sì, critico da impatto")",
+                 {R"("roll":false,"label":"Risolvi subito il critico?","items":["Sì, critico da impatto")",
                   R"("Sì, critico da presa","No"])"}},
         LineCase{"spell_then_slash", "incantesimo 1 1 3 m10 m95 c2",
                  {R"("working":"Tiro 95, modificatore +10 = 105: oltre 90 vale 91, fascia 91-95")",
@@ -80,6 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {R"("working":"Incantesimo di livello 3, vittima di livello 2: tabella 55, bonus +5, soglia 50")",
                   R"("lines":["Tiro 49 contro 50: tiro resistenza fallito di 1."])"}},
         LineCase{"resistance_level_out_of_range", "resistenza 16 2 m5 m49", {R"("error":"Scelta non valida.")"}},
+        LineCase{"resistance_bonus_no_number", "resistenza 3 2 mx m49",
+                 {R"("error":"Bonus non valido: un numero intero, o vuoto per 0.")"}},
         LineCase{"unknown", "sconosciuto 1 2", {R"("error":"Consultazione sconosciuta.")"}}),
     [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
 

@@ -282,9 +282,9 @@ std::optional<std::int16_t> typed_amount(std::string_view word)
 }
 
 // The refusal of a modifier, beyond the limits or no number at all.
-std::string bad_amount(std::string_view word)
+std::string bad_amount(std::string_view word, std::string_view what = "Modificatore")
 {
-    return words::number_refusal("Modificatore", word.empty() || word.front() != 'm' ? word : word.substr(1), roll_min,
+    return words::number_refusal(what, word.empty() || word.front() != 'm' ? word : word.substr(1), roll_min,
                                  roll_max) +
            ", o vuoto per 0.";
 }
@@ -413,7 +413,7 @@ void resistance(Reply& reply, const std::vector<std::string_view>& w, Answers& a
         return;
     }
     if (!bonus) {
-        reply.error = bad_amount(w[3]);
+        reply.error = bad_amount(w[3], "Bonus");
         return;
     }
     reply.name = "Tiro resistenza";
