@@ -314,7 +314,7 @@ void draw_page(Session& session, const std::vector<std::string>& messages, std::
         rows += std::min(states.size(), l.rows);
     }
     if (all.empty()) {
-        con::print(new_line("  Nessun combattente: 'i' ne inserisce uno, come 'a' sotto un risultato."));
+        con::print(new_line("  Nessun combattente: inseriscine uno con 'i', o con 'a' sotto un risultato."));
         ++rows;
     }
     for (; rows < l.rows; ++rows) {

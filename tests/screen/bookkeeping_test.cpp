@@ -264,7 +264,7 @@ TEST(FightBookkeeping, AWholeFightOnTheScreenAt80x25)
     ASSERT_TRUE(t.wait_until([&] { return row_of(t, "Aldo").figures.empty() && !row_of(t, "Troll").figures.empty(); }))
         << t.text();
     t.send("u");
-    ASSERT_TRUE(t.wait_for("Nessun combattente")) << t.text();
+    ASSERT_TRUE(t.wait_for("Nessun combattente: inseriscine uno con 'i', o con 'a' sotto un risultato.")) << t.text();
     t.send("u");
     ASSERT_TRUE(t.wait_for("Non c'è altro da annullare: la partita è al suo inizio.")) << t.text();
     ASSERT_TRUE(whole(t, 1));
