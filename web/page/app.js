@@ -614,7 +614,7 @@
     }
     if (!s.combatants.length) {
       $('combattenti').append(element('li', { class: 'aiuto' },
-        'Nessun combattente: «Inserisci» qui sotto ne aggiunge uno, e così «Applica gli effetti» sotto un risultato.'));
+        'Nessun combattente: aggiungine uno con «Inserisci» qui sotto, o con «Applica gli effetti» sotto un risultato.'));
     }
     $('entra-pf-etichetta').textContent = s.words.hitPoints;
     $('entra-iniziativa-etichetta').textContent = s.words.initiative;

@@ -241,6 +241,9 @@ describe('lo scontro e il giornale', () => {
   // dead, and back to the first at the next round.
   test('telefono: un promemoria di due round se ne va al secondo round; il turno passa per le iniziative, come in kelto', async () => {
     const page = await freshPage(browser, phone);
+    await tab(page, 'scontro');
+    assert.equal(await page.$eval('#combattenti .aiuto', (li) => li.textContent),
+      'Nessun combattente: aggiungine uno con «Inserisci» qui sotto, o con «Applica gli effetti» sotto un risultato.');
     await enter(page, 'Aldo', '40', '12');
     await enter(page, 'Bruno', '30', '18');
     await critical(page, 2, 'C', '90');
