@@ -116,6 +116,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "round 2; Thorg 5", {"La voce n. 4 (annulla) non annulla l'ultima modifica"}, 5},
         Crafted{"removal_of_nobody", entry(2, "tolto", {"bersaglio: \"Nessuno\""}), "round 1",
                 {"La voce n. 2 (tolto) toglie Nessuno, che non è nello scontro"}, 3},
+        // A name after these messages' words needs no preposition.
+        Crafted{"turn_to_nobody", entry(2, "turno", {"turno: \"Aldo\""}), "round 1",
+                {"La voce n. 2 (turno) passa il turno: Aldo non è nello scontro, lasciata da parte."}, 3},
+        Crafted{"clearing_what_is_not_there",
+                entry(2, "effetti", {"bersaglio: \"Aldo\"", "Pf: 5"}) +
+                    entry(3, "cancella", {"bersaglio: \"Aldo\"", "stato: a terra"}),
+                "round 1; Aldo 5", {"La voce n. 3 (cancella) toglie da Aldo ciò che non ha: lasciata da parte."}, 4},
         Crafted{"number_at_the_top",
                 entry(2, "effetti", {"bersaglio: \"Thorg\"", "colpi: 5"}) +
                     entry(INT_MAX, "effetti", {"bersaglio: \"Zeth\"", "colpi: 1"}),
