@@ -3,6 +3,7 @@
 # 1.0.0"), and when the build names where to report faults, a section
 # SEGNALAZIONI before VEDERE ANCHE.
 #   -DSETTINGS=settings.cmake (VERSION, HOMEPAGE, BUGS)  -DIN=man/NAME.1  -DOUT=NAME.1
+cmake_minimum_required(VERSION 3.25)
 include(${SETTINGS})
 file(READ ${IN} page)
 string(REGEX MATCH "(^|\n)\\.TH [^ ]+ [0-9]+ [^ ]+ Ze\\.D\\.U\\.L\\. " th "${page}")

@@ -6,6 +6,7 @@
 # Windows build no line about Linux.
 #
 #   cmake -DGUIDE=path/LEGGIMI.txt -DVERSION=1.0.0 -DWINDOWS=ON|OFF -P plain_text.cmake
+cmake_minimum_required(VERSION 3.25)
 set(width 78)
 file(STRINGS "${GUIDE}" lines ENCODING UTF-8)
 if(NOT lines)
@@ -27,7 +28,9 @@ foreach(line IN LISTS lines)
   if(line MATCHES "tools/|cmake |build/")
     string(APPEND faults "\n  sources: ${line}")
   endif()
-  string(REGEX REPLACE "[${continued_first}-${continued_last}]" "" characters "${line}")
+  # A semicolon of the text stands escaped in the list.
+  string(REPLACE "\\;" ";" characters "${line}")
+  string(REGEX REPLACE "[${continued_first}-${continued_last}]" "" characters "${characters}")
   string(LENGTH "${characters}" length)
   if(length GREATER width AND NOT line MATCHES "://")
     string(APPEND faults "\n  ${length} characters, more than ${width}: ${line}")
