@@ -247,7 +247,8 @@ string(STRIP "${license_terms}" license_terms)
 string(REGEX REPLACE "\n\n" "\n.\n" license_terms "${license_terms}")
 string(REGEX REPLACE "\n" "\n " license_terms "${license_terms}")
 # Upstream-Contact and Source when a release names them; a local build has
-# no address to give.
+# no address to give. A comment names the code of others that the package
+# holds compiled in.
 set(upstream "")
 set(contacts "")
 if(NOT ZEDUL_MAINTAINER STREQUAL "")
@@ -270,7 +271,14 @@ endif()
 zedul_write(${CMAKE_BINARY_DIR}/doc/copyright
 "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: Ze.D.U.L.
-${upstream}
+${upstream}Comment:
+ I programmi contengono, collegate staticamente, libstdc++ e libgcc di GCC
+ (GPL-3+ con la GCC Runtime Library Exception 3.1, che lascia ai programmi
+ la loro licenza). La pagina in /usr/share/zedul contiene, compilato da
+ emscripten, il suo codice di supporto (MIT), musl (MIT), libc++ e
+ libc++abi (Apache-2.0 con le eccezioni LLVM): i loro avvisi completi sono
+ nella sezione Informazioni della pagina.
+
 Files: *
 Copyright: ${copyright_holder}
 License: Expat
