@@ -1,8 +1,13 @@
 # What goes out to the game masters: the short Italian guide, the licence,
-# the changelog and the manual pages beside the programs, and what the
-# packages need: CPack's zip of the Windows programs, and the control file,
-# changelog and copyright file of the Debian package, which `bash
-# tools/package` makes with dpkg's tools from `cmake --install`.
+# the changelog and the manual pages beside the programs, the page for
+# phones and tablets (when ZEDUL_WEB_PAGE names the folder that web/build
+# made), and what the packages need: CPack's zip of the Windows programs,
+# and the control file, changelog and copyright file of the Debian package,
+# which `bash tools/package` makes with dpkg's tools from `cmake --install`.
+# The maintainer, the project's address and the version that the packages
+# name are set in CMakeLists.txt (ZEDUL_MAINTAINER, ZEDUL_HOMEPAGE,
+# ZEDUL_BUGS, ZEDUL_VERSION).
+set(ZEDUL_WEB_PAGE "" CACHE PATH "The page built by web/build (its build/web/page), to ship beside the programs")
 
 # The guide is the part of README.md between the markers <!-- guida --> and
 # <!-- /guida -->: one text, read on GitHub and shipped as LEGGIMI.txt.
@@ -17,33 +22,55 @@ endif()
 math(EXPR guide_begin "${guide_begin} + 14")
 math(EXPR guide_length "${guide_end} - ${guide_begin}")
 string(SUBSTRING "${readme_text}" ${guide_begin} ${guide_length} guide)
-# The lines for Linux stand between <!-- linux --> and <!-- /linux -->: the
-# zip for Windows leaves them out, the others keep them without the marks.
-set(linux_begin "<!-- linux -->\n")
-set(linux_end "<!-- /linux -->\n")
-string(LENGTH "${linux_end}" linux_end_length)
-if(WIN32)
-  string(FIND "${guide}" "${linux_begin}" cut_begin)
+# Cuts every stretch between the marks <!-- NAME --> and <!-- /NAME --> out
+# of the guide, the marks too.
+function(zedul_guide_cut name)
+  set(cut_open "<!-- ${name} -->\n")
+  set(cut_close "<!-- /${name} -->\n")
+  string(LENGTH "${cut_close}" cut_close_length)
+  string(FIND "${guide}" "${cut_open}" cut_begin)
   while(cut_begin GREATER_EQUAL 0)
-    string(FIND "${guide}" "${linux_end}" cut_end)
+    string(FIND "${guide}" "${cut_close}" cut_end)
     if(cut_end LESS cut_begin)
-      message(FATAL_ERROR "README.md: a <!-- linux --> of the guide has no <!-- /linux -->")
+      message(FATAL_ERROR "README.md: a <!-- ${name} --> of the guide has no <!-- /${name} -->")
     endif()
     string(SUBSTRING "${guide}" 0 ${cut_begin} before)
-    math(EXPR after_begin "${cut_end} + ${linux_end_length}")
+    math(EXPR after_begin "${cut_end} + ${cut_close_length}")
     string(SUBSTRING "${guide}" ${after_begin} -1 after)
     set(guide "${before}${after}")
-    string(FIND "${guide}" "${linux_begin}" cut_begin)
+    string(FIND "${guide}" "${cut_open}" cut_begin)
   endwhile()
+  set(guide "${guide}" PARENT_SCOPE)
+endfunction()
+# What only a checkout of the sources can do stands between <!-- sorgente -->
+# and <!-- /sorgente -->: no package has it. The lines for Linux stand
+# between <!-- linux --> and <!-- /linux -->: the zip for Windows leaves them
+# out, the others keep them without the marks.
+zedul_guide_cut(sorgente)
+if(WIN32)
+  zedul_guide_cut(linux)
 else()
-  string(REPLACE "${linux_begin}" "" guide "${guide}")
-  string(REPLACE "${linux_end}" "" guide "${guide}")
+  string(REPLACE "<!-- linux -->\n" "" guide "${guide}")
+  string(REPLACE "<!-- /linux -->\n" "" guide "${guide}")
 endif()
 # Plain text, with no marks of Markdown: the heading's "## " goes, and a
 # list's "- " becomes a bullet.
 string(REGEX REPLACE "(^|\n)## " "\\1" guide "${guide}")
 string(REGEX REPLACE "(^|\n)- " "\\1• " guide "${guide}")
 string(STRIP "${guide}" guide)
+# Above it, the suite and its version; below, where the project is, when a
+# release names it.
+if(ZEDUL_MAINTAINER STREQUAL "")
+  set(guide_version "Ze.D.U.L. ${ZEDUL_VERSION} (compilazione locale, non una versione pubblicata)")
+else()
+  set(guide_version "Ze.D.U.L. ${ZEDUL_VERSION}")
+endif()
+set(guide "${guide_version}\n\n${guide}")
+if(NOT ZEDUL_HOMEPAGE STREQUAL "")
+  string(APPEND guide "\n\nIl progetto:\n\n• Sito: ${ZEDUL_HOMEPAGE}\n• Segnalazioni di errori: ${ZEDUL_BUGS}")
+elseif(NOT ZEDUL_BUGS STREQUAL "")
+  string(APPEND guide "\n\nIl progetto:\n\n• Segnalazioni di errori: ${ZEDUL_BUGS}")
+endif()
 # On Windows with the line ends that Notepad writes.
 if(WIN32)
   set(guide_newlines WIN32)
@@ -54,9 +81,14 @@ string(REPLACE "@" "@AT@" guide "${guide}\n")
 set(AT "@")
 file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/LEGGIMI.txt CONTENT "${guide}" @ONLY NEWLINE_STYLE ${guide_newlines})
 
-# The maintainer of the Debian package, named in its control file, its
-# changelog and its copyright file.
-set(ZEDUL_MAINTAINER "Progetto Ze.D.U.L. <zedul@users.noreply.github.com>")
+# The maintainer of the Debian package, named in its control file and its
+# changelog: that of the release, or for a local build a name and an
+# address that say so (.invalid: a domain that never exists).
+if(ZEDUL_MAINTAINER STREQUAL "")
+  set(package_maintainer "Build locale <nessuno@build-locale.invalid>")
+else()
+  set(package_maintainer "${ZEDUL_MAINTAINER}")
+endif()
 
 # The releases, newest first, as CHANGELOG.md gives them: each a heading
 # "## VERSION - YYYY-MM-DD" and a list of points. The newest must be the
@@ -100,15 +132,25 @@ set(debian_changelog "")
 set(entry_open OFF)
 string(REPLACE ";" "<semicolon>" changelog_lines "${changelog_text}")
 string(REPLACE "\n" ";" changelog_lines "${changelog_lines}")
+# The newest entry is that of this build: for a local one its version says
+# so, and its first point.
+set(newest_entry ON)
 foreach(line IN LISTS changelog_lines)
   string(REPLACE "<semicolon>" ";" line "${line}")
   if(line MATCHES "^## ([0-9.]+) - ([0-9-]+)$")
     set(version ${CMAKE_MATCH_1})
     zedul_debian_date(${CMAKE_MATCH_2} date)
     if(entry_open)
-      string(APPEND debian_changelog "\n -- ${ZEDUL_MAINTAINER}  ${entry_date}\n\n")
+      string(APPEND debian_changelog "\n -- ${package_maintainer}  ${entry_date}\n\n")
+    endif()
+    if(newest_entry)
+      set(version ${ZEDUL_VERSION})
     endif()
     string(APPEND debian_changelog "zedul (${version}) stable; urgency=medium\n\n")
+    if(newest_entry AND ZEDUL_MAINTAINER STREQUAL "")
+      string(APPEND debian_changelog "  * Compilazione locale, non una versione pubblicata.\n")
+    endif()
+    set(newest_entry OFF)
     set(entry_open ON)
     set(entry_date "${date}")
   elseif(entry_open AND line MATCHES "^- (.*)$")
@@ -117,33 +159,60 @@ foreach(line IN LISTS changelog_lines)
     string(APPEND debian_changelog "    ${CMAKE_MATCH_1}\n")
   endif()
 endforeach()
-string(APPEND debian_changelog "\n -- ${ZEDUL_MAINTAINER}  ${entry_date}\n")
+string(APPEND debian_changelog "\n -- ${package_maintainer}  ${entry_date}\n")
 
 set(CPACK_PACKAGE_NAME zedul)
 set(CPACK_PACKAGE_VENDOR "Ze.D.U.L.")
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VERSION ${ZEDUL_VERSION})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_THREADS 0)
 
+# A text file of the sources as it ships, with the line ends of the
+# system's text files: on Windows those that Notepad writes.
+function(zedul_text_file from to)
+  file(READ ${from} text)
+  string(REPLACE "@" "@AT@" text "${text}")
+  set(AT "@")
+  file(CONFIGURE OUTPUT ${to} CONTENT "${text}" @ONLY NEWLINE_STYLE ${guide_newlines})
+endfunction()
+
 if(WIN32)
-  # The zip: the programs, the guide, the licence and the changelog.
-  install(FILES ${CMAKE_BINARY_DIR}/LEGGIMI.txt ${CMAKE_SOURCE_DIR}/LICENSE ${changelog_md} DESTINATION .)
+  # The zip: the programs, the guide, the licence, the changelog and the
+  # notices of what the programs link (the MinGW-w64 runtime, winpthreads,
+  # libgcc and libstdc++), all as text files of Windows; and the page.
+  set(notices ${CMAKE_SOURCE_DIR}/notices/windows.txt)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${notices})
+  zedul_text_file(${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/zip/LICENSE.txt)
+  zedul_text_file(${changelog_md} ${CMAKE_BINARY_DIR}/zip/CHANGELOG.txt)
+  zedul_text_file(${notices} ${CMAKE_BINARY_DIR}/zip/LICENZE-TERZE-PARTI.txt)
+  install(FILES ${CMAKE_BINARY_DIR}/LEGGIMI.txt ${CMAKE_BINARY_DIR}/zip/LICENSE.txt
+          ${CMAKE_BINARY_DIR}/zip/CHANGELOG.txt ${CMAKE_BINARY_DIR}/zip/LICENZE-TERZE-PARTI.txt DESTINATION .)
+  if(ZEDUL_WEB_PAGE)
+    install(FILES ${ZEDUL_WEB_PAGE}/zedul.html DESTINATION .)
+  endif()
   set(CPACK_GENERATOR ZIP)
-  set(CPACK_PACKAGE_FILE_NAME zedul-${PROJECT_VERSION}-windows-x64)
+  set(CPACK_PACKAGE_FILE_NAME zedul-${ZEDUL_VERSION}-windows-x64)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
   include(CPack)
   return()
 endif()
 
-# The manual pages, one per program in section 1, compressed as Debian
-# ships them (gzip -n: no name or time inside, the same bytes every build).
+# The manual pages, one per program in section 1, with the version in
+# their footer and, when a release names it, where to report faults
+# (cmake/man.cmake); compressed as Debian ships them (gzip -n: no name or
+# time inside, the same bytes every build). What they take from this build
+# is written to a file that changes only when it does.
+set(man_settings ${CMAKE_BINARY_DIR}/man/settings.cmake)
+file(CONFIGURE OUTPUT ${man_settings} CONTENT
+  "set(VERSION [==[${ZEDUL_VERSION}]==])\nset(HOMEPAGE [==[${ZEDUL_HOMEPAGE}]==])\nset(BUGS [==[${ZEDUL_BUGS}]==])\n")
 set(man_pages "")
 foreach(program IN LISTS ZEDUL_PROGRAMS)
   set(page ${CMAKE_BINARY_DIR}/man/${program}.1)
   add_custom_command(OUTPUT ${page}.gz
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/man/${program}.1 ${page}
+    COMMAND ${CMAKE_COMMAND} -DSETTINGS=${man_settings} -DIN=${CMAKE_SOURCE_DIR}/man/${program}.1 -DOUT=${page}
+      -P ${CMAKE_SOURCE_DIR}/cmake/man.cmake
     COMMAND gzip -9nf ${page}
-    DEPENDS ${CMAKE_SOURCE_DIR}/man/${program}.1 VERBATIM)
+    DEPENDS ${CMAKE_SOURCE_DIR}/man/${program}.1 ${CMAKE_SOURCE_DIR}/cmake/man.cmake ${man_settings} VERBATIM)
   list(APPEND man_pages ${page}.gz)
 endforeach()
 
@@ -177,10 +246,38 @@ string(REGEX REPLACE "^Copyright \\(c\\) " "" copyright_holder "${ZEDUL_COPYRIGH
 string(STRIP "${license_terms}" license_terms)
 string(REGEX REPLACE "\n\n" "\n.\n" license_terms "${license_terms}")
 string(REGEX REPLACE "\n" "\n " license_terms "${license_terms}")
+# Upstream-Contact and Source when a release names them; a local build has
+# no address to give. A comment names the code of others that the package
+# holds compiled in.
+set(upstream "")
+set(contacts "")
+if(NOT ZEDUL_MAINTAINER STREQUAL "")
+  list(APPEND contacts "${ZEDUL_MAINTAINER}")
+endif()
+if(NOT ZEDUL_BUGS STREQUAL "")
+  list(APPEND contacts "${ZEDUL_BUGS}")
+endif()
+list(REMOVE_DUPLICATES contacts)
+if(contacts)
+  list(JOIN contacts "\n " contacts)
+  string(APPEND upstream "Upstream-Contact: ${contacts}\n")
+endif()
+if(NOT ZEDUL_HOMEPAGE STREQUAL "")
+  string(APPEND upstream "Source: ${ZEDUL_HOMEPAGE}\n")
+  set(homepage_field "Homepage: ${ZEDUL_HOMEPAGE}\n")
+else()
+  set(homepage_field "")
+endif()
 zedul_write(${CMAKE_BINARY_DIR}/doc/copyright
 "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: Ze.D.U.L.
-Upstream-Contact: ${ZEDUL_MAINTAINER}
+${upstream}Comment:
+ I programmi contengono, collegate staticamente, libstdc++ e libgcc di GCC
+ (GPL-3+ con la GCC Runtime Library Exception 3.1, che lascia ai programmi
+ la loro licenza). La pagina in /usr/share/zedul contiene, compilato da
+ emscripten, il suo codice di supporto (MIT), musl (MIT), libc++ e
+ libc++abi (Apache-2.0 con le eccezioni LLVM): i loro avvisi completi sono
+ nella sezione Informazioni della pagina.
 
 Files: *
 Copyright: ${copyright_holder}
@@ -192,10 +289,10 @@ zedul_write(${debian}/control
 "Source: zedul
 Section: games
 Priority: optional
-Maintainer: ${ZEDUL_MAINTAINER}
+Maintainer: ${package_maintainer}
 Rules-Requires-Root: no
 Standards-Version: 4.6.2
-
+${homepage_field}
 Package: zedul
 Architecture: any
 Depends: \${shlibs:Depends}
@@ -204,9 +301,15 @@ Description: programmi di supporto per il Master: dadi percentuali e tabelle
  che tirano i dadi percentuali e consultano le tabelle del gioco (attacchi,
  critici, fallimenti, incantesimi e tiri resistenza). Tutti sono in
  /usr/games e hanno la loro pagina di manuale (man hubra); la guida è in
- /usr/share/doc/zedul/LEGGIMI.txt.
+ /usr/share/doc/zedul/LEGGIMI.txt. La pagina per telefoni e tablet, che fa
+ le stesse consultazioni, è in /usr/share/zedul/zedul.html, con la cartella
+ per un sito, /usr/share/zedul/zedul-web.
 ")
 
 install(FILES ${CMAKE_BINARY_DIR}/LEGGIMI.txt ${CMAKE_BINARY_DIR}/doc/copyright ${CMAKE_BINARY_DIR}/doc/changelog.gz
         DESTINATION share/doc/zedul)
 install(FILES ${man_pages} DESTINATION share/man/man1)
+if(ZEDUL_WEB_PAGE)
+  install(FILES ${ZEDUL_WEB_PAGE}/zedul.html DESTINATION share/zedul)
+  install(DIRECTORY ${ZEDUL_WEB_PAGE}/hosted/ DESTINATION share/zedul/zedul-web)
+endif()

@@ -3,7 +3,53 @@
 # index.html, as one file that needs nothing beside it (zedul.html), and
 # the folder for a web host (hosted/), whose page also names its manifest
 # and whose service worker keeps it offline.
-#   -DPAGE=web/page  -DCORE=zedul_core.js  -DWASM=zedul_core.wasm.b64  -DOUT=folder
+# Its information section (<!--informazioni-->) says the version, the
+# project's address, the licence and the notices of the code compiled into
+# it, as INFO gives them (web/CMakeLists.txt).
+#   -DPAGE=web/page  -DCORE=zedul_core.js  -DWASM=zedul_core.wasm.b64  -DINFO=info.cmake  -DOUT=folder
+include(${INFO})
+
+# Text as HTML: the characters that would be read as marks.
+function(zedul_html text out)
+  string(REPLACE "&" "&amp;" text "${text}")
+  string(REPLACE "<" "&lt;" text "${text}")
+  string(REPLACE ">" "&gt;" text "${text}")
+  string(REPLACE "\"" "&quot;" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+# An address as a link: a URL as it is, an e-mail address with mailto:.
+function(zedul_link address out)
+  zedul_html("${address}" shown)
+  if(address MATCHES "^[^:/ ]+@[^ ]+$")
+    set(target "mailto:${shown}")
+  else()
+    set(target "${shown}")
+  endif()
+  set(${out} "<a href=\"${target}\" rel=\"noopener\">${shown}</a>" PARENT_SCOPE)
+endfunction()
+
+zedul_html("${PAGE_VERSION}" version_shown)
+set(info "<p id=\"versione\">Versione ${version_shown}")
+if(LOCAL_BUILD)
+  string(APPEND info " (compilazione locale, non una versione pubblicata)")
+endif()
+string(APPEND info ".</p>\n")
+if(NOT HOMEPAGE STREQUAL "")
+  zedul_link("${HOMEPAGE}" link)
+  string(APPEND info "<p>Sito del progetto: ${link}</p>\n")
+endif()
+if(NOT BUGS STREQUAL "")
+  zedul_link("${BUGS}" link)
+  string(APPEND info "<p>Segnalazioni di errori: ${link}</p>\n")
+endif()
+file(READ ${LICENSE} license)
+file(READ ${NOTICES} notices)
+zedul_html("${license}" license)
+zedul_html("${notices}" notices)
+string(STRIP "${license}" license)
+string(STRIP "${notices}" notices)
+string(APPEND info "<h2>Licenza</h2>\n<p>Ze.D.U.L. è distribuito con la licenza MIT:</p>\n<pre id=\"licenza\">${license}</pre>\n")
+string(APPEND info "<h2>Codice di terzi</h2>\n<pre id=\"terzi\">${notices}</pre>\n")
 file(READ ${PAGE}/index.html page)
 file(READ ${PAGE}/style.css style)
 file(READ ${PAGE}/load.js load)
@@ -22,6 +68,7 @@ string(REPLACE "/*wasm*/" "${wasm}" page "${page}")
 string(REPLACE "/*load*/" "${load}" page "${page}")
 string(REPLACE "/*core*/" "${core}" page "${page}")
 string(REPLACE "/*app*/" "${app}" page "${page}")
+string(REPLACE "<!--informazioni-->" "${info}" page "${page}")
 
 string(REPLACE "<!--hosted-->\n" "" single "${page}")
 file(WRITE ${OUT}/zedul.html "${single}")

@@ -223,6 +223,8 @@ public:
     // The journal's file name in its folder, and the folder.
     const std::string& name() const { return name_; }
     std::string where() const { return folder_.where(); }
+    // Its path, as the master would look for it.
+    std::string path() const { return folder_.path_of(name_); }
 
     // Messages for the master about what was set aside, or about a journal
     // that was no longer where it was, oldest first; taking them empties

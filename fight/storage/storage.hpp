@@ -70,6 +70,10 @@ public:
     // Where it is, as the master would look for it.
     virtual std::string where() const = 0;
 
+    // The path of a file in it, as the master would look for it: on
+    // Windows with the backslash alone.
+    virtual std::string path_of(const std::string& name) const { return where() + "/" + name; }
+
     // The line end its text files are written with: "\r\n" on Windows.
     virtual std::string_view line_end() const = 0;
 

@@ -192,9 +192,15 @@ private:
 
 class WindowsFolder : public Folder {
 public:
-    explicit WindowsFolder(std::wstring path) : path_(std::move(path)) {}
+    // The path as Windows writes it, with backslashes alone, whatever a
+    // variable or a caller gave: so it is shown, and so its files are named.
+    explicit WindowsFolder(std::wstring path) : path_(std::move(path))
+    {
+        std::replace(path_.begin(), path_.end(), L'/', L'\\');
+    }
 
     std::string where() const override { return narrow(path_); }
+    std::string path_of(const std::string& name) const override { return narrow(path_ + L"\\" + widen(name)); }
     std::string_view line_end() const override { return "\r\n"; }
 
     Status make() override

@@ -290,7 +290,7 @@ void draw_page(Session& session, const std::vector<std::string>& messages, std::
     const std::string heading = fight::fight_heading(f.round());
     con::print(std::string((l.cols - columns(heading)) / 2, ' ') + heading);
     const fight::Journal& j = session.journal();
-    con::print(new_line(" " + clipped(j.status() ? "Giornale: " + j.where() + "/" + j.name()
+    con::print(new_line(" " + clipped(j.status() ? "Giornale: " + j.path()
                                                  : fight::write_message(j.status()),
                                       text_cols)));
     con::print("\n");

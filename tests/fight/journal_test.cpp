@@ -43,6 +43,21 @@ TEST_F(DiskJournal, LivesInTheStateFolder)
 #endif
 }
 
+// The journal's path as the fight screen shows it: on Windows with the
+// backslash alone, even when the variable was written with slashes.
+TEST_F(DiskJournal, PathWithTheSystemsSeparator)
+{
+    testing::set_env(testing::state_variable, base_.generic_string());
+    const auto folder = state_folder();
+    Session s(*folder, "kelto", fixed_clock);
+    ASSERT_TRUE(s.journal().status());
+    fs::path expected = journals() / "partita-2026-12-22.txt";
+    EXPECT_EQ(s.journal().path(), expected.make_preferred().string());
+#ifdef _WIN32
+    EXPECT_EQ(s.journal().path().find('/'), std::string::npos) << s.journal().path();
+#endif
+}
+
 #ifndef _WIN32
 TEST_F(DiskJournal, WithoutTheVariableUnderHome)
 {
