@@ -21,8 +21,8 @@ async function information(page) {
   return page.evaluate((shownClosed) => ({
     shownClosed,
     version: document.querySelector('#versione').textContent,
-    licence: document.querySelector('#licenza').textContent,
-    notices: document.querySelector('#terzi').textContent,
+    licence: document.querySelector('#licenza').innerText,
+    notices: document.querySelector('#terzi').innerText,
     shown: document.querySelector('#licenza').checkVisibility(),
     sideways: document.scrollingElement.scrollWidth > window.innerWidth,
   }), closed);
@@ -34,8 +34,10 @@ function assertInformation(info) {
   // A local build says so beside its version; a release shows it bare.
   const local = `Versione ${projectVersion}~locale (compilazione locale, non una versione pubblicata).`;
   assert.ok(info.version === `Versione ${projectVersion}.` || info.version === local, info.version);
-  assert.equal(info.licence, licence);
-  assert.equal(info.notices, notices);
+  // Every word of the files, in their order; the paragraphs reflow.
+  const words = (text) => text.replace(/^== /gm, '').split(/\s+/).filter(Boolean).join(' ');
+  assert.equal(words(info.licence), words(licence));
+  assert.equal(words(info.notices), words(notices));
   for (const library of ['Emscripten', 'musl', 'libc++ e libc++abi']) {
     assert.ok(info.notices.includes(library), library);
   }
