@@ -86,18 +86,8 @@ std::string question_indent(std::string_view question)
     return width + 8 + indent.size() > 80 ? std::string(width + 8 < 80 ? 80 - width - 8 : 0, ' ') : indent;
 }
 
-// A question in the common column, and its loop.
-template <typename T>
-std::optional<T> ask_question(std::string_view question, std::string_view message,
-                              const std::function<std::optional<T>(std::string_view)>& take)
-{
-    const std::string at = question_indent(question);
-    const std::string prompt = at + filled(question);
-    con::print("\n" + prompt);
-    return ask<T>(prompt, at + std::string(message), take);
-}
-
-// The same with a refusal made for the answer refused.
+// A question in the common column, and its loop: judge gives the answer,
+// or nothing and the words that refuse the answer refused.
 template <typename T>
 std::optional<T> ask_numbered(std::string_view question,
                               const std::function<std::optional<T>(std::string_view, std::string&)>& judge)
@@ -106,6 +96,20 @@ std::optional<T> ask_numbered(std::string_view question,
     const std::string prompt = at + filled(question);
     con::print("\n" + prompt);
     return ask_judging<T>(prompt, at, judge);
+}
+
+// The same with one refusal for every bad answer.
+template <typename T>
+std::optional<T> ask_question(std::string_view question, std::string_view message,
+                              const std::function<std::optional<T>(std::string_view)>& take)
+{
+    return ask_numbered<T>(question, [&](std::string_view line, std::string& refusal) {
+        auto answer = take(line);
+        if (!answer) {
+            refusal = std::string(message);
+        }
+        return answer;
+    });
 }
 
 // The loop of a one-key question: on the keyboard the key is taken at once,
