@@ -428,6 +428,18 @@ std::string removed_text(const std::string& name) { return name + ": tolto dallo
 
 std::string set_by_hand_text(const std::string& name) { return name + ": valori cambiati a mano."; }
 
+std::string gone_text(const std::string& name)
+{
+    return name + " non c'è più, l'ha tolto un altro programma: nessuna modifica.";
+}
+
+std::string gone_refusal(const std::string& name)
+{
+    return name + " non c'è più: l'ha tolto un altro programma.";
+}
+
+std::string state_gone_text(const std::string& name) { return name + ": quello stato non c'è più."; }
+
 std::string new_session_text(const std::string& old_name, const std::string& new_name)
 {
     return "Nuova partita: il giornale " + old_name + " resta accanto al nuovo, " + new_name + ".";

@@ -171,6 +171,18 @@ std::string undo_text(const std::optional<Undone>& undone);
 std::string removed_text(const std::string& name);
 std::string set_by_hand_text(const std::string& name);
 
+// Why a change chosen on a screen was not made, when another program
+// changed the fight meanwhile: the combatant is no longer in it, the state
+// is no longer on it, a new game session has begun.
+// A number answered for one who is gone asks again, with the first two.
+std::string gone_text(const std::string& name);
+std::string state_gone_text(const std::string& name);
+inline constexpr std::string_view session_changed =
+    "Un altro programma ha cominciato una nuova partita: nessuna modifica.";
+std::string gone_refusal(const std::string& name);
+inline constexpr std::string_view session_changed_refusal =
+    "Un altro programma ha cominciato una nuova partita: scegli di nuovo.";
+
 // "Nuova partita: il giornale OLD resta accanto al nuovo, NEW."
 std::string new_session_text(const std::string& old_name, const std::string& new_name);
 

@@ -944,16 +944,19 @@ Status Session::next_round(std::vector<RoundChange>& changes)
     });
 }
 
-Status Session::set(const std::string& name, const Plight& condition, const Sheet& sheet)
+Status Session::set(const std::string& name, const Plight& condition, const Sheet& sheet, Whom whom)
 {
     const std::string clean = clean_name(name);
     if (clean.empty() || !sheet_fits(sheet)) {
         return Status::failed(Failure::other, "nome o valore non valido");
     }
-    return journal_.append(EntryKind::by_hand, [&](std::vector<std::string>& lines) {
+    bool gone = false;
+    Status s = journal_.append(EntryKind::by_hand, [&](std::vector<std::string>& lines) {
+        gone = whom == Whom::in_fight && fight_.find(clean) == nullptr;
         lines = effects_lines(clean, within_range(condition), {}, 0, sheet);
-        return true;
+        return !gone;
     });
+    return gone ? Status::failed(Failure::missing, std::string(not_in_fight)) : s;
 }
 
 Status Session::enter(const std::string& name, const Sheet& sheet)
@@ -968,32 +971,37 @@ Status Session::enter(const std::string& name, const Sheet& sheet)
     });
 }
 
-Status Session::damage(const std::string& name, int hits, const std::string& attacker)
+Status Session::damage(const std::string& name, int hits, const std::string& attacker, Whom whom)
 {
     const std::string clean = clean_name(name);
     if (clean.empty() || hits == 0 || hits < -most_figure || hits > most_figure) {
         return Status::failed(Failure::other, "nome o valore non valido");
     }
     const std::string by = clean_name(attacker);
-    return journal_.append(EntryKind::damage, [&](std::vector<std::string>& lines) {
+    bool gone = false;
+    Status s = journal_.append(EntryKind::damage, [&](std::vector<std::string>& lines) {
+        gone = whom == Whom::in_fight && fight_.find(clean) == nullptr;
         lines = effects_lines(clean, Plight{.hits = hits}, by);
-        return true;
+        return !gone;
     });
+    return gone ? Status::failed(Failure::missing, std::string(not_in_fight)) : s;
 }
 
 Status Session::clear(const std::string& name, const Item& item)
 {
-    bool there = false;
+    bool gone = false;
+    bool held = true;
     Status s = journal_.append(EntryKind::cleared, [&](std::vector<std::string>& lines) {
         const Combatant* k = fight_.find(name);
-        there = k != nullptr && holds(k->condition, item.alone);
+        gone = k == nullptr;
+        held = !gone && holds(k->condition, item.alone);
         lines = effects_lines(name, item.alone);
-        return there;
+        return held;
     });
-    if (!there && s) {
-        return Status::failed(Failure::missing, "non c'è");
+    if (gone) {
+        return Status::failed(Failure::missing, std::string(not_in_fight));
     }
-    return s;
+    return held ? s : Status::failed(Failure::missing, "non c'è");
 }
 
 Status Session::pass_turn(bool& round, std::vector<RoundChange>& changes)
@@ -1021,16 +1029,13 @@ Status Session::pass_turn(bool& round, std::vector<RoundChange>& changes)
 
 Status Session::remove(const std::string& name)
 {
-    bool there = false;
+    bool gone = false;
     Status s = journal_.append(EntryKind::removal, [&](std::vector<std::string>& lines) {
-        there = fight_.find(name) != nullptr;
+        gone = fight_.find(name) == nullptr;
         lines = {std::string(key_target) + ": " + quote_name(name)};
-        return there;
+        return !gone;
     });
-    if (!there && s) {
-        return Status::failed(Failure::missing, "combattente assente");
-    }
-    return s;
+    return gone ? Status::failed(Failure::missing, std::string(not_in_fight)) : s;
 }
 
 Status Session::undo(std::optional<Undone>& undone)

@@ -273,6 +273,12 @@ struct Item {
 };
 std::vector<Item> items_of(const Plight& condition);
 
+// A change refused because the one it names is not in the fight (taken
+// out, or a new game session begun, by another program meanwhile): its
+// status is Failure::missing with this detail, and nothing is written.
+inline constexpr std::string_view not_in_fight = "combattente assente";
+inline bool not_there(const Status& s) { return s.failure == Failure::missing && s.detail == not_in_fight; }
+
 // A game session: its journal and the fight it gives, kept together. The
 // fight takes every entry as the journal reads or writes it. Every change
 // is appended to the journal under its lock, after reading what the other
@@ -301,24 +307,31 @@ public:
     // Goes to the next round; changes gets what it did.
     Status next_round(std::vector<RoundChange>& changes);
 
+    // A change for a combatant chosen from the fight is written only if it
+    // is still there when the entry is written (else not_there); any other
+    // makes a combatant of a new name.
+    enum class Whom { anyone, in_fight };
+
     // Sets a combatant's figures by hand, its own figures with them.
-    Status set(const std::string& name, const Plight& condition, const Sheet& sheet = {});
+    Status set(const std::string& name, const Plight& condition, const Sheet& sheet = {}, Whom whom = Whom::anyone);
 
     // Enters a combatant, or sets its hit points or initiative. A name that
     // clean_name refuses, or a figure out of range: Failure::other.
     Status enter(const std::string& name, const Sheet& sheet);
 
     // The hits of an ordinary blow, by the attacker if said.
-    Status damage(const std::string& name, int hits, const std::string& attacker = {});
+    Status damage(const std::string& name, int hits, const std::string& attacker = {}, Whom whom = Whom::anyone);
 
-    // Takes an item off a combatant, as items_of gives it.
+    // Takes an item off a combatant, as items_of gives it: not_there when
+    // the combatant is gone, Failure::missing "non c'è" when it no longer
+    // holds the item.
     Status clear(const std::string& name, const Item& item);
 
     // Passes the turn to the next in the order; after the last, the next
     // round comes, and changes gets what it did (round is then true).
     Status pass_turn(bool& round, std::vector<RoundChange>& changes);
 
-    // Takes a combatant out of the fight. Failure::missing when no such one.
+    // Takes a combatant out of the fight. not_there when no such one.
     Status remove(const std::string& name);
 
     // Takes back the last change still standing. undone is empty (or

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -279,12 +280,32 @@ std::string combatant_row(const fight::Combatant& k, std::size_t number, bool on
     return row + "  ";
 }
 
+// What the screen last showed of the fight: the combatants' names by
+// their numbers, and the game session they belong to. A number the master
+// types is read against what was on the screen when the answer came,
+// whatever the journal holds by then.
+struct Shown {
+    std::vector<std::string> names;
+    int session = 0;  // the journal's count of game sessions followed
+};
+Shown& shown_fight()
+{
+    static Shown shown;
+    return shown;
+}
+
 // The page of the table that shows the combatant first, the round and the
 // messages, over the whole window: the prompt's two rows are left below.
 // Drawn again at a resize, for the new size.
 void draw_page(Session& session, const std::vector<std::string>& messages, std::size_t first)
 {
     const fight::Fight& f = session.fight();
+    Shown& shown = shown_fight();
+    shown.names.clear();
+    for (const fight::Combatant& k : f.combatants()) {
+        shown.names.push_back(k.name);
+    }
+    shown.session = session.journal().generation();
     const Layout l = layout(f);
     const std::size_t text_cols = l.cols - 2;
     const std::string heading = fight::fight_heading(f.round());
@@ -395,26 +416,58 @@ public:
         }
     }
 
-    // A number from 1 to n: one key when n is at most 9.
+    // A number from 1 to count(): one key when that is at most 9. The
+    // count is read again once the answer has come, since a redraw while
+    // waiting may have changed it (0 then: nothing left to choose); check
+    // gives why a number in range is not taken (empty: it is).
+    std::optional<int> number(std::vector<std::string> shown, const std::string& question,
+                              const std::function<int()>& count,
+                              const std::function<std::string(int)>& check = {})
+    {
+        for (;;) {
+            ask(shown, question);
+            std::optional<long long> typed;
+            int k = 0;
+            if (count() <= 9) {
+                k = con::read_answer_key();
+                if (k == con::key_end || k == 'f') {
+                    return std::nullopt;
+                }
+                if (con::input_echoed() && (k == '\n' || k == ' ' || con::key_text(k).empty())) {
+                    continue;
+                }
+                if (k >= '1' && k <= '9') {
+                    typed = k - '0';
+                }
+            } else {
+                const auto line = con::read_line();
+                if (!line || *line == "f") {
+                    return std::nullopt;
+                }
+                typed = parse_whole(*line, 1, INT32_MAX, {.blanks = true});
+            }
+            const int n = count();
+            if (n == 0) {
+                return 0;  // no one left to choose
+            }
+            std::string why = con::format("Numero non valido: da 1 a %d.", n);
+            if (typed && *typed <= n) {
+                why = check ? check(static_cast<int>(*typed)) : std::string();
+            }
+            if (why.empty()) {
+                if (k != 0 && con::input_echoed()) {
+                    con::print(con::key_text(k));
+                }
+                return static_cast<int>(*typed);
+            }
+            refuse(shown, why);
+        }
+    }
+
+    // A number from 1 to n, of a list that stays as it is.
     std::optional<int> number(const std::vector<std::string>& shown, const std::string& question, int n)
     {
-        const std::string refusal = con::format("Numero non valido: da 1 a %d.", n);
-        if (n <= 9) {
-            return key(shown, question, [n](int k) -> std::optional<int> {
-                if (k >= '1' && k < '1' + n) {
-                    return k - '0';
-                }
-                return std::nullopt;
-            }, refusal);
-        }
-        return line(shown, question, [n, &refusal](std::string_view typed, std::string& why) -> std::optional<int> {
-            const auto v = parse_whole(typed, 1, n, {.blanks = true});
-            if (!v) {
-                why = refusal;
-                return std::nullopt;
-            }
-            return static_cast<int>(*v);
-        });
+        return number(shown, question, [n] { return n; });
     }
 
     std::optional<int> line(std::vector<std::string> shown, const std::string& question,
@@ -457,16 +510,32 @@ private:
     bool refused_ = false;
 };
 
-// The combatant whose number the master gives, on whichever page it stands.
-std::optional<fight::Combatant> numbered(Session& session, std::size_t first, const std::string& question)
+// The combatant whose number the master gives, on whichever page it
+// stands: the one shown at that number when the answer comes, if it is
+// still in the fight (another program may have taken it out, or begun a
+// new game session); else the question again, saying what happened. Its
+// name; empty when no one is left in the fight, none at the end.
+std::optional<std::string> numbered(Session& session, std::size_t first, const std::string& question)
 {
-    const auto& all = session.fight().combatants();
     UnderTable under(session, first);
-    const auto n = under.number({}, question, static_cast<int>(all.size()));
+    std::string chosen;
+    const auto n = under.number({}, question, [] { return static_cast<int>(shown_fight().names.size()); },
+                                [&](int number) -> std::string {
+                                    const Shown seen = shown_fight();
+                                    chosen = seen.names[static_cast<std::size_t>(number - 1)];
+                                    session.fight();  // the journal as it is now
+                                    if (session.journal().generation() != seen.session) {
+                                        return std::string(fight::session_changed_refusal);
+                                    }
+                                    if (session.known().find(chosen) == nullptr) {
+                                        return fight::gone_refusal(clipped(chosen, 40));
+                                    }
+                                    return {};
+                                });
     if (!n) {
         return std::nullopt;
     }
-    return session.known().combatants()[static_cast<std::size_t>(*n - 1)];
+    return *n == 0 ? std::string() : chosen;
 }
 
 // A figure typed on the screen of a combatant's figures: the question
@@ -738,14 +807,36 @@ FightChoice fight_screen(Session& session, std::vector<std::string> said)
             }
             const char* questions[] = {"Numero del combattente:", "Numero del combattente colpito:",
                                        "Numero del combattente, per togliergli uno stato:"};
-            const auto who = numbered(session, first, questions[key == 'd' ? 1 : key == 'c' ? 2 : 0]);
-            if (!who) {
+            const auto chosen = numbered(session, first, questions[key == 'd' ? 1 : key == 'c' ? 2 : 0]);
+            if (!chosen) {
                 return {FightChoice::end};
             }
-            const std::string name = who->name;
+            if (chosen->empty()) {
+                messages.emplace_back(fight::no_combatants);
+                break;
+            }
+            const std::string name = *chosen;
+            const int seen = session.journal().generation();
+            // The words of the change made, or why it was not: the one chosen
+            // gone, or a new game session begun, meanwhile.
+            const auto said = [&](const Status& s, std::string done) {
+                if (fight::not_there(s)) {
+                    messages.push_back(fight::gone_text(name));
+                    return;
+                }
+                messages.push_back(std::move(done));
+                note_status(s, messages);
+            };
+            const auto moved = [&] {
+                session.fight();
+                if (session.journal().generation() == seen) {
+                    return false;
+                }
+                messages.emplace_back(fight::session_changed);
+                return true;
+            };
             if (key == 't') {
-                note_status(session.remove(name), messages);
-                messages.insert(messages.begin(), fight::removed_text(name));
+                said(session.remove(name), fight::removed_text(name));
                 break;
             }
             if (key == 'd') {
@@ -762,13 +853,14 @@ FightChoice fight_screen(Session& session, std::vector<std::string> said)
                 if (!hits) {
                     return {FightChoice::end};
                 }
-                const Status s = session.damage(name, *hits, by);
-                messages.push_back(fight::damage_text(name, *hits, by));
-                note_status(s, messages);
+                if (!moved()) {
+                    said(session.damage(name, *hits, by, Session::Whom::in_fight), fight::damage_text(name, *hits, by));
+                }
                 break;
             }
+            const fight::Combatant who = *session.known().find(name);
             if (key == 'c') {
-                const std::vector<fight::Item> items = fight::items_of(who->condition);
+                const std::vector<fight::Item> items = fight::items_of(who.condition);
                 if (items.empty()) {
                     messages.push_back(name + ": nessuno stato da togliere.");
                     break;
@@ -782,18 +874,25 @@ FightChoice fight_screen(Session& session, std::vector<std::string> said)
                 if (!n) {
                     return {FightChoice::end};
                 }
+                if (moved()) {
+                    break;
+                }
                 const fight::Item& item = items[static_cast<std::size_t>(*n - 1)];
                 const Status s = session.clear(name, item);
-                messages.push_back(fight::cleared_text(name, item.text));
-                note_status(s, messages);
+                if (s.failure == fight::Failure::missing && !fight::not_there(s)) {
+                    messages.push_back(fight::state_gone_text(name));
+                } else {
+                    said(s, fight::cleared_text(name, item.text));
+                }
                 break;
             }
-            const auto c = by_hand(*who);
+            const auto c = by_hand(who);
             if (!c) {
                 return {FightChoice::end};
             }
-            note_status(session.set(name, c->condition, c->sheet), messages);
-            messages.insert(messages.begin(), fight::set_by_hand_text(name));
+            if (!moved()) {
+                said(session.set(name, c->condition, c->sheet, Session::Whom::in_fight), fight::set_by_hand_text(name));
+            }
             break;
         }
         case 'u': {
