@@ -106,6 +106,23 @@ bool stop_refused = false;
 
 namespace {
 
+// The signals whose default action ends the program that ask it from
+// outside to end (a kill, a closed terminal, a timer or a signal of a
+// user's own): each ends it as Ctrl-C does, the terminal given back first;
+// the real-time signals, whose default is the same, are handled alike.
+constexpr int ending_signals[] = {
+    SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+
 void install(int sig)
 {
     struct sigaction old {};
@@ -137,7 +154,7 @@ void install(int sig)
 
 // The signals whose default action ends the program and that nothing else
 // here handles: faults, an abort, a write to a pipe that nobody reads.
-constexpr int fatal_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGXCPU, SIGXFSZ, SIGPIPE};
+constexpr int fatal_signals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGXCPU, SIGXFSZ, SIGPIPE, SIGTRAP};
 
 struct Restore {
     char bytes[128];
@@ -513,7 +530,13 @@ void open()
         s.wake[0] = s.wake[1] = -1;
     }
     session::close_at_exit();
-    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGCONT, SIGWINCH}) {
+    for (int sig : ending_signals) {
+        install(sig);
+    }
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) {
+        install(sig);
+    }
+    for (int sig : {SIGTSTP, SIGCONT, SIGWINCH}) {
         install(sig);
     }
     install_fatal();

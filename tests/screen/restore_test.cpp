@@ -116,4 +116,53 @@ INSTANTIATE_TEST_SUITE_P(Restore, Restore, ::testing::Combine(::testing::ValuesI
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });
 
+// Every signal that ends a program by default and that it can catch, sent
+// from outside while kelto waits at a question: the terminal is given back
+// first, and the program ends by that very signal, so that the shell sees
+// it (its status is 128 and the signal's number).
+struct Ending {
+    const char* name;
+    int sig;
+};
+
+void PrintTo(const Ending& e, std::ostream* os) { *os << e.name; }
+
+const Ending endings[] = {
+    {"usr1", SIGUSR1},     {"usr2", SIGUSR2},     {"alarm", SIGALRM},          {"virtual_alarm", SIGVTALRM},
+    {"profile", SIGPROF},  {"trap", SIGTRAP},     {"stack_fault", SIGSTKFLT},  {"power", SIGPWR},
+    {"poll", SIGPOLL},     {"quit", SIGQUIT},     {"real_time_first", SIGRTMIN}, {"real_time_last", SIGRTMAX},
+};
+
+using EndingCase = std::tuple<TerminalStart, Ending>;
+
+class EndingSignal : public ::testing::TestWithParam<EndingCase> {};
+
+TEST_P(EndingSignal, GivesTheTerminalBackThenEndsByIt)
+{
+    const auto& [start, ending] = GetParam();
+    const std::string script = "printf 'SCHERMO DELLA SHELL\\r\\n'; " + start.setup +
+                               "; prima=$(stty -g); \"$0\"; stato=$?; dopo=$(stty -g); stty sane; "
+                               "if [ \"$prima\" = \"$dopo\" ]; then printf '\\rMODI UGUALI '; "
+                               "else printf '\\r'; echo \"MODI DIVERSI $prima $dopo\"; fi; echo \"STATO $stato\"; read x";
+    Terminal t(Options{.argv = {"/bin/dash", "-c", script, bin("kelto")}, .unset = {"COMSPEC"}});
+    ASSERT_TRUE(t.wait_for(what_prompt)) << t.text();
+    t.settle();
+    const std::vector<pid_t> program = children_of(t.pid());
+    ASSERT_EQ(program.size(), 1u);
+    ASSERT_EQ(::kill(program[0], ending.sig), 0);
+    ASSERT_TRUE(t.wait_for("STATO")) << t.text();
+    t.settle();
+    expect_given_back(t, start);
+    EXPECT_NE(t.find_row("STATO " + std::to_string(128 + ending.sig)), 0) << t.text();
+    t.send("\r");
+    EXPECT_TRUE(t.wait_exit());
+}
+
+INSTANTIATE_TEST_SUITE_P(Restore, EndingSignal,
+                         ::testing::Combine(::testing::Values(terminal_starts[0], terminal_starts[3]),
+                                            ::testing::ValuesIn(endings)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
 }  // namespace
