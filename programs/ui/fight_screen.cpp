@@ -163,6 +163,32 @@ constexpr std::size_t around_name = [] {
 constexpr std::size_t rows_around_table = 15;
 constexpr std::size_t message_rows = 5;
 
+// Words kept together that are wider than a column, in pieces that fit:
+// parted at their blanks after all, and a single word wider than the
+// column broken at its columns, so that nothing of a state is cut away.
+std::vector<std::string> pieces_within(const std::string& words, std::size_t cols)
+{
+    if (columns(words) <= cols) {
+        return {words};
+    }
+    std::vector<std::string> pieces;
+    std::string_view rest = words;
+    while (!rest.empty()) {
+        const std::size_t blank = rest.find(' ');
+        std::string_view w = rest.substr(0, blank);
+        rest.remove_prefix(blank == std::string_view::npos ? rest.size() : blank + 1);
+        while (columns(w) > cols) {
+            const std::size_t n = std::max<std::size_t>(fitting(w, cols), 1);
+            pieces.emplace_back(w.substr(0, n));
+            w.remove_prefix(n);
+        }
+        if (!w.empty()) {
+            pieces.emplace_back(w);
+        }
+    }
+    return pieces;
+}
+
 // A combatant's states broken over the lines of the state column, whole:
 // an item goes on to the next line when it does not fit on this one, and
 // only an item wider than the column is broken between its words, a number
@@ -212,11 +238,12 @@ std::vector<std::string> state_lines(const fight::Combatant& k, std::size_t cols
                    w == "tra";
         }
         for (const std::string& w : words) {
-            if (!fits(w) && !lines.back().empty()) {
-                lines.emplace_back();
+            for (const std::string& piece : pieces_within(w, cols)) {
+                if (!fits(piece) && !lines.back().empty()) {
+                    lines.emplace_back();
+                }
+                put(piece);
             }
-            // A word wider than the column alone is cut at its columns.
-            put(columns(w) <= cols ? w : clipped(w, cols));
         }
     }
     return lines;
