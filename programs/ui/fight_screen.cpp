@@ -164,19 +164,30 @@ constexpr std::size_t rows_around_table = 15;
 constexpr std::size_t message_rows = 5;
 
 // Words kept together that are wider than a column, in pieces that fit:
-// parted at their blanks after all, and a single word wider than the
-// column broken at its columns, so that nothing of a state is cut away.
+// parted at their blanks after all, a number still with the word after it
+// ("999999 Rd") where the two fit, and a single word wider than the column
+// broken at its columns, so that nothing of a state is cut away.
 std::vector<std::string> pieces_within(const std::string& words, std::size_t cols)
 {
     if (columns(words) <= cols) {
         return {words};
     }
-    std::vector<std::string> pieces;
-    std::string_view rest = words;
-    while (!rest.empty()) {
+    std::vector<std::string> single;
+    for (std::string_view rest = words; !rest.empty();) {
         const std::size_t blank = rest.find(' ');
-        std::string_view w = rest.substr(0, blank);
+        single.emplace_back(rest.substr(0, blank));
         rest.remove_prefix(blank == std::string_view::npos ? rest.size() : blank + 1);
+    }
+    const auto number = [](const std::string& w) {
+        return !w.empty() && w.find_first_not_of("-0123456789") == std::string::npos;
+    };
+    std::vector<std::string> pieces;
+    for (std::size_t i = 0; i < single.size(); ++i) {
+        std::string piece = single[i];
+        if (number(piece) && i + 1 < single.size() && columns(piece) + 1 + columns(single[i + 1]) <= cols) {
+            piece += " " + single[++i];
+        }
+        std::string_view w = piece;
         while (columns(w) > cols) {
             const std::size_t n = std::max<std::size_t>(fitting(w, cols), 1);
             pieces.emplace_back(w.substr(0, n));

@@ -191,8 +191,9 @@ TEST_P(FightTable, StatesWholeInTheirColumn)
         {{"Brom", with({State::disarmed}, 0)}, "disarmato"},
         // A penalty of a crafted journal's longest rounds, then a state: the
         // words kept together are parted rather than cut.
-        {{"Orc", Plight{.hits = 10, .penalties = {{-20, 999999}}, .states = Plight::bit(State::down)}},
-         "a terra, -20 per 999999 Rd"},
+        {{"Orc", Plight{.hits = 10, .penalties = {{-20, 999999}}, .states = Plight::bit(State::down),
+                        .reminders = {{"arma conficcata", 0}}}},
+         "a terra, -20 per 999999 Rd, arma conficcata"},
         {{"Grom", Plight{.hits = 10, .penalties = {{-20, 999999}}, .states = Plight::bit(State::disarmed),
                          .dying = 999999}},
          "disarmato, muore tra 999999 Rd, -20 per 999999 Rd"},
