@@ -297,15 +297,20 @@ std::string clean_name(std::string_view typed)
     while (!typed.empty() && typed.back() == ' ') {
         typed.remove_suffix(1);
     }
+    // Characters as the master sees them: an accent typed apart (e and
+    // U+0301) or a zero-width mark is no character of its own; but no
+    // more marks in all than a few to a character.
     std::size_t characters = 0;
-    for (std::string_view rest = typed; !rest.empty(); ++characters) {
+    std::size_t codes = 0;
+    for (std::string_view rest = typed; !rest.empty(); ++codes) {
         const Character d = decode(rest);
         if (d.length == 0 || is_control(d.code)) {
             return {};
         }
+        characters += character_columns(d.code) > 0 ? 1 : 0;
         rest.remove_prefix(d.length);
     }
-    if (characters == 0 || characters > name_length) {
+    if (characters == 0 || characters > name_length || codes > 4 * name_length) {
         return {};
     }
     return std::string(typed);

@@ -173,6 +173,19 @@ struct NameCase {
 
 class Names : public ::testing::TestWithParam<NameCase> {};
 
+// A name of letters each written with its accent apart: "e" and U+0301.
+const std::string& decomposed(std::size_t letters)
+{
+    static std::string names[64];
+    std::string& n = names[letters];
+    if (n.empty()) {
+        for (std::size_t i = 0; i < letters; ++i) {
+            n += "e\xCC\x81";
+        }
+    }
+    return n;
+}
+
 // Any name that is kept goes through the journal's quotes and back whole.
 TEST_P(Names, CleanedAndQuoted)
 {
@@ -207,7 +220,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // 40 characters are a name; 41 are not.
                       NameCase{"àààààààààààààààààààààààààààààààààààààààà",
                                "àààààààààààààààààààààààààààààààààààààààà"},
-                      NameCase{"ààààààààààààààààààààààààààààààààààààààààà", ""}));
+                      NameCase{"ààààààààààààààààààààààààààààààààààààààààà", ""},
+                      // An accent typed apart from its letter (e and U+0301) is
+                      // one character with it, as the screen shows it.
+                      NameCase{decomposed(40).c_str(), decomposed(40).c_str()}, NameCase{decomposed(41).c_str(), ""},
+                      NameCase{"\xCC\x81\xCC\x81", ""}));
 
 TEST(JournalFormat, QuotedNamesRefuseBrokenEscapes)
 {

@@ -618,7 +618,6 @@
     }
     $('entra-pf-etichetta').textContent = s.words.hitPoints;
     $('entra-iniziativa-etichetta').textContent = s.words.initiative;
-    $('entra-nome').maxLength = s.words.longest;
     $('giornale-stato').textContent = 'Giornale: ' + s.journal + (saveError ? '' : ', salvato nel browser.');
     if (!store.lasting) $('giornale-stato').textContent = 'Giornale: ' + s.journal + ', non salvato nel browser.';
     $('risultati').replaceChildren(...s.results.map((r) => {
@@ -713,7 +712,7 @@
     box.append(keys);
     if (q.kind === 'nome' || q.kind === 'attaccante') {
       box.append(element('label', { for: 'nome-nuovo' }, q.typed));
-      const input = element('input', { id: 'nome-nuovo', type: 'text', autocomplete: 'off', enterkeyhint: 'go', maxlength: String(q.longest) });
+      const input = element('input', { id: 'nome-nuovo', type: 'text', autocomplete: 'off', enterkeyhint: 'go' });
       const use = element('button', { type: 'button', id: 'usa-nome' }, 'Usa questo nome');
       use.addEventListener('click', () => go('n' + input.value));
       input.addEventListener('keydown', (ev) => {

@@ -479,6 +479,20 @@ describe('lo scontro e il giornale', () => {
     await page.close();
   });
 
+  test('telefono: un nome con gli accenti scritti a parte conta i caratteri come i programmi', async () => {
+    const page = await freshPage(browser, phone);
+    await critical(page, 1, 'C', '70');
+    await tapOn(page, '#applica');
+    const apart = 'e\u0301'.repeat(30);
+    await typeInto(page, '#nome-nuovo', apart);
+    assert.equal(await page.$eval('#nome-nuovo', (e) => e.value), apart);
+    await tapOn(page, '#usa-nome');
+    await whoAttacks(page);
+    await page.waitForSelector('#vai-scontro', { visible: true });
+    assert.deepEqual((await combatants(page)).map((c) => c.name), [apart]);
+    await page.close();
+  });
+
   test('chiusa la pagina nulla è perso; l\'elenco dei risultati e una partita nuova', async () => {
     let page = await freshPage(browser, phone);
     await critical(page, 1, 'C', '70');
