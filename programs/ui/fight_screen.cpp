@@ -157,11 +157,13 @@ constexpr std::size_t around_name = [] {
     }
     return n;
 }();
-// The rows of the screen besides the table's: heading, journal, blank,
-// head and rule of the table above it; the page's row, five of messages,
-// two of keys, a blank and the prompt below it.
+// The rows of the screen besides the table's: heading, journal, head and
+// rule of the table above it; the page's row, two for the whole states of
+// the one on turn (or the one chosen last), four of messages, two of keys,
+// a blank and the prompt below it.
 constexpr std::size_t rows_around_table = 15;
-constexpr std::size_t message_rows = 5;
+constexpr std::size_t detail_rows = 2;
+constexpr std::size_t message_rows = 4;
 
 // Words kept together that are wider than a column, in pieces that fit:
 // parted at their blanks after all, a number still with the word after it
@@ -261,7 +263,8 @@ std::vector<std::string> state_lines(const fight::Combatant& k, std::size_t cols
 }
 
 // The table laid out for a screen: the columns of the state column, the
-// table's rows, and where each page of combatants starts.
+// table's rows, and where each page of combatants starts: a page holds as
+// many combatants as the table has rows, one line each at the least.
 struct Layout {
     std::size_t cols = 80;
     std::size_t name_cols = least_name_cols;
@@ -280,9 +283,7 @@ struct Layout {
     }
 };
 
-// The window's size now, and the pages it makes of the combatants: each
-// page as many whole combatants, with all their lines, as the table's
-// rows hold.
+// The window's size now, and the pages it makes of the combatants.
 Layout layout(const fight::Fight& f)
 {
     Layout l;
@@ -293,18 +294,38 @@ Layout layout(const fight::Fight& f)
     l.name_cols = std::clamp(least_name_cols + (l.cols - std::min<std::size_t>(l.cols, 80)) / 2, least_name_cols,
                              most_name_cols);
     l.state_cols = l.cols - 1 - around_name - l.name_cols;
-    l.rows = static_cast<std::size_t>(rows) - rows_around_table;
-    std::size_t used = 0;
-    const auto& all = f.combatants();
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        const std::size_t n = std::min(state_lines(all[i], l.state_cols).size(), l.rows);
-        if (used + n > l.rows) {
-            l.starts.push_back(i);
-            used = 0;
-        }
-        used += n;
+    l.rows = std::max<std::size_t>(static_cast<std::size_t>(rows) - rows_around_table, 1);
+    for (std::size_t i = l.rows; i < f.combatants().size(); i += l.rows) {
+        l.starts.push_back(i);
     }
     return l;
+}
+
+// The lines of states that each combatant of a page shows: one each, then
+// the table's rows left over given in order to those whose states take
+// more; the last line of one cut short says so ("…"), and its states are
+// whole below the table when it is on turn or chosen.
+std::vector<std::vector<std::string>> page_states(const std::vector<fight::Combatant>& page, const Layout& l)
+{
+    std::vector<std::vector<std::string>> shown;
+    std::size_t spare = l.rows - std::min(l.rows, page.size());
+    for (const fight::Combatant& k : page) {
+        std::vector<std::string> lines = state_lines(k, l.state_cols);
+        const std::size_t more = std::min(lines.size() - 1, spare);
+        spare -= more;
+        if (lines.size() > more + 1) {
+            lines.resize(more + 1);
+            // Whole items up to the mark: the last ones go to make room.
+            std::string& last = lines.back();
+            for (std::size_t comma; columns(last) + 2 > l.state_cols &&
+                                    (comma = last.rfind(',', last.size() - 2)) != std::string::npos;) {
+                last.resize(comma + 1);
+            }
+            last = columns(last) + 2 <= l.state_cols ? last + " …" : clipped(last, l.state_cols);
+        }
+        shown.push_back(std::move(lines));
+    }
+    return shown;
 }
 
 // The row of a combatant before its states.
@@ -325,6 +346,9 @@ std::string combatant_row(const fight::Combatant& k, std::size_t number, bool on
 struct Shown {
     std::vector<std::string> names;
     int session = 0;  // the journal's count of game sessions followed
+    // The one whose states stand whole below the table, besides the one on
+    // turn: the one chosen last, until the turn passes.
+    std::string chosen;
 };
 Shown& shown_fight()
 {
@@ -352,7 +376,6 @@ void draw_page(Session& session, const std::vector<std::string>& messages, std::
     con::print(new_line(" " + clipped(j.status() ? "Giornale: " + j.path()
                                                  : fight::write_message(j.status()),
                                       text_cols)));
-    con::print("\n");
     std::string head = "   N. " + cell("Combattente", l.name_cols);
     for (std::size_t i = 0; i < figure_cols.size(); ++i) {
         head += cell(fight::table_heads[i], figure_cols[i], true);
@@ -362,15 +385,19 @@ void draw_page(Session& session, const std::vector<std::string>& messages, std::
     const std::size_t page = l.page_of(first);
     const auto& all = f.combatants();
     const fight::Combatant* turn = f.on_turn();
+    const std::size_t begin = std::min(l.starts[page], all.size());
     const std::size_t end = page + 1 < l.starts.size() ? l.starts[page + 1] : all.size();
+    const std::vector<fight::Combatant> on_page(all.begin() + static_cast<std::ptrdiff_t>(begin),
+                                                all.begin() + static_cast<std::ptrdiff_t>(end));
+    const auto states = page_states(on_page, l);
     std::size_t rows = 0;
-    for (std::size_t i = l.starts[page]; i < end; ++i) {
-        const std::vector<std::string> states = state_lines(all[i], l.state_cols);
-        con::print(new_line(combatant_row(all[i], i + 1, turn == &all[i], l.name_cols) + states[0]));
-        for (std::size_t k = 1; k < states.size() && k < l.rows; ++k) {
-            con::print(new_line(std::string(around_name + l.name_cols, ' ') + states[k]));
+    for (std::size_t i = begin; i < end; ++i) {
+        const std::vector<std::string>& lines = states[i - begin];
+        con::print(new_line(combatant_row(all[i], i + 1, turn == &all[i], l.name_cols) + lines[0]));
+        for (std::size_t k = 1; k < lines.size(); ++k) {
+            con::print(new_line(std::string(around_name + l.name_cols, ' ') + lines[k]));
         }
-        rows += std::min(states.size(), l.rows);
+        rows += lines.size();
     }
     if (all.empty()) {
         con::print(new_line("  Nessun combattente: inseriscine uno con 'i', o con 'a' sotto un risultato."));
@@ -385,6 +412,27 @@ void draw_page(Session& session, const std::vector<std::string>& messages, std::
                             std::string(consult_keys)));
     } else {
         con::print(new_line("  " + std::string(consult_keys)));
+    }
+    // The whole states of the one chosen last, or else of the one on turn.
+    const fight::Combatant* focus = shown.chosen.empty() ? nullptr : f.find(shown.chosen);
+    focus = focus != nullptr ? focus : turn;
+    std::vector<std::string> detail;
+    if (focus != nullptr) {
+        const std::vector<std::string> items = fight::combatant_items(*focus);
+        std::string text;
+        for (const std::string& item : items) {
+            text += (text.empty() ? "" : ", ") + item;
+        }
+        detail = broken(std::string(focus == turn ? "▶ " : "") + focus->name + ": " +
+                            (text.empty() ? "nessuno stato" : text) + ".",
+                        text_cols);
+        if (detail.size() > detail_rows) {
+            detail.resize(detail_rows);
+            detail.back() = clipped(detail.back() + " …", text_cols);
+        }
+    }
+    for (std::size_t i = 0; i < detail_rows; ++i) {
+        con::print(i < detail.size() ? new_line(" " + detail[i]) : "\n");
     }
     std::vector<std::string> lines;
     for (const std::string& m : messages) {
@@ -795,7 +843,16 @@ FightChoice fight_screen(Session& session, std::vector<std::string> said)
     } forget;
     // The first combatant of the page shown.
     std::size_t first = 0;
+    // The page follows the mark of the one on turn whenever the turn passes.
+    std::string followed;
+    shown_fight().chosen.clear();
     for (;;) {
+        const fight::Fight& now = session.fight();
+        if (const fight::Combatant* turn = now.on_turn(); turn != nullptr && turn->name != followed) {
+            followed = turn->name;
+            first = static_cast<std::size_t>(turn - now.combatants().data());
+            shown_fight().chosen.clear();
+        }
         draw(session, messages, first);
         messages.clear();
         const int key = page_key(back_prompt);
@@ -854,6 +911,7 @@ FightChoice fight_screen(Session& session, std::vector<std::string> said)
                 break;
             }
             const std::string name = *chosen;
+            shown_fight().chosen = name;
             const int seen = session.journal().generation();
             // The words of the change made, or why it was not: the one chosen
             // gone, or a new game session begun, meanwhile.

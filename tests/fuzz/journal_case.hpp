@@ -9,6 +9,12 @@
 // reaches the fight's replay, not only the reading): separated by '\0',
 // each a kind word and its lines, one a line, a first line "#N WORD"
 // giving the entry's number.
+//
+// The same bytes then drive two programs on one journal (play_two): one
+// chooses a combatant and answers its questions while the other changes
+// the fight in between; a change for one who is gone by then is never
+// written, and both programs, and a third that opens the journal after
+// them, read the same fight.
 #pragma once
 
 #include <algorithm>
@@ -60,6 +66,17 @@ inline std::string journal_bytes(std::string_view data)
         text += format_entry(e, "\n");
     }
     return text;
+}
+
+// The newest journal of the folder (the last of their names in order), or
+// the one given.
+inline std::string folder_newest(MemoryFolder& folder, const std::string& given)
+{
+    std::vector<std::string> names;
+    folder.list(names);
+    std::erase_if(names, [](const std::string& n) { return !n.starts_with("partita-"); });
+    std::sort(names.begin(), names.end());
+    return names.empty() ? given : names.back();
 }
 
 inline void check(bool holds)
@@ -155,6 +172,83 @@ inline void play_journal(std::string_view data)
     check(again.known() == s.known());
     check(again.known().applications() == s.known().applications());
     check(again.journal().last_number() == s.journal().last_number());
+}
+
+inline void play_two(std::string_view data)
+{
+    auto clock = [] { return std::string("2026-12-22 18:40:12"); };
+    const std::string name = "partita-2026-12-22.txt";
+    MemoryFolder folder;
+    folder.bytes(name) = journal_bytes(data);
+    Session a(folder, "kelto", clock);
+    Session b(folder, "pelum", clock);
+    // The questions and the other program's changes, two bytes a step,
+    // from the data's last bytes.
+    const std::string_view steps = data.substr(data.size() - std::min<std::size_t>(data.size(), 32));
+    for (std::size_t i = 0; i + 1 < steps.size(); i += 2) {
+        const auto what = static_cast<unsigned char>(steps[i]);
+        const auto which = static_cast<unsigned char>(steps[i + 1]);
+        // The first program's screen: the fight as it last read it, and the
+        // one chosen on it.
+        const std::vector<Combatant> seen = a.fight().combatants();
+        const int session = a.journal().generation();
+        const std::string chosen = seen.empty() ? std::string("Thorg") : seen[which % seen.size()].name;
+        std::vector<Item> items;
+        if (!seen.empty()) {
+            items = items_of(seen[which % seen.size()].condition);
+        }
+        // Meanwhile, the other program.
+        std::vector<RoundChange> changes;
+        bool done = false;
+        switch (what % 10) {
+        case 0: b.remove(chosen); break;
+        case 1: b.start_new(); break;
+        case 2: b.undo(done); break;
+        case 3: b.apply({chosen, {.hits = 2, .stun = 1, .reminders = {{"arma conficcata", 1}}}}); break;
+        case 4: b.next_round(changes); break;
+        case 5: b.pass_turn(done, changes); break;
+        case 6: b.enter("Zeth", {true, 20, true, which % 30}); break;
+        case 7: folder.bytes(folder_newest(folder, name)) += "=== n.9 · ritaglio"; break;
+        default: break;
+        }
+        // The first program's answer, once the journal is read again: what
+        // the fight screen does.
+        a.fight();
+        if (a.journal().generation() != session) {
+            continue;
+        }
+        const bool there = a.known().find(chosen) != nullptr;
+        const int before = a.journal().last_number();
+        Status st;
+        switch ((what / 10) % 4) {
+        case 0: st = a.set(chosen, {.hits = which % 50}, {}, Session::Whom::in_fight); break;
+        case 1: st = a.damage(chosen, which % 20 + 1, {}, Session::Whom::in_fight); break;
+        case 2: st = a.remove(chosen); break;
+        default:
+            if (items.empty()) {
+                continue;
+            }
+            st = a.clear(chosen, items.front());
+            break;
+        }
+        if (!there) {
+            check(a.journal().last_number() == before);
+            check(!st);
+        }
+        check_figures(a.known());
+    }
+    a.fight();
+    b.fight();
+    check(a.known() == b.known());
+    check(a.journal().name() == b.journal().name());
+    Session again(folder, "tasko", clock);
+    check(again.known() == a.known());
+    for (const std::string& n : a.take_notes()) {
+        check_text(n);
+    }
+    for (const std::string& n : b.journal().take_notices()) {
+        check_text(n);
+    }
 }
 
 }  // namespace zedul::fight::fuzzing

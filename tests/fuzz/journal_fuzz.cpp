@@ -1,4 +1,5 @@
-// The journal's reader and the fight's replay under libFuzzer:
+// The journal's reader and the fight's replay under libFuzzer, by one
+// program and by two on one journal:
 //   bash tools/test --fuzz [SECONDS]
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    zedul::fight::fuzzing::play_journal(std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    zedul::fight::fuzzing::play_journal(bytes);
+    zedul::fight::fuzzing::play_two(bytes);
     return 0;
 }

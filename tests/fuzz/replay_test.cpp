@@ -39,6 +39,7 @@ TEST(FuzzCases, PlayedAgain)
         std::stringstream bytes;
         bytes << in.rdbuf();
         zedul::fight::fuzzing::play_journal(bytes.str());
+        zedul::fight::fuzzing::play_two(bytes.str());
     }
 }
 

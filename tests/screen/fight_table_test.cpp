@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/text/text.hpp"
 #include "fight/model/fight.hpp"
 #include "screen/common.hpp"
 #include "support/screen.hpp"
@@ -54,8 +55,9 @@ Plight with(std::initializer_list<State> states, int dying)
     return c;
 }
 
-// A game session whose fight holds the fighters, as the journal's file.
-void write_fight(const std::vector<Fighter>& fighters)
+// A game session whose fight holds the fighters, as the journal's file;
+// the turn given to one of them, if named.
+void write_fight(const std::vector<Fighter>& fighters, const std::string& turn = {})
 {
     const std::filesystem::path folder = std::filesystem::path(std::getenv("XDG_STATE_HOME")) / "zedul";
     std::filesystem::create_directories(folder);
@@ -73,6 +75,9 @@ void write_fight(const std::vector<Fighter>& fighters)
     write(EntryKind::start, {"Partita iniziata il 22/12/2026 alle 21:00."});
     for (const Fighter& f : fighters) {
         write(EntryKind::effects, zedul::fight::effects_lines(f.name, f.condition));
+    }
+    if (!turn.empty()) {
+        write(EntryKind::turn, {"turno: " + zedul::fight::quote_name(turn)});
     }
 }
 
@@ -122,7 +127,10 @@ std::vector<std::string> state_lines(const Terminal& t, const std::string& name)
     const std::size_t column = state_column(t);
     const int first = row_of(t, name);
     for (int r = first; first > 0 && r <= t.rows(); ++r) {
-        const std::string row = t.row(r);
+        std::string row = t.row(r);
+        if (row.starts_with("▶")) {
+            row.replace(0, std::string("▶").size(), " ");
+        }
         if (r > first && (row.size() <= column || row.find_first_not_of(' ') < column)) {
             break;
         }
@@ -138,6 +146,41 @@ std::string joined(const std::vector<std::string>& lines)
         text += (text.empty() ? "" : " ") + l;
     }
     return text;
+}
+
+// The states shown on a combatant's lines are the whole of them, or their
+// beginning up to a whole item, the last line ending in " …".
+::testing::AssertionResult whole_or_cut(const std::vector<std::string>& lines, const std::string& whole)
+{
+    const std::string shown = joined(lines);
+    if (shown == whole) {
+        return ::testing::AssertionSuccess();
+    }
+    const std::string mark = " …";
+    if (shown.ends_with(mark)) {
+        const std::string begun = shown.substr(0, shown.size() - mark.size());
+        if (whole.starts_with(begun) && begun.ends_with(",")) {
+            return ::testing::AssertionSuccess();
+        }
+    }
+    return ::testing::AssertionFailure() << "\"" << shown << "\" is not \"" << whole << "\" nor its beginning";
+}
+
+// The whole states that stand below the table, of the one on turn or
+// chosen: "▶ Zeth: a terra, ….", over the rows they take.
+std::string detail_of(const Terminal& t, const std::string& name)
+{
+    for (int r = 1; r <= t.rows(); ++r) {
+        const std::string row = t.row(r);
+        if (row.starts_with(" ▶ " + name + ": ") || row.starts_with(" " + name + ": ")) {
+            std::string text = row.substr(1);
+            for (int n = r + 1; n <= t.rows() && !text.ends_with("."); ++n) {
+                text += " " + t.row(n).substr(1);
+            }
+            return text;
+        }
+    }
+    return {};
 }
 
 // The screen is the fight screen from its first row to its last: nothing
@@ -203,10 +246,13 @@ TEST_P(FightTable, StatesWholeInTheirColumn)
     for (const Case& c : cases) {
         fighters.push_back(c.fighter);
     }
-    write_fight(fighters);
+    write_fight(fighters, "Zeth");
     Terminal t(Options{.argv = {bin("kelto")}, .rows = size.rows, .cols = size.cols});
     ASSERT_TRUE(open_fight(t));
     expect_whole_screen(t);
+    // The one on turn has its states whole below the table, whatever its
+    // line in the table shows of them.
+    EXPECT_EQ(detail_of(t, "Zeth"), "▶ Zeth: " + cases[1].shown + ".") << t.text();
     const std::size_t room = static_cast<std::size_t>(size.cols) - 1 - state_column(t);
     EXPECT_EQ(state_column(t), size.cols == 80 ? 62u : 82u) << t.text();
     for (const Case& c : cases) {
@@ -219,13 +265,15 @@ TEST_P(FightTable, StatesWholeInTheirColumn)
         }
         const std::vector<std::string> lines = state_lines(t, c.fighter.name);
         ASSERT_FALSE(lines.empty()) << t.text();
-        EXPECT_EQ(joined(lines), c.shown) << t.text();
+        EXPECT_TRUE(whole_or_cut(lines, c.shown)) << t.text();
         for (const std::string& l : lines) {
-            EXPECT_LE(l.size(), room) << l;
+            EXPECT_LE(zedul::columns(l), room) << l;
             EXPECT_TRUE(l.empty() || !std::isdigit(static_cast<unsigned char>(l.back()))) << l;
         }
         // A text that fits the column stays on one line.
-        EXPECT_EQ(lines.size() == 1, c.shown.size() <= room) << t.text();
+        if (c.shown.size() <= room) {
+            EXPECT_EQ(lines.size(), 1u) << t.text();
+        }
     }
     t.send("f");
     EXPECT_TRUE(t.wait_exit());
@@ -261,7 +309,8 @@ TEST_P(FightTable, EveryCombatantByTurningPages)
             const std::string name = "Combattente " + std::to_string(i);
             if (row_of(t, name) != 0) {
                 seen.push_back(i);
-                EXPECT_EQ(joined(state_lines(t, name)), i % 5 == 0 ? "a terra, in coma, occhio perso, disarmato, muore tra 3 Rd" : "")
+                EXPECT_TRUE(whole_or_cut(state_lines(t, name),
+                                         i % 5 == 0 ? "a terra, in coma, occhio perso, disarmato, muore tra 3 Rd" : ""))
                     << t.text();
             }
         }
@@ -281,6 +330,41 @@ TEST_P(FightTable, EveryCombatantByTurningPages)
     EXPECT_TRUE(t.wait_exit());
 }
 
+// Ten combatants with three states each stand on one page at 80x25, a
+// line each; the one on turn has all of its states whole below the table,
+// and the page follows the mark when the turn passes on.
+TEST(FightTableTen, OneLineEachTheOneOnTurnWholeBelow)
+{
+    std::vector<Fighter> fighters;
+    for (int i = 1; i <= 12; ++i) {
+        Plight c = with({State::down, State::eye_lost}, 4);
+        c.reminders = {{"arma conficcata", 0}};
+        fighters.push_back({"Guerriero " + std::to_string(i), c});
+    }
+    write_fight(fighters, "Guerriero 10");
+    Terminal t(Options{.argv = {bin("kelto")}});
+    ASSERT_TRUE(open_fight(t));
+    expect_whole_screen(t);
+    const std::string whole = "a terra, occhio perso, muore tra 4 Rd, arma conficcata";
+    for (int i = 1; i <= 10; ++i) {
+        SCOPED_TRACE(i);
+        const std::string name = "Guerriero " + std::to_string(i);
+        ASSERT_NE(row_of(t, name), 0) << t.text();
+        EXPECT_EQ(state_lines(t, name).size(), 1u) << t.text();
+        EXPECT_TRUE(whole_or_cut(state_lines(t, name), whole)) << t.text();
+    }
+    EXPECT_EQ(detail_of(t, "Guerriero 10"), "▶ Guerriero 10: " + whole + ".") << t.text();
+    // The turn passes to the eleventh, on the next page: the page follows.
+    t.send("o");
+    ASSERT_TRUE(t.wait_for("Di turno: Guerriero 11.")) << t.text();
+    t.settle();
+    EXPECT_NE(row_of(t, "Guerriero 11"), 0) << t.text();
+    EXPECT_EQ(page_shown(t), std::make_pair(2, 2)) << t.text();
+    EXPECT_EQ(detail_of(t, "Guerriero 11"), "▶ Guerriero 11: " + whole + ".") << t.text();
+    t.send("f");
+    EXPECT_TRUE(t.wait_exit());
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, FightTable, ::testing::Values(Size{"At80x25", 25, 80}, Size{"At120x40", 40, 120}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -296,7 +380,8 @@ TEST(FightTableResize, LaidOutAgainForTheWindow)
     Terminal t(Options{.argv = {bin("kelto")}});
     ASSERT_TRUE(open_fight(t));
     expect_whole_screen(t);
-    EXPECT_EQ(state_lines(t, "Thorg"), (std::vector<std::string>{"a terra,", "muore tra 6 Rd"})) << t.text();
+    // A line each for a full page: Thorg's states are cut on his.
+    EXPECT_EQ(state_lines(t, "Thorg"), (std::vector<std::string>{"a terra, …"})) << t.text();
     const int narrow_pages = page_shown(t).second;
 
     t.resize(40, 120);
@@ -307,7 +392,7 @@ TEST(FightTableResize, LaidOutAgainForTheWindow)
     EXPECT_LT(page_shown(t).second, narrow_pages) << t.text();
 
     t.resize(25, 80);
-    ASSERT_TRUE(t.wait_until([&] { return state_lines(t, "Thorg").size() == 2; })) << t.text();
+    ASSERT_TRUE(t.wait_until([&] { return joined(state_lines(t, "Thorg")) == "a terra, …"; })) << t.text();
     ASSERT_TRUE(t.settle());
     expect_whole_screen(t);
     EXPECT_EQ(page_shown(t).second, narrow_pages) << t.text();
