@@ -658,9 +658,10 @@ std::optional<fight::Sheet> ask_sheet(const fight::Combatant* now)
     return fight::Sheet{hp->sets, hp->value, in->sets, in->value};
 }
 
-// The figures of a combatant typed by hand, each new or changed by an
-// amount and kept with Enter, then its states by number, then its hit
-// points and initiative.
+// The figures of a combatant typed by hand: first what to change, one key
+// among its figures (each with its value now), its states, its hit
+// points, its initiative, or all of them in turn; then that one, new or
+// changed by an amount, kept with Enter.
 struct ByHand {
     Plight condition;
     fight::Sheet sheet;
@@ -670,11 +671,35 @@ std::optional<ByHand> by_hand(const fight::Combatant& who)
     title("Modifica: " + clipped(who.name, 40));
     const Plight& was = who.condition;
     fight::Figures figures = fight::figures_of(was);
-    for (const std::string& l : broken(std::string(fight::hand_rule) + " Invio: invariata.", 76)) {
-        con::print(new_line("   " + l));
-    }
-    con::print("\n");
+    std::vector<std::string> items;
     for (std::size_t i = 0; i < figures.size(); ++i) {
+        items.push_back(std::string(fight::hand_figures[i].label) + " (ora " + std::to_string(figures[i]) + ")");
+    }
+    items.push_back(std::string(fight::states_label) + " (ora " +
+                    (was.states == 0 ? std::string("nessuno") : fight::states_text(Plight{.states = was.states})) + ")");
+    items.push_back(std::string("Punti ferita (ora ") +
+                    (who.hit_points ? std::to_string(*who.hit_points) : std::string("ignoti")) + ")");
+    items.push_back(std::string("Iniziativa (ora ") +
+                    (who.initiative ? std::to_string(*who.initiative) : std::string("nessuna")) + ")");
+    items.emplace_back("Tutto, uno dopo l'altro");
+    const auto what = choose("Che cosa cambi:", items);
+    if (!what) {
+        return std::nullopt;
+    }
+    const std::size_t chosen_one = static_cast<std::size_t>(*what - 1);
+    const bool all = chosen_one == items.size() - 1;
+    const auto asks = [&](std::size_t i) { return all || chosen_one == i; };
+    con::print("\n");
+    if (all || chosen_one < figures.size()) {
+        for (const std::string& l : broken(std::string(fight::hand_rule) + " Invio: invariata.", 76)) {
+            con::print(new_line("   " + l));
+        }
+        con::print("\n");
+    }
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        if (!asks(i)) {
+            continue;
+        }
         const fight::Figure& f = fight::hand_figures[i];
         const int now = figures[i];
         const auto n = ask_judged(fight::figure_question(f, now) + ":", [&](std::string_view line, std::string& refusal) {
@@ -687,32 +712,49 @@ std::optional<ByHand> by_hand(const fight::Combatant& who)
         }
         figures[i] = *n;
     }
-    std::string legend;
-    for (int s = 0; s < fight::state_count; ++s) {
-        legend += con::format("%s%d %s", s == 0 ? "" : "  ", s + 1, std::string(fight::state_word(static_cast<State>(s))).c_str());
+    std::uint16_t states = was.states;
+    if (asks(figures.size())) {
+        std::string legend;
+        for (int s = 0; s < fight::state_count; ++s) {
+            legend += con::format("%s%d %s", s == 0 ? "" : "  ", s + 1,
+                                  std::string(fight::state_word(static_cast<State>(s))).c_str());
+        }
+        con::print("\n");
+        for (const std::string& l : broken(legend, 76)) {
+            con::print(new_line("   " + l));
+        }
+        con::print("\n");
+        const auto typed = ask_text(std::string(fight::states_label) + ", per numero (0 nessuno, Invio: invariati):",
+                                    "Numeri da 1 a 8 separati da spazi, 0 per nessuno.",
+                                    [&](std::string_view line) -> std::string {
+                                        const auto bits = fight::typed_states(line, was.states);
+                                        states = bits.value_or(was.states);
+                                        return bits ? "sì" : "";
+                                    });
+        if (!typed) {
+            return std::nullopt;
+        }
     }
-    con::print("\n");
-    for (const std::string& l : broken(legend, 76)) {
-        con::print(new_line("   " + l));
+    fight::Sheet sheet;
+    if (asks(figures.size() + 1)) {
+        con::print("\n");
+        const auto hp = ask_sheet(fight::hit_points_question(who.hit_points), fight::typed_hit_points);
+        if (!hp) {
+            return std::nullopt;
+        }
+        sheet.sets_hit_points = hp->sets;
+        sheet.hit_points = hp->value;
     }
-    con::print("\n");
-    std::uint16_t chosen = was.states;
-    const auto states = ask_text(std::string(fight::states_label) + ", per numero (0 nessuno, Invio: invariati):",
-                                 "Numeri da 1 a 8 separati da spazi, 0 per nessuno.",
-                                 [&](std::string_view line) -> std::string {
-                                     const auto bits = fight::typed_states(line, was.states);
-                                     chosen = bits.value_or(was.states);
-                                     return bits ? "sì" : "";
-                                 });
-    if (!states) {
-        return std::nullopt;
+    if (asks(figures.size() + 2)) {
+        con::print("\n");
+        const auto in = ask_sheet(fight::initiative_question(who.initiative), fight::typed_initiative);
+        if (!in) {
+            return std::nullopt;
+        }
+        sheet.sets_initiative = in->sets;
+        sheet.initiative = in->value;
     }
-    con::print("\n");
-    const auto sheet = ask_sheet(&who);
-    if (!sheet) {
-        return std::nullopt;
-    }
-    return ByHand{fight::by_hand(was, figures, chosen), *sheet};
+    return ByHand{fight::by_hand(was, figures, states), sheet};
 }
 
 // A combatant entered by name with its hit points and initiative; a name

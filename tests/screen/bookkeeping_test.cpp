@@ -154,17 +154,12 @@ TEST(FightBookkeeping, AWholeFightOnTheScreenAt80x25)
     ASSERT_TRUE(whole(t, 1));
     EXPECT_EQ(row_of(t, "Troll").figures, (Figures{"12/90", "78", "0", "0", "0", "10"})) << t.text();
 
-    // "+7" by hand adds to the hits taken.
+    // "+7" by hand adds to the hits taken: what to change first, then that
+    // figure alone.
     t.send("m");
     ASSERT_TRUE(answer(t, {{"Numero del combattente:", "2"},
-                           {"Pf subiti (ora 12; +N, -N o N):", "+7"},
-                           {"Pf per round (ora 0; +N, -N o N):", ""},
-                           {"Round di stordimento (ora 0; +N, -N o N):", ""},
-                           {"Penalità (ora 0; +N, -N o =N):", ""},
-                           {"Muore tra quanti Rd (0: no; ora 6; +N, -N o N):", ""},
-                           {"Stati, per numero", ""},
-                           {"Punti ferita (ora 90; Invio: invariati, 0: ignoti):", ""},
-                           {"Iniziativa (ora 10; Invio: invariata, -: nessuna):", ""}}));
+                           {"Che cosa cambi:", "1"},
+                           {"Pf subiti (ora 12; +N, -N o N):", "+7"}}));
     ASSERT_TRUE(t.wait_for("Troll: valori cambiati a mano.")) << t.text();
     ASSERT_TRUE(whole(t, 1));
     EXPECT_EQ(row_of(t, "Troll").figures, (Figures{"19/90", "71", "0", "0", "0", "10"})) << t.text();

@@ -338,6 +338,7 @@ TEST(FightScreen, ByHandRemoveAndNewSession)
     ASSERT_TRUE(shows_round(t, 1)) << t.text();
     t.send("m");
     ASSERT_TRUE(answer(t, {{"Numero del combattente:", "1"},
+                           {"Che cosa cambi:", "9"},
                            {"Pf subiti (ora 12; +N, -N o N):", "20"},
                            {"Pf per round (ora 0; +N, -N o N):", "3"},
                            {"Round di stordimento (ora 2; +N, -N o N):", ""},
@@ -413,6 +414,7 @@ TEST(FightScreen, OneKeyYesNoAndChangedFigures)
 
     t.send("m");
     ASSERT_TRUE(answer(t, {{"Numero del combattente:", "1"},
+                           {"Che cosa cambi:", "9"},
                            {"Pf subiti (ora 27; +N, -N o N):", "+7"},
                            {"Pf per round (ora 2; +N, -N o N):", "-2"},
                            {"Round di stordimento (ora 0; +N, -N o N):", "-3"}}));
@@ -442,6 +444,45 @@ TEST(FightScreen, OneKeyYesNoAndChangedFigures)
     t.send("f");
     ASSERT_TRUE(t.wait_exit());
     EXPECT_EQ(t.exit_status(), 0);
+}
+
+// One figure changed with 'm' takes six keys: the key, the combatant's
+// number, what to change, two digits and Enter; the others stay as they
+// were, and the hit points are one more choice of the same list.
+TEST(FightScreen, OneFigureByHandInSixKeys)
+{
+    Terminal t(Options{.argv = {bin("kelto")}});
+    ASSERT_TRUE(answer(t, {{"Che cosa consultare:", "1"},
+                           {"Tipo di colpo critico:", "1"},
+                           {"Gravità del critico (t, a-e):", "c"},
+                           {"Tiro (Invio: tira il programma):", "70"}}));
+    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    t.send("a");
+    ASSERT_TRUE(answer(t, {{"Nome (il bersaglio):", "Thorg"}, {"Chi attacca:", "1"}}));
+    ASSERT_TRUE(t.wait_for(back_prompt)) << t.text();
+    t.send(" ");
+    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    t.send("c");
+    ASSERT_TRUE(shows_round(t, 1)) << t.text();
+    t.settle();
+    int keys = 0;
+    for (const char* k : {"m", "1", "3", "1", "5", "\r"}) {
+        t.send(k);
+        ++keys;
+        t.settle();
+    }
+    ASSERT_TRUE(t.wait_for("Thorg: valori cambiati a mano.")) << t.text();
+    t.settle();
+    EXPECT_EQ(keys, 6);
+    EXPECT_EQ(figures(t, "Thorg"), (Figures{"12", "0", "15", "-40"})) << t.text();
+    t.send("m");
+    ASSERT_TRUE(answer(t, {{"Numero del combattente:", "1"}, {"Che cosa cambi:", "7"},
+                           {"Punti ferita (ora ignoti; Invio: invariati, 0: ignoti):", "40"}}));
+    ASSERT_TRUE(t.wait_for("Thorg: valori cambiati a mano.")) << t.text();
+    t.settle();
+    EXPECT_EQ(figures(t, "Thorg"), (Figures{"12/40", "0", "15", "-40"})) << t.text();
+    t.send("f");
+    EXPECT_TRUE(t.wait_exit());
 }
 
 }  // namespace

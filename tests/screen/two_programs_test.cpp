@@ -155,8 +155,11 @@ TEST(FightScreenStaleNumber, OneWhoGoesDuringTheQuestionsTakesNoChange)
     ASSERT_TRUE(t.wait_for("Numero del combattente:")) << t.text();
     t.send("2");
     ASSERT_TRUE(t.wait_for("Modifica: Aldo")) << t.text();
+    ASSERT_TRUE(t.wait_for("Che cosa cambi:")) << t.text();
+    t.send("1");
+    ASSERT_TRUE(t.wait_for("Pf subiti (ora 0")) << t.text();
     other_program("p\ns\n");
-    t.send("5\r\r\r\r\r\r\r\r");
+    t.send("5\r");
     ASSERT_TRUE(t.wait_for("Un altro programma ha cominciato una nuova partita: nessuna modifica."))
         << t.text();
     t.send("f");
