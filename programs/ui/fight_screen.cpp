@@ -140,6 +140,9 @@ constexpr int page_key_letter = 'v';
 constexpr std::string_view back_prompt = "-■[ Premi un tasto per tornare al risultato, f per uscire. ]■-";
 // The digits of the menu's options start a consultation from the screen.
 constexpr std::string_view consult_keys = "1-8 consulta, come nel menu";
+constexpr std::string_view short_consult_keys = "1-8 consulta";
+// Every combatant's initiative for the round, on a screen of its own.
+constexpr std::string_view initiatives_key = "'e' iniziative";
 
 // The table's columns: the mark of the one on turn and the number, the
 // name, then the figures (fight::table_heads), each right-aligned under its
@@ -409,9 +412,9 @@ void draw_page(Session& session, const std::vector<std::string>& messages, std::
     if (l.starts.size() > 1) {
         con::print(new_line(con::format("  Pagina %zu di %zu · '%c' pagina seguente · ", page + 1, l.starts.size(),
                                         page_key_letter) +
-                            std::string(consult_keys)));
+                            std::string(short_consult_keys) + " · " + std::string(initiatives_key)));
     } else {
-        con::print(new_line("  " + std::string(consult_keys)));
+        con::print(new_line("  " + std::string(consult_keys) + " · " + std::string(initiatives_key)));
     }
     // The whole states of the one chosen last, or else of the one on turn.
     const fight::Combatant* focus = shown.chosen.empty() ? nullptr : f.find(shown.chosen);
@@ -757,6 +760,29 @@ std::optional<ByHand> by_hand(const fight::Combatant& who)
     return ByHand{fight::by_hand(was, figures, states), sheet};
 }
 
+// Every combatant's initiative for the round, in the order of action, on
+// one screen: a figure and Enter each, Enter alone keeping what it has.
+// Gives those that changed, by name, in that order.
+using Initiatives = std::vector<std::pair<std::string, std::optional<int>>>;
+std::optional<Initiatives> ask_initiatives(const fight::Fight& f)
+{
+    title("Iniziative · round " + std::to_string(f.round()));
+    con::print(new_line("   Invio: la lascia com'è · -: nessuna iniziativa."));
+    con::print("\n");
+    Initiatives changed;
+    for (const fight::Combatant& k : std::vector<fight::Combatant>(f.combatants())) {
+        const std::string now = k.initiative ? std::to_string(*k.initiative) : std::string("nessuna");
+        const auto in = ask_sheet(clipped(k.name, 24) + " (ora " + now + ")", fight::typed_initiative);
+        if (!in) {
+            return std::nullopt;
+        }
+        if (in->sets && in->value != k.initiative) {
+            changed.emplace_back(k.name, in->value);
+        }
+    }
+    return changed;
+}
+
 // A combatant entered by name with its hit points and initiative; a name
 // already in the fight has them set.
 struct Entered {
@@ -1031,6 +1057,29 @@ FightChoice fight_screen(Session& session, std::vector<std::string> said)
             if (!moved()) {
                 said(session.set(name, c->condition, c->sheet, Session::Whom::in_fight), fight::set_by_hand_text(name));
             }
+            break;
+        }
+        case 'e': {
+            if (none) {
+                messages.emplace_back(fight::no_combatants);
+                break;
+            }
+            const auto changed = ask_initiatives(session.fight());
+            if (!changed) {
+                return {FightChoice::end};
+            }
+            std::string said;
+            for (const auto& [name, value] : *changed) {
+                // One taken out meanwhile by another program is left out.
+                if (session.fight().find(name) == nullptr) {
+                    messages.push_back(fight::gone_text(name));
+                    continue;
+                }
+                const Status s = session.enter(name, {false, {}, true, value});
+                said += (said.empty() ? "" : ", ") + name + " " + (value ? std::to_string(*value) : std::string("-"));
+                note_status(s, messages);
+            }
+            messages.insert(messages.begin(), said.empty() ? std::string("Iniziative invariate.") : "Iniziative: " + said + ".");
             break;
         }
         case 'u': {

@@ -170,4 +170,36 @@ TEST_P(Round, FromTheFightScreenAlone)
 INSTANTIATE_TEST_SUITE_P(Sizes, Round, ::testing::Values(Size{"At80x25", 25, 80}, Size{"At120x40", 40, 120}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A new round's initiatives on one screen, in the order of action: a
+// figure and Enter each, Enter alone keeping one, "-" none; one key opens
+// the screen, at most three per combatant. The table is then in the new
+// order.
+TEST(Initiatives, ANewRoundsOnOneScreen)
+{
+    write_fight();
+    Terminal t(Options{.argv = {bin("kelto")}});
+    ASSERT_TRUE(answer(t, {{what_prompt, "1"}, {kind_prompt, "1"}, {severity_prompt, "a"}, {roll_prompt, "10"}}));
+    ASSERT_TRUE(t.wait_for(closing_prompt)) << t.text();
+    t.send("c");
+    ASSERT_TRUE(t.wait_for("Di turno: Aldo.")) << t.text();
+    Keys k(t);
+    ASSERT_TRUE(k.at(back_prompt, "n"));
+    ASSERT_TRUE(k.at("Scontro · round 2", "e"));
+    ASSERT_TRUE(k.at("Aldo (ora 18)", "7\r"));
+    ASSERT_TRUE(k.at("Carla (ora 14)", "\r"));
+    ASSERT_TRUE(k.at("Orco (ora 9)", "20\r"));
+    ASSERT_TRUE(k.at("Troll (ora 6)", "-\r"));
+    ASSERT_TRUE(t.wait_for("Iniziative: Aldo 7, Orco 20, Troll -.")) << t.text();
+    t.settle();
+    EXPECT_LE(k.count() - 1, 1 + 3 * 4);
+    // The new order: Orco, Carla, Aldo, then Troll with none.
+    const int orco = t.find_row(". Orco ");
+    const int carla = t.find_row(". Carla ");
+    const int aldo = t.find_row(". Aldo ");
+    const int troll = t.find_row(". Troll ");
+    EXPECT_TRUE(orco != 0 && orco < carla && carla < aldo && aldo < troll) << t.text();
+    t.send("f");
+    EXPECT_TRUE(t.wait_exit());
+}
+
 }  // namespace
