@@ -6,7 +6,7 @@ import path from 'node:path';
 
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.webmanifest': 'application/manifest+json',
-  '.svg': 'image/svg+xml',
+  '.svg': 'image/svg+xml', '.png': 'image/png',
 };
 
 export function serve(folder) {
