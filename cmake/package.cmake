@@ -247,8 +247,7 @@ string(STRIP "${license_terms}" license_terms)
 string(REGEX REPLACE "\n\n" "\n.\n" license_terms "${license_terms}")
 string(REGEX REPLACE "\n" "\n " license_terms "${license_terms}")
 # Upstream-Contact and Source when a release names them; a local build has
-# no address to give. A comment names the code of others that the package
-# holds compiled in.
+# no address to give.
 set(upstream "")
 set(contacts "")
 if(NOT ZEDUL_MAINTAINER STREQUAL "")
@@ -268,19 +267,34 @@ if(NOT ZEDUL_HOMEPAGE STREQUAL "")
 else()
   set(homepage_field "")
 endif()
+# After the suite's own stanza, one for each body of code of others that
+# the package holds compiled in (notices/debian-copyright): libstdc++ and
+# libgcc in the programs; emscripten's runtime, musl, libc++ and libc++abi
+# in the page. Their Files name that code where the build takes it from,
+# as Debian's gcc and emscripten install it; each Comment says where it
+# is in the package. Last, the MIT licence's text, from LICENSE.
+set(others ${CMAKE_SOURCE_DIR}/notices/debian-copyright)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${others})
+file(READ ${others} others_text)
+string(STRIP "${others_text}" others_text)
 zedul_write(${CMAKE_BINARY_DIR}/doc/copyright
 "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: Ze.D.U.L.
 ${upstream}Comment:
- I programmi contengono, collegate staticamente, libstdc++ e libgcc di GCC
- (GPL-3+ con la GCC Runtime Library Exception 3.1, che lascia ai programmi
- la loro licenza). La pagina in /usr/share/zedul contiene, compilato da
- emscripten, il suo codice di supporto (MIT), musl (MIT), libc++ e
- libc++abi (Apache-2.0 con le eccezioni LLVM): i loro avvisi completi sono
- nella sezione Informazioni della pagina.
+ Dopo la sezione di Ze.D.U.L., una per ogni codice di altri che il
+ pacchetto contiene compilato: i programmi libstdc++ e libgcc di GCC, la
+ pagina in /usr/share/zedul il codice di supporto di emscripten, musl,
+ libc++ e libc++abi. Files dice dove la compilazione lo prende (i file dei
+ pacchetti gcc ed emscripten di Debian), Comment dove sta nel pacchetto.
+ Gli avvisi del codice della pagina sono anche nella sua sezione
+ Informazioni.
 
 Files: *
 Copyright: ${copyright_holder}
+License: Expat
+
+${others_text}
+
 License: Expat
  ${license_terms}
 ")
