@@ -1,5 +1,6 @@
 // A static web host for the page's folder, on 127.0.0.1 at a free port,
-// as the README's one-line server does it: each file with its type.
+// as the reference's one-line server (docs/reference.md) does it: each
+// file with its type.
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
