@@ -293,12 +293,12 @@ zedul_write(${CMAKE_BINARY_DIR}/doc/copyright
 Upstream-Name: Ze.D.U.L.
 ${upstream}Comment:
  Dopo la sezione di Ze.D.U.L., una per ogni codice di altri che il
- pacchetto contiene compilato: i programmi libstdc++ e libgcc di GCC, la
- pagina in /usr/share/zedul il codice di supporto di emscripten, musl,
- libc++ e libc++abi. Files dice dove la compilazione lo prende (i file dei
- pacchetti gcc ed emscripten di Debian), Comment dove sta nel pacchetto.
- Gli avvisi del codice della pagina sono anche nella sua sezione
- Informazioni.
+ pacchetto contiene compilato: nei programmi, libstdc++ e libgcc di GCC;
+ nella pagina in /usr/share/zedul, il codice di supporto di emscripten,
+ musl, libc++ e libc++abi. Files dice da dove la compilazione lo prende (i
+ file dei pacchetti gcc ed emscripten di Debian), Comment dove sta nel
+ pacchetto. Gli avvisi del codice della pagina sono anche nella sua
+ sezione Informazioni.
 
 Files: *
 Copyright: ${copyright_holder}
