@@ -65,8 +65,10 @@ else()
 endif()
 string(REGEX REPLACE "\n\n\n+" "\n\n" guide "${guide}")
 # Plain text, with no marks of Markdown: a heading's "# " or "## " goes,
-# and a list's "- " becomes a bullet.
+# a list's "- " becomes a bullet, and a backslash that Markdown would take
+# for an escape, written twice, stands once ("%LOCALAPPDATA%\zedul\\.").
 string(REGEX REPLACE "(^|\n)##? " "\\1" guide "${guide}")
+string(REPLACE "\\\\" "\\" guide "${guide}")
 string(REGEX REPLACE "(^|\n)- " "\\1• " guide "${guide}")
 string(STRIP "${guide}" guide)
 # Above it, the suite and its version; below, where the project is, when a
