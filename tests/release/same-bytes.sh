@@ -37,10 +37,11 @@ rm -rf "$work/archive"
 (umask 022 && git clone -q "$root" "$work/new-york")
 pack tokyo Asia/Tokyo C 077
 pack new-york America/New_York C.UTF-8 022
-# The sources as a stranger gets them: the archive unpacked, no git.
+# The sources as a stranger gets them: the archive unpacked (with files
+# that only their owner may read), no git.
 mkdir "$work/archive"
 archive=("$work"/tokyo/dist/zedul-*.tar.gz)
-tar -xzf "${archive[0]}" -C "$work/archive" --strip-components=1
+(umask 077 && tar -xzf "${archive[0]}" -C "$work/archive" --strip-components=1)
 pack archive UTC POSIX 022
 
 same=true
