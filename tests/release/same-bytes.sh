@@ -41,7 +41,7 @@ pack new-york America/New_York C.UTF-8 022
 # that only their owner may read), no git.
 mkdir "$work/archive"
 archive=("$work"/tokyo/dist/zedul-*.tar.gz)
-(umask 077 && tar -xzf "${archive[0]}" -C "$work/archive" --strip-components=1)
+(umask 077 && tar -xzf "${archive[0]}" -C "$work/archive" --strip-components=1 --no-same-permissions)
 pack archive UTC POSIX 022
 
 same=true
