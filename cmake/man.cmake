@@ -13,10 +13,14 @@ endif()
 string(REGEX REPLACE "Ze\\.D\\.U\\.L\\. $" "\"Ze.D.U.L. ${VERSION}\" " dated "${th}")
 string(REPLACE "${th}" "${dated}" page "${page}")
 if(NOT BUGS STREQUAL "")
-  # man's escapes: a backslash is \e, a hyphen in an address \-.
+  # man's escapes: a backslash is \e, a hyphen in an address \-, and
+  # \% in front: an address is never hyphenated at a line's end.
   foreach(text BUGS HOMEPAGE)
     string(REPLACE "\\" "\\e" ${text} "${${text}}")
     string(REPLACE "-" "\\-" ${text} "${${text}}")
+    if(NOT ${text} STREQUAL "")
+      set(${text} "\\%${${text}}")
+    endif()
   endforeach()
   set(section ".SH SEGNALAZIONI\nGli errori dei programmi si segnalano a:\n.br\n${BUGS}\n")
   if(NOT HOMEPAGE STREQUAL "" AND NOT HOMEPAGE STREQUAL BUGS)

@@ -9,53 +9,66 @@
 # ZEDUL_BUGS, ZEDUL_VERSION).
 set(ZEDUL_WEB_PAGE "" CACHE PATH "The page built by web/build (its build/web/page), to ship beside the programs")
 
-# The guide is the part of README.md between the markers <!-- guida --> and
-# <!-- /guida -->: one text, read on GitHub and shipped as LEGGIMI.txt.
-set(readme ${CMAKE_SOURCE_DIR}/README.md)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${readme})
-file(READ ${readme} readme_text)
-string(FIND "${readme_text}" "<!-- guida -->" guide_begin)
-string(FIND "${readme_text}" "<!-- /guida -->" guide_end)
+# The guide is the part of docs/guida.md between the marks <!-- guida -->
+# and <!-- /guida -->: one text, read on the project's site and shipped as
+# LEGGIMI.txt.
+set(guide_source ${CMAKE_SOURCE_DIR}/docs/guida.md)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${guide_source})
+file(READ ${guide_source} guide_text)
+string(FIND "${guide_text}" "<!-- guida -->\n" guide_begin)
+string(FIND "${guide_text}" "<!-- /guida -->" guide_end)
 if(guide_begin LESS 0 OR guide_end LESS guide_begin)
-  message(FATAL_ERROR "README.md: the guide's markers <!-- guida --> and <!-- /guida --> are missing")
+  message(FATAL_ERROR "docs/guida.md: the guide's marks <!-- guida --> and <!-- /guida --> are missing")
 endif()
-math(EXPR guide_begin "${guide_begin} + 14")
+math(EXPR guide_begin "${guide_begin} + 15")
 math(EXPR guide_length "${guide_end} - ${guide_begin}")
-string(SUBSTRING "${readme_text}" ${guide_begin} ${guide_length} guide)
-# Cuts every stretch between the marks <!-- NAME --> and <!-- /NAME --> out
-# of the guide, the marks too.
+string(SUBSTRING "${guide_text}" ${guide_begin} ${guide_length} guide)
+# Cuts every stretch from a mark <!-- NAME --> to its <!-- /NAME -->, the
+# marks and the blanks before the first too. The marks stand inside the
+# text, where Markdown takes them for nothing and keeps its lists whole:
+# the first at the end of the line before the stretch, the second at the
+# end of its last line (a whole list item: "...Invio). <!-- linux -->",
+# "- Su Linux ... la f.<!-- /linux -->"), or on lines of their own between
+# blocks.
 function(zedul_guide_cut name)
-  set(cut_open "<!-- ${name} -->\n")
-  set(cut_close "<!-- /${name} -->\n")
+  set(cut_open "<!-- ${name} -->")
+  set(cut_close "<!-- /${name} -->")
   string(LENGTH "${cut_close}" cut_close_length)
   string(FIND "${guide}" "${cut_open}" cut_begin)
   while(cut_begin GREATER_EQUAL 0)
-    string(FIND "${guide}" "${cut_close}" cut_end)
-    if(cut_end LESS cut_begin)
-      message(FATAL_ERROR "README.md: a <!-- ${name} --> of the guide has no <!-- /${name} -->")
+    string(SUBSTRING "${guide}" ${cut_begin} -1 rest)
+    string(FIND "${rest}" "${cut_close}" cut_end)
+    if(cut_end LESS 0)
+      message(FATAL_ERROR "docs/guida.md: a <!-- ${name} --> of the guide has no <!-- /${name} -->")
     endif()
     string(SUBSTRING "${guide}" 0 ${cut_begin} before)
+    string(REGEX REPLACE " +$" "" before "${before}")
     math(EXPR after_begin "${cut_end} + ${cut_close_length}")
-    string(SUBSTRING "${guide}" ${after_begin} -1 after)
+    string(SUBSTRING "${rest}" ${after_begin} -1 after)
     set(guide "${before}${after}")
     string(FIND "${guide}" "${cut_open}" cut_begin)
   endwhile()
   set(guide "${guide}" PARENT_SCOPE)
 endfunction()
-# What only a checkout of the sources can do stands between <!-- sorgente -->
-# and <!-- /sorgente -->: no package has it. The lines for Linux stand
-# between <!-- linux --> and <!-- /linux -->: the zip for Windows leaves them
-# out, the others keep them without the marks.
+# The table of contents, between <!-- indice --> and <!-- /indice -->, is
+# for the page on the site. What only a checkout of the sources can do
+# stands between <!-- sorgente --> and <!-- /sorgente -->: no package has
+# it. The lines for Linux stand between <!-- linux --> and <!-- /linux -->:
+# the zip for Windows leaves them out, the others keep them without the
+# marks.
+zedul_guide_cut(indice)
 zedul_guide_cut(sorgente)
 if(WIN32)
   zedul_guide_cut(linux)
 else()
-  string(REPLACE "<!-- linux -->\n" "" guide "${guide}")
-  string(REPLACE "<!-- /linux -->\n" "" guide "${guide}")
+  string(REGEX REPLACE " *<!-- /?linux -->" "" guide "${guide}")
 endif()
-# Plain text, with no marks of Markdown: the heading's "## " goes, and a
-# list's "- " becomes a bullet.
-string(REGEX REPLACE "(^|\n)## " "\\1" guide "${guide}")
+string(REGEX REPLACE "\n\n\n+" "\n\n" guide "${guide}")
+# Plain text, with no marks of Markdown: a heading's "# " or "## " goes,
+# a list's "- " becomes a bullet, and a backslash that Markdown would take
+# for an escape, written twice, stands once ("%LOCALAPPDATA%\zedul\\.").
+string(REGEX REPLACE "(^|\n)##? " "\\1" guide "${guide}")
+string(REPLACE "\\\\" "\\" guide "${guide}")
 string(REGEX REPLACE "(^|\n)- " "\\1• " guide "${guide}")
 string(STRIP "${guide}" guide)
 # Above it, the suite and its version; below, where the project is, when a
@@ -247,8 +260,7 @@ string(STRIP "${license_terms}" license_terms)
 string(REGEX REPLACE "\n\n" "\n.\n" license_terms "${license_terms}")
 string(REGEX REPLACE "\n" "\n " license_terms "${license_terms}")
 # Upstream-Contact and Source when a release names them; a local build has
-# no address to give. A comment names the code of others that the package
-# holds compiled in.
+# no address to give.
 set(upstream "")
 set(contacts "")
 if(NOT ZEDUL_MAINTAINER STREQUAL "")
@@ -268,19 +280,34 @@ if(NOT ZEDUL_HOMEPAGE STREQUAL "")
 else()
   set(homepage_field "")
 endif()
+# After the suite's own stanza, one for each body of code of others that
+# the package holds compiled in (notices/debian-copyright): libstdc++ and
+# libgcc in the programs; emscripten's runtime, musl, libc++ and libc++abi
+# in the page. Their Files name that code where the build takes it from,
+# as Debian's gcc and emscripten install it; each Comment says where it
+# is in the package. Last, the MIT licence's text, from LICENSE.
+set(others ${CMAKE_SOURCE_DIR}/notices/debian-copyright)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${others})
+file(READ ${others} others_text)
+string(STRIP "${others_text}" others_text)
 zedul_write(${CMAKE_BINARY_DIR}/doc/copyright
 "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: Ze.D.U.L.
 ${upstream}Comment:
- I programmi contengono, collegate staticamente, libstdc++ e libgcc di GCC
- (GPL-3+ con la GCC Runtime Library Exception 3.1, che lascia ai programmi
- la loro licenza). La pagina in /usr/share/zedul contiene, compilato da
- emscripten, il suo codice di supporto (MIT), musl (MIT), libc++ e
- libc++abi (Apache-2.0 con le eccezioni LLVM): i loro avvisi completi sono
- nella sezione Informazioni della pagina.
+ Dopo la sezione di Ze.D.U.L., una per ogni codice di altri che il
+ pacchetto contiene compilato: nei programmi, libstdc++ e libgcc di GCC;
+ nella pagina in /usr/share/zedul, il codice di supporto di emscripten,
+ musl, libc++ e libc++abi. Files dice da dove la compilazione lo prende (i
+ file dei pacchetti gcc ed emscripten di Debian), Comment dove sta nel
+ pacchetto. Gli avvisi del codice della pagina sono anche nella sua
+ sezione Informazioni.
 
 Files: *
 Copyright: ${copyright_holder}
+License: Expat
+
+${others_text}
+
 License: Expat
  ${license_terms}
 ")

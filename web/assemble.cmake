@@ -2,7 +2,7 @@
 # WebAssembly packed as text) and the page's style and scripts inside
 # index.html, as one file that needs nothing beside it (zedul.html), and
 # the folder for a web host (hosted/), whose page also names its manifest
-# and whose service worker keeps it offline.
+# and its icons and whose service worker keeps it offline.
 # Its information section (<!--informazioni-->) says the version, the
 # project's address, the licence and the notices of the code compiled into
 # it, as INFO gives them (web/CMakeLists.txt).
@@ -86,11 +86,14 @@ string(REPLACE "<!--informazioni-->" "${info}" page "${page}")
 string(REPLACE "<!--hosted-->\n" "" single "${page}")
 file(WRITE ${OUT}/zedul.html "${single}")
 
-string(REPLACE "<!--hosted-->" "<link rel=\"manifest\" href=\"manifest.webmanifest\">\n<link rel=\"icon\" href=\"icon.svg\" type=\"image/svg+xml\">" hosted "${page}")
+string(REPLACE "<!--hosted-->" "<link rel=\"manifest\" href=\"manifest.webmanifest\">\n<link rel=\"icon\" href=\"icon.svg\" type=\"image/svg+xml\">\n<link rel=\"apple-touch-icon\" href=\"apple-touch-icon.png\">" hosted "${page}")
 file(WRITE ${OUT}/hosted/index.html "${hosted}")
 string(SHA256 version "${hosted}")
 string(SUBSTRING "${version}" 0 16 version)
 file(READ ${PAGE}/sw.js worker)
 string(REPLACE "@VERSION@" "${version}" worker "${worker}")
 file(WRITE ${OUT}/hosted/sw.js "${worker}")
-file(COPY ${PAGE}/manifest.webmanifest ${PAGE}/icon.svg DESTINATION ${OUT}/hosted)
+# The icons are the hosted page's alone: the single file names none and
+# keeps its weight.
+file(COPY ${PAGE}/manifest.webmanifest ${PAGE}/icon.svg ${PAGE}/icon-192.png ${PAGE}/icon-512.png
+  ${PAGE}/apple-touch-icon.png DESTINATION ${OUT}/hosted)

@@ -1,6 +1,6 @@
 # The guide as it ships, LEGGIMI.txt: plain text with no mark of Markdown
 # (no heading's "#", no list's "- ", no HTML comment, no backquote), no line
-# wider than the README's guide (78 characters; a line with an address is
+# wider than docs/guida.md (78 characters; a line with an address is
 # as long as the address needs), nothing that only a checkout of the
 # sources can do, its first line the suite's name and version, and in the
 # Windows build no line about Linux.

@@ -4,7 +4,8 @@
 // is dropped.
 'use strict';
 const store = 'zedul-@VERSION@';
-const files = ['./', 'index.html', 'manifest.webmanifest', 'icon.svg'];
+const files = ['./', 'index.html', 'manifest.webmanifest', 'icon.svg', 'icon-192.png', 'icon-512.png',
+  'apple-touch-icon.png'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(store).then((c) => c.addAll(files)).then(() => self.skipWaiting()));

@@ -13,11 +13,13 @@ const here = path.dirname(fileURLToPath(import.meta.url));
 export const root = path.resolve(here, '../..');
 // The page's build and the console programs' build, as tools/test --web
 // makes them; ZEDUL_PAGE_DIR=dist ZEDUL_HOSTED_DIR=dist/zedul-web tries
-// what tools/package put out instead.
+// what tools/package put out instead, its zedul-VERSION-web.zip unpacked
+// in dist.
 export const pageDir = process.env.ZEDUL_PAGE_DIR || path.join(root, 'build/web/page');
 export const binDir = process.env.ZEDUL_BIN_DIR || path.join(root, 'build/test/bin');
 export const singleFile = pathToFileURL(path.join(pageDir, 'zedul.html')).href;
-// The folder for a web host: dist/zedul-web once packaged.
+// The folder for a web host: zedul-web/ of dist/zedul-VERSION-web.zip once
+// packaged.
 export const hostedDir = process.env.ZEDUL_HOSTED_DIR || path.join(pageDir, 'hosted');
 
 export const phone = { width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true };

@@ -22,8 +22,12 @@ describe('senza rete', () => {
     await page.waitForFunction(() => document.documentElement.dataset.pronto !== undefined);
     await typedRoll(page, '95');
     const result = await shown(page);
+    // The manifest and the icons are the hosted page's: the single file
+    // names none of them.
+    const links = await page.evaluate(() => [...document.querySelectorAll('link')].map((l) => l.rel));
     await page.close();
     assert.equal(result.parts[0].working, "Tiro 95, gravità 'T' -50 = 45: fascia 36-50");
+    assert.deepEqual(links, []);
     // Not even a data: URL: the core is read from the page itself.
     assert.deepEqual(asked.filter((u) => u !== singleFile), []);
   });
@@ -48,7 +52,21 @@ describe('senza rete', () => {
       const cdp = await page.createCDPSession();
       const manifest = await cdp.send('Page.getAppManifest');
       assert.deepEqual(manifest.errors, []);
-      assert.equal(JSON.parse(manifest.data).display, 'standalone');
+      const data = JSON.parse(manifest.data);
+      assert.equal(data.display, 'standalone');
+      // PNG icons at 192 and 512 pixels beside the drawing, and the one that
+      // iOS puts on its home screen, each a PNG of its size as served.
+      const pngs = data.icons.filter((i) => i.type === 'image/png').map((i) => [i.src, i.sizes]);
+      assert.deepEqual(pngs, [['icon-192.png', '192x192'], ['icon-512.png', '512x512']]);
+      const touch = await page.evaluate(() => document.querySelector('link[rel="apple-touch-icon"]')?.getAttribute('href'));
+      assert.equal(touch, 'apple-touch-icon.png');
+      const drawn = await page.evaluate((names) => Promise.all(names.map(async (name) => {
+        const reply = await fetch(name);
+        const bitmap = await createImageBitmap(await reply.blob());
+        return [name, reply.headers.get('content-type'), bitmap.width, bitmap.height];
+      })), ['icon-192.png', 'icon-512.png', 'apple-touch-icon.png']);
+      assert.deepEqual(drawn, [['icon-192.png', 'image/png', 192, 192], ['icon-512.png', 'image/png', 512, 512],
+        ['apple-touch-icon.png', 'image/png', 180, 180]]);
       assert.deepEqual((await cdp.send('Page.getInstallabilityErrors')).installabilityErrors, []);
       await cdp.detach();
       await stop();

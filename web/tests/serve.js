@@ -1,12 +1,13 @@
 // A static web host for the page's folder, on 127.0.0.1 at a free port,
-// as the README's one-line server does it: each file with its type.
+// as the reference's one-line server (docs/reference.md) does it: each
+// file with its type.
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 
 const types = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.webmanifest': 'application/manifest+json',
-  '.svg': 'image/svg+xml',
+  '.svg': 'image/svg+xml', '.png': 'image/png',
 };
 
 export function serve(folder) {
