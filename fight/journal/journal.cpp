@@ -206,20 +206,6 @@ std::string Journal::listed_newest(bool& found, const std::string& mark)
     return best;
 }
 
-// Whether the folder's names may have changed since they were last
-// listed: then they are listed again, and newest is the newest game
-// session's journal. One look at the folder's mark when nothing changed.
-bool Journal::newest_if_changed(std::string& newest)
-{
-    std::string mark;
-    if (folder_.names_mark(mark) && !mark.empty() && mark == listed_mark_) {
-        return false;
-    }
-    bool found;
-    newest = listed_newest(found, mark);
-    return found;
-}
-
 // A journal file just opened becomes ours, with nothing of it read yet.
 // Its numbers are its own: whether they are used up, reading it tells.
 void Journal::take_file(std::unique_ptr<File> file, std::string name)
@@ -555,13 +541,25 @@ Status Journal::start_new()
 // over by an editor, removed, replaced), the file that the name gives now
 // is taken (or, when there is none, a new one made) and read from its
 // start, and the master is told. False when the disk is lost meanwhile.
+// While the folder's mark stays as it was when it was last listed, no name
+// in it has changed since: the name still gives the file held, and no
+// other session began; only the file's own bytes may have been rewritten.
 bool Journal::follow()
 {
+    std::string mark;
+    if (folder_.names_mark(mark) && !mark.empty() && mark == listed_mark_) {
+        if (!sealed()) {
+            notices_.push_back("Giornale " + name_ + " riscritto altrove: riletto da capo.");
+            open_newest();
+        }
+        return on_disk();
+    }
     std::string now;
     const Status there = folder_.identity(name_, now);
     if (there) {
-        std::string newest;
-        if (newest_if_changed(newest) && newest != name_) {
+        bool found;
+        const std::string newest = listed_newest(found, mark);
+        if (found && newest != name_) {
             open_newest();
         } else if (now != id_) {
             notices_.push_back("Giornale " + name_ + " sostituito: si continua nel file nuovo.");
@@ -659,6 +657,7 @@ Status Journal::append(EntryKind kind, const Build& build)
     e.time = clean_line(clock_());
     e.kind = kind;
     e.word = std::string(kind_word(kind));
+    e.lines.reserve(lines.size());
     for (const std::string& l : lines) {
         e.lines.push_back(clean_line(l));
     }
@@ -670,7 +669,8 @@ Status Journal::append(EntryKind kind, const Build& build)
         // the file is known when the reading under this lock found its end
         // where the last entry ends.
         const std::uint64_t from = whole_end_ > 0 ? whole_end_ - 1 : 0;
-        const bool known = seen_end_ == whole_end_ && (whole_end_ == 0 || seal_.size() == std::min<std::uint64_t>(whole_end_, seal_length));
+        const bool known = seen_end_ == whole_end_ &&
+                           seal_.size() == std::min<std::uint64_t>(whole_end_, seal_length);
         std::string rest;
         if (known) {
             rest = whole_end_ > 0 ? seal_.substr(seal_.size() - 1) : std::string();
@@ -692,8 +692,13 @@ Status Journal::append(EntryKind kind, const Build& build)
             const std::uint64_t end = from + rest.size() + text.size();
             if (known) {
                 // The last bytes before the new end, from what was written.
-                std::string last = seal_ + (whole_end_ > 0 ? rest.substr(1) : rest) + text;
-                seal_ = last.substr(last.size() - static_cast<std::size_t>(std::min<std::uint64_t>(end, seal_length)));
+                if (text.size() >= seal_length) {
+                    seal_.assign(text, text.size() - seal_length, seal_length);
+                } else {
+                    const std::string last = seal_ + (whole_end_ > 0 ? rest.substr(1) : rest) + text;
+                    const auto keep = static_cast<std::size_t>(std::min<std::uint64_t>(end, seal_length));
+                    seal_ = last.substr(last.size() - keep);
+                }
                 whole_end_ = end;
                 seen_end_ = end;
             } else {

@@ -270,7 +270,6 @@ private:
     void lose_disk(const Status& why);
     std::string newest_name(bool& found);
     std::string listed_newest(bool& found, const std::string& mark);
-    bool newest_if_changed(std::string& newest);
     bool on_disk() const { return file_ && (status_ || used_up_); }
     bool follow();
     Status begin_session();

@@ -236,10 +236,10 @@ public:
     // renaming a name in it sets its modification time (and its change
     // time) to the clock's present. A second change within the times' step
     // would leave them as they were, so a mark is given only once the
-    // clock has moved on past that step: times with a fraction of a second
-    // come from a clock of a few milliseconds' steps at most (ext4, tmpfs,
-    // btrfs: the kernel's tick; exFAT: 10 ms), times of whole seconds may
-    // be of two (FAT).
+    // clock has moved on past that step, with room to spare: times with a
+    // fraction of a second come from a clock of 10 ms steps at most (ext4,
+    // tmpfs, btrfs: the kernel's tick; exFAT: 10 ms), so 50 ms; times of
+    // whole seconds may be of two (FAT), so 3 s.
     Status names_mark(std::string& mark) override
     {
         mark.clear();
@@ -254,7 +254,7 @@ public:
         };
         const long long last = std::max(ns(st.st_mtim), ns(st.st_ctim));
         const bool fine = st.st_mtim.tv_nsec != 0 || st.st_ctim.tv_nsec != 0;
-        const long long step = fine ? 200000000LL : 3000000000LL;
+        const long long step = fine ? 50000000LL : 3000000000LL;
         if (ns(now) - last < step) {
             return {};
         }

@@ -251,9 +251,10 @@ public:
 
     // The folder's times: making, removing or renaming a name in it sets
     // its last write time to the clock's present. As on POSIX, a mark is
-    // given only once the clock has moved on past the times' step (100 ns
-    // on NTFS, where the system's clock moves by ticks of 16 ms; two
-    // seconds on FAT, whose times have no fraction of a second).
+    // given only once the clock has moved on past the times' step, with
+    // room to spare: 50 ms where the times have a fraction of a second
+    // (NTFS keeps 100 ns, the system's clock moves by ticks of 16 ms), 3 s
+    // where they have none (two-second steps on FAT).
     Status names_mark(std::string& mark) override
     {
         mark.clear();
@@ -267,10 +268,11 @@ public:
         FILETIME now{};
         ::GetSystemTimeAsFileTime(&now);
         const auto ticks = [](const FILETIME& t) {
-            return static_cast<long long>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime);
+            const unsigned long long high = t.dwHighDateTime;
+            return static_cast<long long>((high << 32) | t.dwLowDateTime);
         };
         const long long last = ticks(data.ftLastWriteTime);
-        const long long step = last % 10000000LL != 0 ? 2000000LL : 30000000LL;
+        const long long step = last % 10000000LL != 0 ? 500000LL : 30000000LL;
         if (ticks(now) - last < step) {
             return {};
         }
