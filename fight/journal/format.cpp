@@ -485,7 +485,7 @@ std::size_t Scanner::feed(std::string_view bytes, bool at_end)
                 lines_.resize(first);
                 return done(pos);  // the entry goes on in what follows
             }
-            if (whole && h.number > last_ && h.number <= Journal::most_number &&
+            if (whole && h.number > last_ && h.number <= Journal::most_written &&
                 entry_crc(h.head, lines_, first) == h.crc) {
                 if (garbage_ != UINT64_MAX) {
                     on_piece_(garbage_, base + pos - garbage_, false);

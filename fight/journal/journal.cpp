@@ -81,6 +81,9 @@ std::string new_session_name(Folder& folder, std::string_view today)
             }
         }
     }
+    if (number == std::numeric_limits<int>::max()) {
+        return {};  // no number follows it
+    }
     return session_name(date, number + 1);
 }
 
@@ -169,13 +172,26 @@ std::vector<std::string> Journal::take_notices()
 // wrote the others said.
 std::string Journal::newest_name(bool& found)
 {
+    std::string mark;
+    if (!folder_.names_mark(mark)) {
+        mark.clear();
+    }
+    return listed_newest(found, mark);
+}
+
+// The same, from a listing of the folder made after its names_mark gave
+// mark: until the mark changes, no other journal can have come.
+std::string Journal::listed_newest(bool& found, const std::string& mark)
+{
     std::vector<std::string> names;
     found = false;
     std::string best, best_date;
     int best_number = 0;
+    listed_mark_.clear();
     if (!folder_.list(names)) {
         return best;
     }
+    listed_mark_ = mark;
     for (const std::string& name : names) {
         std::string date;
         int number;
@@ -191,8 +207,13 @@ std::string Journal::newest_name(bool& found)
 }
 
 // A journal file just opened becomes ours, with nothing of it read yet.
+// Its numbers are its own: whether they are used up, reading it tells.
 void Journal::take_file(std::unique_ptr<File> file, std::string name)
 {
+    if (used_up_) {
+        used_up_ = false;
+        status_ = {};
+    }
     file_ = std::move(file);
     name_ = std::move(name);
     id_.clear();
@@ -205,6 +226,7 @@ void Journal::take_file(std::unique_ptr<File> file, std::string name)
     last_number_ = 0;
     results_made_ = 0;
     whole_end_ = 0;
+    seen_end_ = UINT64_MAX;
     seal_.clear();
     reported_to_ = 0;
     torn_tail_ = false;
@@ -347,13 +369,16 @@ void Journal::read_new()
         });
     std::uint64_t at = whole_end_;
     std::string bytes;
+    seen_end_ = UINT64_MAX;
     for (;;) {
         if (const Status s = file_->read_from(at, bytes, read_block); !s) {
             break;
         }
         const bool at_end = bytes.size() < read_block;
+        const std::uint64_t end = at + bytes.size();
         at += scan.feed(bytes, at_end);
         if (at_end) {
+            seen_end_ = end;
             break;
         }
     }
@@ -424,7 +449,8 @@ void Journal::set_aside_tail()
 // From now on the journal lives in memory only.
 void Journal::lose_disk(const Status& why)
 {
-    if (status_) {
+    if (status_ || used_up_) {
+        used_up_ = false;
         status_ = why;
         if (status_.failure == Failure::none) {
             status_.failure = Failure::other;
@@ -439,22 +465,33 @@ void Journal::lose_disk(const Status& why)
 // one that another machine's clock gave).
 Status Journal::begin_session()
 {
+    if (used_up_) {
+        // A new file has numbers of its own.
+        used_up_ = false;
+        status_ = {};
+    }
     if (status_) {
         bool found;
-        newest_name(found);
+        const std::string newest = newest_name(found);
+        const std::string next = new_session_name(folder_, clean_line(clock_()));
+        const Status no_name =
+            Status::failed(Failure::other, "nessun nome di giornale nuovo viene dopo " + clean_line(newest));
         std::string date;
         int number = 1;
-        if (!session_order(new_session_name(folder_, clean_line(clock_())), date, number)) {
+        if (!session_order(next, date, number)) {
             date = clean_line(clock_()).substr(0, 10);
         }
         std::unique_ptr<File> file;
         std::string name;
-        Status s;
-        for (int tries = 0; tries < 10000; ++tries, ++number) {
+        Status s = next.empty() ? no_name : Status{};
+        for (int tries = 0; s && tries < 10000; ++tries, ++number) {
             name = session_name(date, number);
             s = folder_.open(name, found ? Open::exclusive : Open::create, file);
             if (s.failure != Failure::exists) {
                 break;
+            }
+            if (number == std::numeric_limits<int>::max()) {
+                s = no_name;  // another program took the last name meanwhile
             }
         }
         if (!s) {
@@ -489,6 +526,13 @@ Status Journal::write_start()
 
 Status Journal::start_new()
 {
+    // What kept the journal in memory (a folder that could not be written,
+    // the numbers used up) may be over: the new journal is tried for.
+    status_ = {};
+    used_up_ = false;
+    if (const Status s = folder_.make(); !s) {
+        lose_disk(s);
+    }
     return begin_session();
 }
 
@@ -497,13 +541,24 @@ Status Journal::start_new()
 // over by an editor, removed, replaced), the file that the name gives now
 // is taken (or, when there is none, a new one made) and read from its
 // start, and the master is told. False when the disk is lost meanwhile.
+// While the folder's mark stays as it was when it was last listed, no name
+// in it has changed since: the name still gives the file held, and no
+// other session began; only the file's own bytes may have been rewritten.
 bool Journal::follow()
 {
+    std::string mark;
+    if (folder_.names_mark(mark) && !mark.empty() && mark == listed_mark_) {
+        if (!sealed()) {
+            notices_.push_back("Giornale " + name_ + " riscritto altrove: riletto da capo.");
+            open_newest();
+        }
+        return on_disk();
+    }
     std::string now;
     const Status there = folder_.identity(name_, now);
     if (there) {
         bool found;
-        const std::string newest = newest_name(found);
+        const std::string newest = listed_newest(found, mark);
         if (found && newest != name_) {
             open_newest();
         } else if (now != id_) {
@@ -529,12 +584,12 @@ bool Journal::follow()
             write_start();
         }
     }
-    return status_ && file_;
+    return on_disk();
 }
 
 Status Journal::refresh()
 {
-    if (!status_ || !file_) {
+    if (!on_disk()) {
         return status_;
     }
     if (!follow()) {
@@ -549,7 +604,7 @@ Status Journal::refresh()
         set_aside_tail();
     }
     file_->unlock();
-    return {};
+    return status_;
 }
 
 Status Journal::append(EntryKind kind, std::vector<std::string> lines)
@@ -563,7 +618,7 @@ Status Journal::append(EntryKind kind, std::vector<std::string> lines)
 Status Journal::append(EntryKind kind, const Build& build)
 {
     bool locked = false;
-    if (status_ && file_ && follow()) {
+    if (on_disk() && follow()) {
         if (const Status l = file_->lock(); !l) {
             lose_disk(l);
         } else {
@@ -575,14 +630,26 @@ Status Journal::append(EntryKind kind, const Build& build)
         }
     }
     std::vector<std::string> lines;
-    if (last_number_ >= most_number || !build(lines)) {
+    if (last_number_ == most_number || !build(lines)) {
         if (locked) {
             file_->unlock();
         }
-        if (last_number_ >= most_number) {
-            return Status::failed(Failure::full, "il giornale ha raggiunto il numero massimo di voci");
+        if (last_number_ == most_number) {
+            return Status::failed(Failure::other, "voci finite anche in memoria: comincia una nuova partita");
         }
         return status_;
+    }
+    if (last_number_ >= most_written) {
+        // The file can number no more entries: they live in memory, and
+        // the file is still read, so that a new session is followed.
+        if (locked) {
+            file_->unlock();
+            locked = false;
+        }
+        if (status_) {
+            status_ = Status::failed(Failure::other, "numeri delle voci esauriti: comincia una nuova partita");
+            used_up_ = true;
+        }
     }
     Entry e;
     e.number = last_number_ + 1;
@@ -590,6 +657,7 @@ Status Journal::append(EntryKind kind, const Build& build)
     e.time = clean_line(clock_());
     e.kind = kind;
     e.word = std::string(kind_word(kind));
+    e.lines.reserve(lines.size());
     for (const std::string& l : lines) {
         e.lines.push_back(clean_line(l));
     }
@@ -597,10 +665,16 @@ Status Journal::append(EntryKind kind, const Build& build)
         const std::string_view eol = folder_.line_end();
         std::string text = format_entry(e, eol);
         // After a tail that could not be set aside, or a last entry that
-        // lacks its line end, the entry starts on a fresh line.
+        // lacks its line end, the entry starts on a fresh line. What ends
+        // the file is known when the reading under this lock found its end
+        // where the last entry ends.
         const std::uint64_t from = whole_end_ > 0 ? whole_end_ - 1 : 0;
+        const bool known = seen_end_ == whole_end_ &&
+                           seal_.size() == std::min<std::uint64_t>(whole_end_, seal_length);
         std::string rest;
-        if (!file_->read_from(from, rest)) {
+        if (known) {
+            rest = whole_end_ > 0 ? seal_.substr(seal_.size() - 1) : std::string();
+        } else if (!file_->read_from(from, rest)) {
             rest.clear();
         }
         if (!rest.empty() && rest.back() != '\n') {
@@ -615,9 +689,23 @@ Status Journal::append(EntryKind kind, const Build& build)
         if (const Status s = file_->append(text); !s) {
             lose_disk(s);
         } else {
-            whole_end_ = from + rest.size() + text.size();
+            const std::uint64_t end = from + rest.size() + text.size();
+            if (known) {
+                // The last bytes before the new end, from what was written.
+                if (text.size() >= seal_length) {
+                    seal_.assign(text, text.size() - seal_length, seal_length);
+                } else {
+                    const std::string last = seal_ + (whole_end_ > 0 ? rest.substr(1) : rest) + text;
+                    const auto keep = static_cast<std::size_t>(std::min<std::uint64_t>(end, seal_length));
+                    seal_ = last.substr(last.size() - keep);
+                }
+                whole_end_ = end;
+                seen_end_ = end;
+            } else {
+                whole_end_ = end;
+                seal();
+            }
             reported_to_ = std::max(reported_to_, whole_end_);
-            seal();
             torn_tail_ = false;
         }
         file_->unlock();

@@ -168,7 +168,8 @@ Result read_result(const std::vector<std::string>& lines);
 
 // The name for a new game session's journal in a folder, which sorts after
 // every journal there: today's date ("2026-12-22", or a later one that a
-// journal there has), with the next number of that date.
+// journal there has), with the next number of that date. Empty when none
+// can: the latest journal there has the highest number a name may carry.
 std::string new_session_name(Folder& folder, std::string_view today);
 
 // The journal of the game session going on in a folder, kept up with what
@@ -192,8 +193,11 @@ public:
     // latest results results().
     static constexpr std::size_t recent = 256;
     static constexpr std::size_t kept_results = 500;
-    // The highest number an entry may have: a heading with more is no entry.
-    static constexpr int most_number = 999999999;
+    // The highest number an entry of the file may have: a heading with
+    // more is no entry. Once the file's last entry has it, what follows is
+    // kept in memory alone, numbered on up to most_number, and said.
+    static constexpr int most_written = 999999999;
+    static constexpr int most_number = 2147483647;
 
     // Opens the newest game session's journal in the folder, or starts the
     // first one. A torn tail left by a write that was cut is moved to a
@@ -248,7 +252,10 @@ public:
     Status append(EntryKind kind, std::vector<std::string> lines);
 
     // Starts a new game session: a new journal beside the old ones, which
-    // keep their names, with a name that sorts after all of theirs.
+    // keep their names, with a name that sorts after all of theirs. The
+    // disk is tried again, whatever kept the journal in memory before; when
+    // no journal can be made, the new session lives in memory and the
+    // status says why.
     Status start_new();
 
 private:
@@ -262,6 +269,8 @@ private:
     bool sealed();
     void lose_disk(const Status& why);
     std::string newest_name(bool& found);
+    std::string listed_newest(bool& found, const std::string& mark);
+    bool on_disk() const { return file_ && (status_ || used_up_); }
     bool follow();
     Status begin_session();
     Status write_start();
@@ -279,11 +288,14 @@ private:
     int last_number_ = 0;
     std::size_t results_made_ = 0;
     std::uint64_t whole_end_ = 0;    // just past the last whole entry
+    std::uint64_t seen_end_ = UINT64_MAX;  // the file's end as last read under the lock; max: not known
     std::string seal_;               // the bytes just before it, as read
     bool torn_tail_ = false;
     std::uint64_t reported_to_ = 0;  // pieces before this are told already
     std::vector<std::string> notices_;
     Status status_;
+    bool used_up_ = false;           // status_ says the file's numbers are used up; it is still read
+    std::string listed_mark_;        // the folder's names_mark when last listed; empty: list again
     int generation_ = 0;
 };
 

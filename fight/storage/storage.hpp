@@ -39,7 +39,8 @@ public:
     virtual void unlock() = 0;
 
     // The bytes from offset to the end of the file as they are now, at
-    // most most of them.
+    // most most of them. A read of a few bytes asks the system for them
+    // alone, not for the file's size first.
     virtual Status read_from(std::uint64_t offset, std::string& bytes, std::size_t most = SIZE_MAX) = 0;
 
     // What tells this file from any other on the machine (its device and
@@ -83,6 +84,12 @@ public:
     // The names of the files in it.
     virtual Status list(std::vector<std::string>& names) = 0;
 
+    // A mark of the names the folder holds, far cheaper than their list:
+    // a name made, removed or renamed in it gives another mark. Empty when
+    // the folder cannot tell yet (its last change is so recent that one
+    // more would leave its times as they are), so that the caller lists it.
+    virtual Status names_mark(std::string& mark) = 0;
+
     // The identity of the file that the name gives now (see File::identity);
     // Failure::missing when there is none, Failure::link when the name is
     // a symbolic link.
@@ -119,6 +126,7 @@ public:
     std::string_view line_end() const override;
     Status make() override;
     Status list(std::vector<std::string>& names) override;
+    Status names_mark(std::string& mark) override;
     Status identity(const std::string& name, std::string& id) override;
     Status open(const std::string& name, Open how, std::unique_ptr<File>& file) override;
 

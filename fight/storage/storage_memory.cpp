@@ -25,6 +25,7 @@ struct MemoryFolder::Store {
     bool read_only = false;
     std::string line_end = "\n";
     std::uint64_t next_id = 1;
+    std::uint64_t names_changed = 0;  // counts the names made, removed or replaced
     std::recursive_mutex guard;  // the state of the map and the limits
 
     std::uint64_t used() const
@@ -143,6 +144,13 @@ Status MemoryFolder::list(std::vector<std::string>& names)
     return {};
 }
 
+Status MemoryFolder::names_mark(std::string& mark)
+{
+    std::lock_guard g(store_->guard);
+    mark = std::to_string(store_->names_changed);
+    return {};
+}
+
 Status MemoryFolder::identity(const std::string& name, std::string& id)
 {
     std::lock_guard g(store_->guard);
@@ -173,6 +181,7 @@ Status MemoryFolder::open(const std::string& name, Open how, std::unique_ptr<Fil
             return Status::failed(Failure::read_only, "sola lettura");
         }
         content = store_->files[name] = store_->make({});
+        ++store_->names_changed;
     }
     file = std::make_unique<MemoryFile>(store_, std::move(content), !store_->read_only);
     return store_->read_only ? Status::failed(Failure::read_only, "sola lettura") : Status{};
@@ -184,6 +193,7 @@ std::string& MemoryFolder::bytes(const std::string& name)
     std::shared_ptr<Content>& c = store_->files[name];
     if (!c) {
         c = store_->make({});
+        ++store_->names_changed;
     }
     return c->bytes;
 }
@@ -192,12 +202,15 @@ void MemoryFolder::replace(const std::string& name, std::string bytes)
 {
     std::lock_guard g(store_->guard);
     store_->files[name] = store_->make(std::move(bytes));
+    ++store_->names_changed;
 }
 
 void MemoryFolder::remove(const std::string& name)
 {
     std::lock_guard g(store_->guard);
-    store_->files.erase(name);
+    if (store_->files.erase(name) != 0) {
+        ++store_->names_changed;
+    }
 }
 
 void MemoryFolder::set_capacity(std::uint64_t bytes)

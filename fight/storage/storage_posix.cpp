@@ -69,6 +69,9 @@ Status sync_folder(const std::string& path)
     return s;
 }
 
+// Reads of at most this many bytes ask for them without the file's size.
+constexpr std::size_t few_bytes = 4096;
+
 std::string identity_of(const struct stat& st)
 {
     return std::to_string(static_cast<unsigned long long>(st.st_dev)) + ":" +
@@ -95,15 +98,20 @@ public:
     Status read_from(std::uint64_t offset, std::string& bytes, std::size_t most) override
     {
         bytes.clear();
-        struct stat st {};
-        if (::fstat(fd_, &st) != 0) {
-            return from_errno(errno);
+        std::size_t want = most;
+        if (most > few_bytes) {
+            struct stat st {};
+            if (::fstat(fd_, &st) != 0) {
+                return from_errno(errno);
+            }
+            const auto size = static_cast<std::uint64_t>(st.st_size);
+            if (offset >= size) {
+                return {};
+            }
+            want = static_cast<std::size_t>(std::min<std::uint64_t>(size - offset, most));
         }
-        const auto size = static_cast<std::uint64_t>(st.st_size);
-        if (offset >= size) {
-            return {};
-        }
-        bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(size - offset, most)));
+        // A few bytes are asked for alone: the read stops at the end.
+        bytes.resize(want);
         std::size_t got = 0;
         while (got < bytes.size()) {
             const ssize_t n = ::pread(fd_, bytes.data() + got, bytes.size() - got, static_cast<off_t>(offset + got));
@@ -111,6 +119,7 @@ public:
                 continue;
             }
             if (n < 0) {
+                bytes.clear();
                 return from_errno(errno);
             }
             if (n == 0) {
@@ -137,10 +146,6 @@ public:
         if (!writable_) {
             return Status::failed(Failure::read_only, "sola lettura");
         }
-        struct stat st {};
-        if (::fstat(fd_, &st) != 0) {
-            return from_errno(errno);
-        }
         ssize_t n;
         do {
             n = ::write(fd_, bytes.data(), bytes.size());
@@ -148,12 +153,12 @@ public:
         if (n < 0 || static_cast<std::size_t>(n) != bytes.size()) {
             // A short write on a full disk reports no error: ENOSPC is the one.
             const int e = n < 0 ? errno : ENOSPC;
-            cut_back(static_cast<std::uint64_t>(st.st_size));
+            cut_back(n < 0 ? 0 : static_cast<std::uint64_t>(n));
             return from_errno(e);
         }
         if (::fsync(fd_) != 0) {
             const int e = errno;
-            cut_back(static_cast<std::uint64_t>(st.st_size));
+            cut_back(bytes.size());
             return from_errno(e);
         }
         return {};
@@ -171,10 +176,15 @@ public:
     }
 
 private:
-    // Takes back what a failed append left.
-    void cut_back(std::uint64_t size)
+    // Takes back the written bytes that a failed append left at the end.
+    // Nobody else writes under the lock, so they are the file's last ones.
+    void cut_back(std::uint64_t written)
     {
-        if (::ftruncate(fd_, static_cast<off_t>(size)) == 0) {
+        struct stat st {};
+        if (written == 0 || ::fstat(fd_, &st) != 0 || static_cast<std::uint64_t>(st.st_size) < written) {
+            return;
+        }
+        if (::ftruncate(fd_, static_cast<off_t>(static_cast<std::uint64_t>(st.st_size) - written)) == 0) {
             ::fsync(fd_);
         }
     }
@@ -219,6 +229,36 @@ public:
             }
         }
         ::closedir(d);
+        return {};
+    }
+
+    // The folder's own device, inode and times: making, removing or
+    // renaming a name in it sets its modification time (and its change
+    // time) to the clock's present. A second change within the times' step
+    // would leave them as they were, so a mark is given only once the
+    // clock has moved on past that step, with room to spare: times with a
+    // fraction of a second come from a clock of 10 ms steps at most (ext4,
+    // tmpfs, btrfs: the kernel's tick; exFAT: 10 ms), so 50 ms; times of
+    // whole seconds may be of two (FAT), so 3 s.
+    Status names_mark(std::string& mark) override
+    {
+        mark.clear();
+        struct stat st {};
+        if (::stat(path_.c_str(), &st) != 0) {
+            return from_errno(errno);
+        }
+        timespec now {};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        const auto ns = [](const timespec& t) {
+            return static_cast<long long>(t.tv_sec) * 1000000000LL + static_cast<long long>(t.tv_nsec);
+        };
+        const long long last = std::max(ns(st.st_mtim), ns(st.st_ctim));
+        const bool fine = st.st_mtim.tv_nsec != 0 || st.st_ctim.tv_nsec != 0;
+        const long long step = fine ? 50000000LL : 3000000000LL;
+        if (ns(now) - last < step) {
+            return {};
+        }
+        mark = identity_of(st) + ":" + std::to_string(ns(st.st_mtim)) + ":" + std::to_string(ns(st.st_ctim));
         return {};
     }
 

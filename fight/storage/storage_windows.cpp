@@ -67,6 +67,9 @@ Status link_failure()
     return Status::failed(Failure::link, "collegamento simbolico");
 }
 
+// What is said of a journal's name that gives a folder, as on POSIX.
+constexpr std::string_view not_a_file = "non è un file";
+
 // Where the lock's byte lies: far past any journal.
 constexpr DWORD lock_high = 0x40000000;
 
@@ -217,10 +220,10 @@ public:
             if (!::CreateDirectoryW(part.c_str(), nullptr)) {
                 const DWORD e = ::GetLastError();
                 if (e != ERROR_ALREADY_EXISTS && e != ERROR_ACCESS_DENIED) {
-                    return from_error(e);
+                    return failure(e);
                 }
                 if (e == ERROR_ACCESS_DENIED && ::GetFileAttributesW(part.c_str()) == INVALID_FILE_ATTRIBUTES) {
-                    return from_error(e);
+                    return failure(e);
                 }
             }
         }
@@ -234,7 +237,7 @@ public:
         const HANDLE h = ::FindFirstFileW((path_ + L"\\*").c_str(), &found);
         if (h == INVALID_HANDLE_VALUE) {
             const DWORD e = ::GetLastError();
-            return e == ERROR_FILE_NOT_FOUND ? Status{} : from_error(e);
+            return e == ERROR_FILE_NOT_FOUND ? Status{} : failure(e);
         }
         do {
             const std::wstring name = found.cFileName;
@@ -246,6 +249,37 @@ public:
         return {};
     }
 
+    // The folder's times: making, removing or renaming a name in it sets
+    // its last write time to the clock's present. As on POSIX, a mark is
+    // given only once the clock has moved on past the times' step, with
+    // room to spare: 50 ms where the times have a fraction of a second
+    // (NTFS keeps 100 ns, the system's clock moves by ticks of 16 ms), 3 s
+    // where they have none (two-second steps on FAT).
+    Status names_mark(std::string& mark) override
+    {
+        mark.clear();
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        if (!::GetFileAttributesExW(path_.c_str(), GetFileExInfoStandard, &data)) {
+            return failure(::GetLastError());
+        }
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+            return Status::failed(Failure::not_folder, "codice " + std::to_string(ERROR_DIRECTORY));
+        }
+        FILETIME now{};
+        ::GetSystemTimeAsFileTime(&now);
+        const auto ticks = [](const FILETIME& t) {
+            const unsigned long long high = t.dwHighDateTime;
+            return static_cast<long long>((high << 32) | t.dwLowDateTime);
+        };
+        const long long last = ticks(data.ftLastWriteTime);
+        const long long step = last % 10000000LL != 0 ? 500000LL : 30000000LL;
+        if (ticks(now) - last < step) {
+            return {};
+        }
+        mark = std::to_string(ticks(data.ftCreationTime)) + ":" + std::to_string(last);
+        return {};
+    }
+
     Status identity(const std::string& name, std::string& id) override
     {
         const std::wstring path = path_ + L"\\" + widen(name);
@@ -253,7 +287,7 @@ public:
         const HANDLE h = ::CreateFileW(path.c_str(), 0, share, nullptr, OPEN_EXISTING,
                                        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (h == INVALID_HANDLE_VALUE) {
-            return from_error(::GetLastError());
+            return failure(::GetLastError());
         }
         BY_HANDLE_FILE_INFORMATION info{};
         Status s = identity_of(h, id);
@@ -279,8 +313,9 @@ public:
         HANDLE h = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, disposition,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h == INVALID_HANDLE_VALUE) {
-            const Status why = from_error(::GetLastError());
-            if (how == Open::exclusive || why.failure == Failure::missing) {
+            const Status why = failure(::GetLastError(), path);
+            if (how == Open::exclusive || why.failure == Failure::missing || why.failure == Failure::not_folder ||
+                why.detail == not_a_file) {
                 return why;
             }
             h = ::CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
@@ -301,6 +336,47 @@ public:
     }
 
 private:
+    // A failure as POSIX names its cause. Where Windows says that a path
+    // is not found, POSIX says ENOTDIR when a file stands where the folder
+    // or one above it should be; and Windows denies access to a folder
+    // opened as a file, which POSIX opens and finds to be no file. So the
+    // path itself is looked at whenever the code alone leaves the cause
+    // open.
+    Status failure(DWORD e, const std::wstring& path = {}) const
+    {
+        if ((e == ERROR_PATH_NOT_FOUND || e == ERROR_FILE_NOT_FOUND || e == ERROR_DIRECTORY ||
+             e == ERROR_INVALID_NAME || e == ERROR_ACCESS_DENIED) &&
+            file_in_the_way()) {
+            return Status::failed(Failure::not_folder, "codice " + std::to_string(e));
+        }
+        if (e == ERROR_ACCESS_DENIED && !path.empty()) {
+            const DWORD a = ::GetFileAttributesW(path.c_str());
+            if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+                return Status::failed(Failure::other, std::string(not_a_file));
+            }
+        }
+        return from_error(e);
+    }
+
+    // Whether the folder, or one on the way to it, is a file.
+    bool file_in_the_way() const
+    {
+        for (std::size_t at = 1; at <= path_.size(); ++at) {
+            if (at != path_.size() && path_[at] != L'\\') {
+                continue;
+            }
+            const std::wstring part = path_.substr(0, at);
+            if (part.size() <= 2 || part.back() == L':') {
+                continue;
+            }
+            const DWORD a = ::GetFileAttributesW(part.c_str());
+            if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     std::wstring path_;
 };
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -184,18 +185,125 @@ TEST(CraftedJournal, FiguresTypedBeyondTheRangeAreWrittenWithinIt)
     EXPECT_TRUE(again.take_notes().empty());
 }
 
-// The numbers run out at the top of their range with a message, and wrap
-// never.
-TEST(CraftedJournal, NumbersStopAtTheTop)
+// The file's numbers used up: the journal says so and the way on, and
+// keeps what it says it keeps. The result is in the list, every change
+// stands in the fight (an application of that result too), undo takes the
+// last one back, the file stays as it was; a new game session is written
+// again.
+TEST(CraftedJournal, NumbersUsedUpKeepEverythingInMemory)
 {
     MemoryFolder folder;
-    folder.bytes("partita-2026-12-22.txt") = start + entry(Journal::most_number, "round", {"round: 2"});
+    const std::string file = start + entry(Journal::most_written, "round", {"round: 2"});
+    folder.bytes("partita-2026-12-22.txt") = file;
     Session s(folder, "kelto", clock);
     EXPECT_EQ(s.known().round(), 2);
-    const Status st = s.apply({"Thorg", {.hits = 1}});
-    EXPECT_FALSE(st);
-    EXPECT_EQ(s.journal().last_number(), Journal::most_number);
+    ASSERT_TRUE(s.journal().status());
+    const std::string used_up =
+        "Giornale non scritto (numeri delle voci esauriti: comincia una nuova partita): i risultati restano in memoria.";
+
+    const Status recorded = s.record({"Critico da taglio 'C'", "Tiro 57: fascia 51-65"});
+    EXPECT_EQ(write_message(recorded), used_up);
+    EXPECT_EQ(write_message(s.journal().status()), used_up);
+    ASSERT_FALSE(s.journal().results().empty());
+    EXPECT_EQ(s.journal().results().back().lines[0], "Critico da taglio 'C'");
+    EXPECT_GT(s.last_recorded(), Journal::most_written);
+
+    EXPECT_EQ(write_message(s.apply({"Thorg", {.hits = 5}, "Aldo", s.last_recorded()})), used_up);
+    EXPECT_EQ(write_message(s.enter("Borin", {.sets_hit_points = true, .hit_points = 30})), used_up);
+    const Combatant* borin = s.fight().find("Borin");
+    ASSERT_NE(borin, nullptr);
+    EXPECT_EQ(borin->hit_points, 30);
+    ASSERT_NE(s.known().find("Thorg"), nullptr);
+    EXPECT_EQ(s.known().find("Thorg")->condition.hits, 5);
+    const auto applied = s.known().applications_of(s.last_recorded());
+    ASSERT_EQ(applied.size(), 1u);
+    EXPECT_EQ(applied[0].target, "Thorg");
+    EXPECT_TRUE(s.take_notes().empty());
+
+    std::optional<Undone> undone;
+    EXPECT_EQ(write_message(s.undo(undone)), used_up);
+    ASSERT_TRUE(undone);
+    EXPECT_EQ(undone->word, "combattente");
+    EXPECT_EQ(s.known().find("Borin"), nullptr);
+    EXPECT_NE(s.known().find("Thorg"), nullptr);
+    EXPECT_EQ(folder.bytes("partita-2026-12-22.txt"), file);
+
+    // Another program reads the file as it is, and is told the same.
+    Session other(folder, "pelum", clock);
+    EXPECT_EQ(other.known().round(), 2);
+    EXPECT_EQ(write_message(other.damage("Zeth", 3)), used_up);
+
+    // The way on: a new game session, written again, followed by the other.
+    ASSERT_TRUE(s.start_new());
+    EXPECT_EQ(s.journal().name(), "partita-2026-12-22-2.txt");
+    EXPECT_TRUE(s.journal().status());
+    EXPECT_TRUE(s.apply({"Zeth", {.hits = 1}}));
+    EXPECT_TRUE(other.damage("Zeth", 2));
+    EXPECT_EQ(s.fight().find("Zeth")->condition.hits, 3);
+    EXPECT_TRUE(other.journal().status());
+    EXPECT_EQ(folder.bytes("partita-2026-12-22.txt"), file);
 }
+
+// A new game session needs a name after every journal of the folder; with
+// the highest number a name can carry taken, none can follow it. The name
+// that would come, and the session: started in memory, said as such, and
+// no journal made that would sort before the old one.
+struct Naming {
+    const char* name;
+    std::vector<std::string> names;  // the journals in the folder
+    const char* today;
+    std::string next;                // new_session_name; empty: none
+};
+
+class SessionNames : public ::testing::TestWithParam<Naming> {};
+
+TEST_P(SessionNames, NoNameIsNoNewSession)
+{
+    const Naming& c = GetParam();
+    MemoryFolder folder;
+    for (const std::string& n : c.names) {
+        folder.bytes(n) = start;
+    }
+    EXPECT_EQ(new_session_name(folder, c.today), c.next);
+    const std::string today = c.today;
+    Session s(folder, "kelto", [&] { return today + " 18:40:12"; });
+    ASSERT_TRUE(s.apply({"Thorg", {.hits = 5}}));
+    const std::string old = s.journal().name();
+    std::vector<std::string> before, after;
+    folder.list(before);
+    const Status st = s.start_new();
+    folder.list(after);
+    if (!c.next.empty()) {
+        EXPECT_TRUE(st);
+        EXPECT_NE(s.journal().name(), old);
+        EXPECT_EQ(after.size(), before.size() + 1) << "a journal made";
+        return;
+    }
+    EXPECT_FALSE(st);
+    EXPECT_EQ(write_message(st), "Giornale non scritto (nessun nome di giornale nuovo viene dopo " + old +
+                                     "): i risultati restano in memoria.");
+    EXPECT_EQ(write_message(s.journal().status()), write_message(st));
+    EXPECT_EQ(after, before) << "no journal made";
+    EXPECT_TRUE(s.known().combatants().empty()) << "the new session, in memory";
+    EXPECT_FALSE(s.apply({"Zeth", {.hits = 1}}));
+    EXPECT_EQ(s.fight().find("Zeth")->condition.hits, 1);
+    EXPECT_EQ(s.fight().find("Thorg"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Journal, SessionNames,
+    ::testing::Values(
+        Naming{"last_of_all", {"partita-9999-12-31-2147483647.txt"}, "2026-12-22", ""},
+        Naming{"last_of_today", {"partita-2026-12-22-2147483647.txt"}, "2026-12-22", ""},
+        Naming{"last_among_others",
+               {"partita-2026-12-22.txt", "partita-9999-12-31-2147483647.txt", "partita-9999-12-31-5.txt"},
+               "2026-12-22", ""},
+        Naming{"one_before_the_last", {"partita-9999-12-31-2147483646.txt"}, "2026-12-22",
+               "partita-9999-12-31-2147483647.txt"},
+        Naming{"last_of_yesterday", {"partita-2026-12-21-2147483647.txt"}, "2026-12-22", "partita-2026-12-22.txt"},
+        Naming{"beyond_the_numbers_is_no_journal", {"partita-2026-12-22-2147483648.txt"}, "2026-12-22",
+               "partita-2026-12-22.txt"}),
+    [](const ::testing::TestParamInfo<Naming>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace zedul::fight

@@ -2,7 +2,10 @@
 // aside, two writers at once, and the folder that cannot be written.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -373,6 +376,147 @@ TEST_F(DiskJournal, TwoWritersAtOnce)
     }
     EXPECT_EQ(next_of_kelto, each);
     EXPECT_EQ(next_of_pelum, each);
+}
+
+// What stands in the journal's way on the disk is said in the program's
+// words, the same on every system, never in the system's own: a file where
+// the folder of the journals (or one above it) should be, a folder where
+// the journal should be, found at start or once the program runs.
+struct InTheWay {
+    const char* name;
+    std::function<void(const fs::path& base, const fs::path& journals)> before;  // before the program starts
+    bool meanwhile;  // the journal becomes a folder after the first result
+    const char* why;
+};
+
+class JournalInTheWay : public testing::StateFolder, public ::testing::WithParamInterface<InTheWay> {};
+
+TEST_P(JournalInTheWay, SaidInTheProgramsWords)
+{
+    const InTheWay& c = GetParam();
+    if (c.before) {
+        c.before(base_, journals());
+    }
+    const std::string said = std::string("Giornale non scritto (") + c.why + "): i risultati restano in memoria.";
+    const auto folder = state_folder();
+    Session s(*folder, "kelto", fixed_clock);
+    if (c.meanwhile) {
+        ASSERT_TRUE(s.record({"Primo"}));
+        const fs::path journal = journals() / s.journal().name();
+        fs::rename(journal, journals() / "altrove.txt");
+        fs::create_directory(journal);
+    } else {
+        EXPECT_EQ(write_message(s.journal().status()), said);
+    }
+    const Status st = s.apply({"Thorg", {.hits = 5}});
+    EXPECT_EQ(write_message(st), said);
+    EXPECT_EQ(write_message(s.journal().status()), said);
+    EXPECT_EQ(s.known().find("Thorg")->condition.hits, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Journal, JournalInTheWay,
+    ::testing::Values(
+        InTheWay{"folder_is_a_file",
+                 [](const fs::path&, const fs::path& j) {
+                     fs::create_directories(j.parent_path());
+                     std::ofstream(j, std::ios::binary) << "non una cartella";
+                 },
+                 false, "la cartella dei giornali non è una cartella"},
+        InTheWay{"folder_above_is_a_file",
+                 [](const fs::path& base, const fs::path&) {
+                     fs::remove_all(base);
+                     std::ofstream(base, std::ios::binary) << "non una cartella";
+                 },
+                 false, "la cartella dei giornali non è una cartella"},
+        InTheWay{"journal_is_a_folder",
+                 [](const fs::path&, const fs::path& j) { fs::create_directories(j / "partita-2026-12-22.txt"); },
+                 false, "non è un file"},
+        InTheWay{"journal_becomes_a_folder", nullptr, true, "non è un file"}),
+    [](const ::testing::TestParamInfo<InTheWay>& i) { return std::string(i.param.name); });
+
+// A newer game session is followed however it came, also once the folder
+// has stood still long enough for its mark to hold, before the new journal
+// came and after: started by another program, or a journal with a later
+// name that the master put there.
+TEST_F(DiskJournal, NewerSessionFollowedOnceTheFolderStandsStill)
+{
+    const auto folder = state_folder();
+    Session a(*folder, "kelto", fixed_clock);
+    ASSERT_TRUE(a.record({"Primo"}));
+    const auto wait = [] { std::this_thread::sleep_for(std::chrono::milliseconds(400)); };
+    const auto still = [&] {
+        wait();
+        ASSERT_TRUE(a.record({"Fermo"}));  // the folder's mark, now settled, is taken
+        ASSERT_TRUE(a.record({"Ancora fermo"}));
+    };
+    still();
+    {
+        Session b(*folder, "pelum", fixed_clock);
+        ASSERT_TRUE(b.start_new());
+    }
+    wait();
+    ASSERT_TRUE(a.record({"Nella nuova"}));
+    EXPECT_EQ(a.journal().name(), "partita-2026-12-22-2.txt");
+    EXPECT_NE(read_file(journals() / "partita-2026-12-22-2.txt").find("Nella nuova"), std::string::npos);
+
+    still();
+    MemoryFolder phone;
+    {
+        Session p(phone, "pagina", [] { return std::string("2026-12-23 09:00:00"); });
+        ASSERT_TRUE(p.record({"Dal telefono"}));
+    }
+    std::ofstream(journals() / "partita-2026-12-23.txt", std::ios::binary) << phone.bytes("partita-2026-12-23.txt");
+    wait();
+    ASSERT_TRUE(a.record({"Dopo la copia"}));
+    EXPECT_EQ(a.journal().name(), "partita-2026-12-23.txt");
+    ASSERT_EQ(a.journal().results().size(), 2u);
+    EXPECT_EQ(a.journal().results()[0].lines, std::vector<std::string>{"Dal telefono"});
+}
+
+// A folder that counts how often it is listed, over one in memory.
+class CountedFolder : public Folder {
+public:
+    explicit CountedFolder(MemoryFolder& inner) : inner_(inner) {}
+    std::string where() const override { return inner_.where(); }
+    std::string_view line_end() const override { return inner_.line_end(); }
+    Status make() override { return inner_.make(); }
+    Status list(std::vector<std::string>& names) override
+    {
+        ++lists;
+        return inner_.list(names);
+    }
+    Status names_mark(std::string& mark) override { return inner_.names_mark(mark); }
+    Status identity(const std::string& name, std::string& id) override { return inner_.identity(name, id); }
+    Status open(const std::string& name, Open how, std::unique_ptr<File>& file) override
+    {
+        return inner_.open(name, how, file);
+    }
+    int lists = 0;
+
+private:
+    MemoryFolder& inner_;
+};
+
+// Results on a journal already open list the folder no more while its
+// names stay as they are; a name made there is seen at the next one.
+TEST(FolderMark, ResultsDoNotListTheFolder)
+{
+    MemoryFolder memory;
+    CountedFolder counted(memory);
+    Session s(counted, "kelto", fixed_clock);
+    Session other(memory, "pelum", fixed_clock);
+    const int at_start = counted.lists;
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_TRUE(s.record({"Risultato " + std::to_string(i)}));
+        ASSERT_TRUE(other.apply({"Thorg", {.hits = 1}}));
+    }
+    EXPECT_EQ(counted.lists, at_start);
+    EXPECT_EQ(s.fight().find("Thorg")->condition.hits, 100) << "the other's entries are read all the same";
+    ASSERT_TRUE(other.start_new());
+    ASSERT_TRUE(s.record({"Nella nuova"}));
+    EXPECT_EQ(s.journal().name(), "partita-2026-12-22-2.txt");
+    EXPECT_GT(counted.lists, at_start);
 }
 
 }  // namespace

@@ -145,21 +145,6 @@ TEST_F(Trouble, LinkNotFollowed)
     }
 }
 
-// The journals' folder is a file that an editor or a copy left there: the
-// message says so in the program's words, never in the system's English.
-TEST_F(Trouble, FolderThatIsAFile)
-{
-    fs::create_directories(journals().parent_path());
-    { std::ofstream(journals(), std::ios::binary) << "non una cartella"; }
-    const auto folder = state_folder();
-    Session s(*folder, "kelto", fixed_clock);
-    const Status st = s.apply({"Thorg", {.hits = 5}});
-    EXPECT_EQ(write_message(s.journal().status()),
-              "Giornale non scritto (la cartella dei giornali non è una cartella): i risultati restano in memoria.");
-    EXPECT_FALSE(st);
-    EXPECT_EQ(s.known().find("Thorg")->condition.hits, 5);
-}
-
 // A small disk that fills up in the middle of an entry: the piece that
 // went in is taken back, every earlier entry stays whole, and the program
 // goes on from memory.

@@ -7,10 +7,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
+#include <tuple>
 
 #include "fight/model/fight.hpp"
 #include "state_folder.hpp"
@@ -37,7 +40,9 @@ std::string made_name(MemoryFolder& folder)
     return names.at(0);
 }
 
-class Swapped : public testing::StateFolder, public ::testing::WithParamInterface<Swap> {};
+// Each swap at once, and once the folder has stood still before it and
+// after it, so that only the folder's mark can tell of it.
+class Swapped : public testing::StateFolder, public ::testing::WithParamInterface<std::tuple<Swap, bool>> {};
 
 std::string all_of(int fd)
 {
@@ -55,14 +60,22 @@ std::string all_of(int fd)
 
 TEST_P(Swapped, TheNextResultGoesWhereTheMasterFindsIt)
 {
-    const Swap& c = GetParam();
+    const auto& [c, still] = GetParam();
+    const auto stand_still = [] { std::this_thread::sleep_for(std::chrono::milliseconds(200)); };
     const auto folder = state_folder();
     Session s(*folder, "kelto", fixed_clock);
     ASSERT_TRUE(s.record({"Primo risultato"}));
+    if (still) {
+        stand_still();
+        ASSERT_TRUE(s.journal().refresh());  // the folder's mark, settled, is taken
+    }
     const fs::path journal = journals() / s.journal().name();
     const int old = ::open(journal.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(old, 0);
     c.swap(journal);
+    if (still) {
+        stand_still();
+    }
     const Status st = s.record({"Secondo risultato"});
     std::string told;
     for (const std::string& n : s.journal().take_notices()) {
@@ -95,7 +108,7 @@ TEST_P(Swapped, TheNextResultGoesWhereTheMasterFindsIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Journal, Swapped,
-    ::testing::Values(
+    ::testing::Combine(::testing::Values(
         Swap{"saved_over_by_an_editor",
              [](const fs::path& j) {
                  const fs::path copy = j.parent_path() / ".partita.txt.swp";
@@ -130,7 +143,10 @@ INSTANTIATE_TEST_SUITE_P(
                  fs::rename(other, j);
              },
              "sostituito: si continua nel file nuovo", false, true}),
-    [](const ::testing::TestParamInfo<Swap>& i) { return std::string(i.param.name); });
+                       ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<Swap, bool>>& i) {
+        return std::string(std::get<0>(i.param).name) + (std::get<1>(i.param) ? "_once_still" : "_at_once");
+    });
 
 }  // namespace
 }  // namespace zedul::fight

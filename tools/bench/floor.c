@@ -7,8 +7,13 @@
  * as the program it stands for writes for an answer, and it parses the
  * answer as a number.
  *
- *     floor BYTES_PER_ANSWER < answers
+ * Given a journal, it also keeps one as the least a program can: after
+ * every ANSWERS lines it opens the file, appends ENTRY_BYTES in one write,
+ * flushes them to the disk and closes it.
+ *
+ *     floor BYTES_PER_ANSWER [JOURNAL ANSWERS ENTRY_BYTES] < answers
  */
+#include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
@@ -36,6 +41,17 @@ int main(int argc, char** argv)
         out[i] = i % 80 == 79 ? '\n' : ' ' + (char)(i % 64);
     }
     write_all(out, size);  /* the first question */
+    const char* journal = argc > 4 ? argv[2] : NULL;
+    const long answers = journal ? strtol(argv[3], NULL, 10) : 0;
+    const size_t entry_size = journal ? (size_t)strtoul(argv[4], NULL, 10) : 0;
+    char* entry = journal ? malloc(entry_size + 1) : NULL;
+    if (journal && (!entry || answers <= 0)) {
+        return 1;
+    }
+    for (size_t i = 0; i < entry_size; ++i) {
+        entry[i] = i % 80 == 79 ? '\n' : 'a' + (char)(i % 26);
+    }
+    long lines = 0;
     long sum = 0;
     long number = 0;
     char c = 0;
@@ -46,9 +62,17 @@ int main(int argc, char** argv)
             sum += number;
             number = 0;
             out[0] = (char)('0' + sum % 10);
+            if (journal && ++lines % answers == 0) {
+                const int fd = open(journal, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+                if (fd < 0 || write(fd, entry, entry_size) != (ssize_t)entry_size || fsync(fd) != 0) {
+                    return 1;
+                }
+                close(fd);
+            }
             write_all(out, size);
         }
     }
+    free(entry);
     free(out);
     return 0;
 }
