@@ -445,6 +445,14 @@ std::string new_session_text(const std::string& old_name, const std::string& new
     return "Nuova partita: il giornale " + old_name + " resta accanto al nuovo, " + new_name + ".";
 }
 
+std::string new_session_text(const std::string& old_name, const std::string& new_name, const Status& status)
+{
+    if (status) {
+        return new_session_text(old_name, new_name);
+    }
+    return "Nuova partita, solo in memoria: il giornale " + old_name + " resta com'è.";
+}
+
 std::string figure_question(const Figure& f, int now)
 {
     const std::string hint = f.hint.empty() ? "" : std::string(f.hint) + "; ";

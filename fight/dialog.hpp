@@ -183,8 +183,11 @@ std::string gone_refusal(const std::string& name);
 inline constexpr std::string_view session_changed_refusal =
     "Un altro programma ha cominciato una nuova partita: scegli di nuovo.";
 
-// "Nuova partita: il giornale OLD resta accanto al nuovo, NEW."
+// "Nuova partita: il giornale OLD resta accanto al nuovo, NEW."; or, when
+// the new journal could not be made (the status says why), that the new
+// game session lives in memory and OLD stays as it is.
 std::string new_session_text(const std::string& old_name, const std::string& new_name);
+std::string new_session_text(const std::string& old_name, const std::string& new_name, const Status& status);
 
 // The figures that the master sets by hand, in the order they are asked:
 // a label, a few words more where it needs them ("0: no"), and the range.

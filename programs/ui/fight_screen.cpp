@@ -1103,7 +1103,7 @@ FightChoice fight_screen(Session& session, std::vector<std::string> said)
             if (*yes != 0) {
                 const std::string old = session.journal().name();
                 const Status s = session.start_new();
-                messages.push_back(fight::new_session_text(old, session.journal().name()));
+                messages.push_back(fight::new_session_text(old, session.journal().name(), s));
                 note_status(s, messages);
             }
             break;

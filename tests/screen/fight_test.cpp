@@ -485,4 +485,21 @@ TEST(FightScreen, OneFigureByHandInSixKeys)
     EXPECT_TRUE(t.wait_exit());
 }
 
+// The only journal has the last name a journal can have: 'p' says that
+// the new game session lives in memory, and why, never that a new journal
+// stands beside the old one.
+TEST(FightScreen, NoNewSessionPastTheLastName)
+{
+    using namespace std::chrono_literals;
+    std::filesystem::create_directories(journal_folder());
+    std::ofstream(journal_folder() / "partita-9999-12-31-2147483647.txt", std::ios::binary) << "";
+    const auto run = zedul::testing::run_piped({bin("kelto")}, "1\n1\nc\n70\nc\np\ns\nf\n", 10s);
+    ASSERT_TRUE(run.finished);
+    EXPECT_NE(run.output.find("Nuova partita, solo in memoria: il giornale partita-9999-12-31-2147483647.txt"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("nessun nome di giornale nuovo viene dopo"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("resta accanto al nuovo"), std::string::npos) << run.output;
+}
+
 }  // namespace

@@ -208,6 +208,9 @@ std::string import_journal(const std::string& text)
     }
     Page& p = page();
     const std::string name = fight::new_session_name(p.folder, page_time());
+    if (name.empty()) {
+        return "Nessun nome di giornale nuovo può venire dopo quelli che la pagina ha già: nulla è cambiato.";
+    }
     p.folder.bytes(name) = text;
     p.session.reset();
     session();
@@ -596,7 +599,7 @@ std::string fight(std::string_view request)
     if (command == "nuova") {
         const std::string old = s.journal().name();
         const Status st = s.start_new();
-        return state(status_lines(st, {fight::new_session_text(old, s.journal().name())}));
+        return state(status_lines(st, {fight::new_session_text(old, s.journal().name(), st)}));
     }
     if (command == "esporta") {
         Json json;
