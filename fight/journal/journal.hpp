@@ -194,6 +194,11 @@ public:
     static constexpr std::size_t kept_results = 500;
     // The highest number an entry may have: a heading with more is no entry.
     static constexpr int most_number = 999999999;
+    // The most lines an entry may have, well above what any program writes
+    // (a result's box, a combatant's whole figures by hand): a heading
+    // that claims more is no entry, so that no entry read costs memory
+    // out of proportion to its bytes.
+    static constexpr int most_lines = 1000;
 
     // Opens the newest game session's journal in the folder, or starts the
     // first one. A torn tail left by a write that was cut is moved to a

@@ -239,12 +239,22 @@ bool read_change_lines(const std::vector<std::string>& lines, ChangeLines& ch)
     if (!split(lines[0], key, value) || key != key_target || !unquote_name(value, ch.name)) {
         return false;
     }
+    // A line that may stand once, said again: the entry is set aside.
+    bool hits = false, stun = false, dying = false;
+    auto once = [&](bool& seen, std::string_view k) {
+        if (seen) {
+            ch.repeated = std::string(k);
+            return false;
+        }
+        seen = true;
+        return true;
+    };
     for (std::size_t i = 1; i < lines.size(); ++i) {
         if (!split(lines[i], key, value)) {
             return false;
         }
         if (key == key_hits || key == key_hits_before) {
-            if (!to_figure(value, c.hits)) {
+            if (!once(hits, key_hits) || !to_figure(value, c.hits)) {
                 return false;
             }
         } else if (key == key_bleeding) {
@@ -256,7 +266,7 @@ bool read_change_lines(const std::vector<std::string>& lines, ChangeLines& ch)
             }
             c.bleeding.push_back(b);
         } else if (key == key_stun) {
-            if (!read_rounds(value, c.stun)) {
+            if (!once(stun, key_stun) || !read_rounds(value, c.stun)) {
                 return false;
             }
         } else if (key == key_penalty) {
@@ -271,9 +281,14 @@ bool read_change_lines(const std::vector<std::string>& lines, ChangeLines& ch)
             if (at == state_words.end()) {
                 return false;
             }
-            c.set(static_cast<State>(at - state_words.begin()));
+            const auto state = static_cast<State>(at - state_words.begin());
+            if (c.has(state)) {
+                ch.repeated = std::string(key_state) + ": " + std::string(value);
+                return false;
+            }
+            c.set(state);
         } else if (key == key_dying) {
-            if (!read_rounds(value, c.dying)) {
+            if (!once(dying, key_dying) || !read_rounds(value, c.dying)) {
                 return false;
             }
         } else if (key == key_reminder) {
@@ -288,6 +303,11 @@ bool read_change_lines(const std::vector<std::string>& lines, ChangeLines& ch)
             if (!unquote_name(value, ch.attacker)) {
                 return false;
             }
+        } else if ((key == key_attacker && i > 1 && !ch.attacker.empty()) ||
+                   (key == key_result && ch.result != 0) || (key == key_hit_points && ch.sheet.sets_hit_points) ||
+                   (key == key_initiative && ch.sheet.sets_initiative) || key == key_target) {
+            ch.repeated = std::string(key);
+            return false;
         } else if (key == key_result && ch.result == 0) {
             if (!value.starts_with("n.") || !to_int(value.substr(2), ch.result, 1, Journal::most_number)) {
                 return false;
@@ -956,6 +976,47 @@ bool fits_kind(EntryKind kind, const ChangeLines& l)
     }
 }
 
+// A figure of a change beyond what the dialogs give for its kind, in
+// words ("penalità 500, fuori dai limiti (da -999 a -1)"); empty when all
+// are within. What is cleared is what a combatant holds, checked there.
+std::string beyond_dialogs(EntryKind kind, const ChangeLines& l)
+{
+    if (kind != EntryKind::effects && kind != EntryKind::damage && kind != EntryKind::by_hand) {
+        return {};
+    }
+    const bool hand = kind == EntryKind::by_hand;
+    const Plight& c = l.c;
+    std::string out;
+    auto check = [&](std::string_view what, int v, int lo, int hi) {
+        if (out.empty() && (v < lo || v > hi)) {
+            out = std::string(what) + " " + std::to_string(v) + ", fuori dai limiti (da " + std::to_string(lo) +
+                  " a " + std::to_string(hi) + ")";
+        }
+    };
+    if (c.hits != 0) {
+        check(key_hits, c.hits, hand ? -most_typed_hits : 1, hand ? most_figure : most_given);
+    }
+    if (c.stun != 0) {
+        check(key_stun, c.stun, 1, hand ? most_figure : most_given);
+    }
+    if (c.dying != 0) {
+        check(key_dying, c.dying, 1, most_given);
+    }
+    const std::string rounds = " (Rd)";
+    for (const Bleeding& b : c.bleeding) {
+        check(key_bleeding, b.per_round, 1, most_given);
+        check(std::string(key_bleeding) + rounds, std::max(b.delay, b.rounds), 0, most_given);
+    }
+    for (const Penalty& p : c.penalties) {
+        check(key_penalty, p.amount, -most_given, -1);
+        check(std::string(key_penalty) + rounds, p.rounds, 0, most_given);
+    }
+    for (const Reminder& r : c.reminders) {
+        check(std::string(key_reminder) + rounds, r.rounds, 0, most_given);
+    }
+    return out;
+}
+
 }  // namespace
 
 bool Fight::take(const Entry& entry, std::string& note)
@@ -980,11 +1041,27 @@ bool Fight::take(const Entry& entry, std::string& note)
     case EntryKind::damage:
     case EntryKind::cleared: {
         if (!read_change_lines(entry.lines, lines) || !fits_kind(entry.kind, lines)) {
-            note = unreadable;
+            note = lines.repeated.empty() ? unreadable
+                                          : where + " ripete la riga «" + lines.repeated + "»: lasciata da parte.";
+            return false;
+        }
+        if (const std::string beyond = beyond_dialogs(entry.kind, lines); !beyond.empty()) {
+            note = where + " ha " + beyond + ": lasciata da parte.";
+            return false;
+        }
+        const long held = position(lines.name);
+        const std::size_t reminders =
+            lines.c.reminders.size() +
+            (entry.kind == EntryKind::effects && held >= 0
+                 ? combatants_[static_cast<std::size_t>(held)].condition.reminders.size()
+                 : 0);
+        if (reminders > most_reminders) {
+            note = where + " darebbe a " + lines.name + " più di " + std::to_string(most_reminders) +
+                   " cose da tenere a mente: lasciata da parte.";
             return false;
         }
         if (entry.kind == EntryKind::cleared) {
-            const long at = position(lines.name);
+            const long at = held;
             if (at < 0 || !holds(combatants_[static_cast<std::size_t>(at)].condition, lines.c)) {
                 note = where + " toglie da " + lines.name + " ciò che non ha: lasciata da parte.";
                 return false;
@@ -1101,26 +1178,28 @@ Status Session::record(const std::vector<std::string>& lines)
 
 namespace {
 
-// A condition with every figure within the fight's range, as its entry
-// can be read back.
-Plight within_range(Plight c)
+// A condition with every figure within what the dialogs give (by hand, or
+// a result's effects), as its entry can be read back; a bleeding or a
+// penalty of nothing is none.
+Plight within_range(Plight c, bool by_hand)
 {
-    auto fit = [](int& v) { v = capped(v); };
-    fit(c.hits);
-    fit(c.stun);
-    fit(c.dying);
+    auto fit = [](int& v, int lo, int hi) { v = std::clamp(v, lo, hi); };
+    fit(c.hits, by_hand ? -most_typed_hits : 0, by_hand ? most_figure : most_given);
+    fit(c.stun, 0, by_hand ? most_figure : most_given);
+    fit(c.dying, 0, most_given);
     for (Bleeding& b : c.bleeding) {
-        fit(b.per_round);
-        fit(b.delay);
-        fit(b.rounds);
+        fit(b.per_round, 0, most_given);
+        fit(b.delay, 0, most_given);
+        fit(b.rounds, 0, most_given);
     }
+    std::erase_if(c.bleeding, [](const Bleeding& b) { return b.per_round == 0; });
     for (Penalty& p : c.penalties) {
-        fit(p.amount);
-        fit(p.rounds);
+        fit(p.amount, -most_given, 0);
+        fit(p.rounds, 0, most_given);
     }
+    std::erase_if(c.penalties, [](const Penalty& p) { return p.amount == 0; });
     for (Reminder& r : c.reminders) {
-        fit(r.rounds);
-        r.rounds = std::max(r.rounds, 0);
+        fit(r.rounds, 0, most_given);
         r.text = clean_line(r.text);
         while (!r.text.empty() && r.text.back() == ' ') {
             r.text.pop_back();
@@ -1135,6 +1214,29 @@ Plight within_range(Plight c)
     return c;
 }
 
+// The lasting penalties of a condition as few as the dialogs' figures
+// allow, and its lasting bleedings: the same sums in fewer lines.
+void merge_lasting(Plight& c)
+{
+    long long penalty = 0;
+    std::erase_if(c.penalties, [&](const Penalty& p) {
+        penalty += p.rounds == 0 ? p.amount : 0;
+        return p.rounds == 0;
+    });
+    for (penalty = std::max<long long>(penalty, -most_figure); penalty < 0; penalty += most_given) {
+        c.penalties.insert(c.penalties.begin(), Penalty{static_cast<int>(std::max<long long>(penalty, -most_given)), 0});
+    }
+    long long bleeding = 0;
+    std::erase_if(c.bleeding, [&](const Bleeding& b) {
+        const bool lasting = b.delay == 0 && b.rounds == 0;
+        bleeding += lasting ? b.per_round : 0;
+        return lasting;
+    });
+    for (bleeding = std::min<long long>(bleeding, most_figure); bleeding > 0; bleeding -= most_given) {
+        c.bleeding.insert(c.bleeding.begin(), Bleeding{static_cast<int>(std::min<long long>(bleeding, most_given)), 0, 0});
+    }
+}
+
 bool sheet_fits(const Sheet& s)
 {
     return (!s.hit_points || (*s.hit_points >= 1 && *s.hit_points <= most_hit_points)) &&
@@ -1142,6 +1244,13 @@ bool sheet_fits(const Sheet& s)
 }
 
 }  // namespace
+
+std::size_t reminders_room(const Fight& fight, std::string_view name)
+{
+    const Combatant* k = fight.find(name);
+    const std::size_t held = k == nullptr ? 0 : k->condition.reminders.size();
+    return held >= most_reminders ? 0 : most_reminders - held;
+}
 
 Status Session::apply(const Applied& effects)
 {
@@ -1151,7 +1260,9 @@ Status Session::apply(const Applied& effects)
     }
     const std::string attacker = clean_name(effects.attacker);
     return journal_.append(EntryKind::effects, [&](std::vector<std::string>& lines) {
-        lines = effects_lines(name, within_range(effects.adds), attacker, effects.result);
+        Plight adds = within_range(effects.adds, false);
+        adds.reminders.resize(std::min(adds.reminders.size(), reminders_room(fight_, name)));
+        lines = effects_lines(name, adds, attacker, effects.result);
         return true;
     });
 }
@@ -1171,10 +1282,21 @@ Status Session::set(const std::string& name, const Plight& condition, const Shee
     if (clean.empty() || !sheet_fits(sheet)) {
         return Status::failed(Failure::other, "nome o valore non valido");
     }
-    return journal_.append(EntryKind::by_hand, [&](std::vector<std::string>& lines) {
-        lines = effects_lines(clean, within_range(condition), {}, 0, sheet);
-        return true;
+    bool fits = true;
+    const Status s = journal_.append(EntryKind::by_hand, [&](std::vector<std::string>& lines) {
+        Plight c = within_range(condition, true);
+        c.reminders.resize(std::min(c.reminders.size(), most_reminders));
+        lines = effects_lines(clean, c, {}, 0, sheet);
+        if (lines.size() > static_cast<std::size_t>(Journal::most_lines)) {
+            // The lasting penalties as one, and the lasting bleedings:
+            // the same figures in fewer lines.
+            merge_lasting(c);
+            lines = effects_lines(clean, c, {}, 0, sheet);
+        }
+        fits = lines.size() <= static_cast<std::size_t>(Journal::most_lines);
+        return fits;
     });
+    return fits ? s : Status::failed(Failure::other, "troppe voci");
 }
 
 Status Session::enter(const std::string& name, const Sheet& sheet)
@@ -1192,7 +1314,7 @@ Status Session::enter(const std::string& name, const Sheet& sheet)
 Status Session::damage(const std::string& name, int hits, const std::string& attacker)
 {
     const std::string clean = clean_name(name);
-    if (clean.empty() || hits == 0 || hits < -most_figure || hits > most_figure) {
+    if (clean.empty() || hits < 1 || hits > most_given) {
         return Status::failed(Failure::other, "nome o valore non valido");
     }
     const std::string by = clean_name(attacker);

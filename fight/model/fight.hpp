@@ -153,6 +153,20 @@ struct RoundChange {
 // is no change.
 inline constexpr int most_figure = 999999;
 
+// The largest figure one change's entry gives as the dialogs write it: a
+// row's or a blow's hits, rounds of stun or of dying, a bleeding per
+// round, a penalty (down to its negative), a duration in rounds; and the
+// hits taken that the master types by hand, either way. By hand a
+// combatant keeps the hits and the stun it has, up to most_figure. A
+// crafted entry beyond them is set aside.
+inline constexpr int most_given = 999;
+inline constexpr int most_typed_hits = 9999;
+
+// The most reminders a combatant holds: an entry that would give one more
+// is set aside, and a result applied to one that has them all keeps those
+// that fit (the dialog says which it did not keep).
+inline constexpr std::size_t most_reminders = 100;
+
 // A change taken back by undo: its entry's number, kind and program.
 struct Undone {
     int number = 0;
@@ -338,8 +352,12 @@ struct ChangeLines {
     std::string attacker;
     int result = 0;
     Sheet sheet;
+    std::string repeated{};  // the key of a line that may stand once, said again
 };
 bool read_change_lines(const std::vector<std::string>& lines, ChangeLines& change);
+
+// How many more reminders the combatant of that name can hold.
+std::size_t reminders_room(const Fight& fight, std::string_view name);
 
 // What the state column shows of a combatant, each item as it can be
 // taken off: its states, dying, timed penalties, reminders; the words of

@@ -73,6 +73,23 @@ public:
         }
     }
 
+    // Entries of effects that give each a combatant that many reminders
+    // (short ones, each its own), then that many blows among them.
+    void reminders(int entries, int each, int blows)
+    {
+        const auto name = [](int i) { return "Combattente " + std::to_string(i + 1); };
+        for (int i = 0; i < entries; ++i) {
+            std::vector<std::string> lines{"bersaglio: " + quote_name(name(i))};
+            for (int k = 0; k < each; ++k) {
+                lines.push_back("ricorda: r" + std::to_string(k));
+            }
+            write(EntryKind::effects, std::move(lines));
+        }
+        for (int b = 0; b < blows; ++b) {
+            write(EntryKind::damage, effects_lines(name(b % entries), {.hits = 1 + b % 9}));
+        }
+    }
+
     // That many results of six lines: a name, a working, details.
     void results(int count)
     {
