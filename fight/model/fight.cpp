@@ -461,6 +461,10 @@ bool copy_kept(std::size_t index, std::size_t top)
     return (index % floor_power(top - index + 1)) == 0;
 }
 
+// A bleeding that has stopped, and a penalty that is over.
+bool stopped(const Bleeding& b) { return b.per_round == 0; }
+bool over(const Penalty& p) { return p.amount == 0 && p.rounds == 0; }
+
 // Whether an initiative comes before another in the order of action: one
 // before none, the higher before the lower.
 bool comes_before(const std::optional<int>& a, const std::optional<int>& b)
@@ -475,69 +479,59 @@ Fight::Names::Names()
     clear();
 }
 
-Fight::Names::Names(const Names& other) : text_(other.text_)
+// Where a name is in the table, or the free slot where it would go.
+std::size_t Fight::Names::slot(std::string_view name) const
 {
-    ids_.reserve(text_.size());
-    for (std::size_t i = 0; i < text_.size(); ++i) {
-        ids_.emplace(text_[i], static_cast<std::uint32_t>(i));
+    std::uint32_t h = 2166136261u;  // FNV-1a
+    for (const char c : name) {
+        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
     }
-}
-
-Fight::Names& Fight::Names::operator=(const Names& other)
-{
-    if (this != &other) {
-        Names copy(other);
-        *this = std::move(copy);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = h & mask;; at = (at + 1) & mask) {
+        if (slots_[at] == 0 || text_[slots_[at] - 1] == name) {
+            return at;
+        }
     }
-    return *this;
 }
 
 std::uint32_t Fight::Names::id(std::string_view name)
 {
-    if (const auto at = ids_.find(name); at != ids_.end()) {
-        return at->second;
+    std::size_t at = slot(name);
+    if (slots_[at] != 0) {
+        return slots_[at] - 1;
     }
     const auto n = static_cast<std::uint32_t>(text_.size());
     text_.emplace_back(name);
-    ids_.emplace(text_.back(), n);
+    slots_[at] = n + 1;
+    if (2 * text_.size() > slots_.size()) {
+        // Half full at most: twice the slots, every name placed again.
+        std::vector<std::uint32_t> old(slots_.size() * 2, 0);
+        old.swap(slots_);
+        for (const std::uint32_t used : old) {
+            if (used != 0) {
+                slots_[slot(text_[used - 1])] = used;
+            }
+        }
+    }
     return n;
 }
 
 std::optional<std::uint32_t> Fight::Names::find(std::string_view name) const
 {
-    const auto at = ids_.find(name);
-    return at == ids_.end() ? std::nullopt : std::optional<std::uint32_t>(at->second);
+    const std::size_t at = slot(name);
+    return slots_[at] == 0 ? std::nullopt : std::optional<std::uint32_t>(slots_[at] - 1);
 }
 
 void Fight::Names::clear()
 {
-    ids_.clear();
     text_.clear();
-    text_.emplace_back();
-    ids_.emplace(text_.back(), 0);
+    slots_.assign(16, 0);
+    id("");
 }
 
 Fight::Fight()
 {
     clear();
-}
-
-Fight::Fight(const Fight& other)
-    : round_(other.round_), turn_(other.turn_), turned_(other.turned_), combatants_(other.combatants_),
-      ranks_(other.ranks_), ids_(other.ids_), where_(other.where_), ordered_(other.ordered_), first_(other.first_),
-      last_(other.last_), with_initiative_(other.with_initiative_), names_(other.names_),
-      applications_(other.applications_), standing_(other.standing_), mores_(other.mores_), copies_(other.copies_),
-      point_(other.point_), threshold_(other.threshold_), work_(other.work_)
-{
-}
-
-Fight& Fight::operator=(const Fight& other)
-{
-    if (this != &other) {
-        Fight copy(other);
-        *this = std::move(copy);
-    }
-    return *this;
 }
 
 long Fight::position(std::string_view name) const
@@ -612,18 +606,28 @@ void Fight::order() const
     if (ordered_) {
         return;
     }
-    std::vector<std::size_t> by(combatants_.size());
-    for (std::size_t i = 0; i < by.size(); ++i) {
+    // A merge sort of the places, runs of width doubled at each pass: no
+    // two combatants have the same rank, so any sort gives the same order.
+    const std::size_t n = combatants_.size();
+    std::vector<std::size_t> by(n), other(n);
+    for (std::size_t i = 0; i < n; ++i) {
         by[i] = i;
     }
-    std::sort(by.begin(), by.end(), [&](std::size_t a, std::size_t b) {
+    const auto before = [&](std::size_t a, std::size_t b) {
         const std::optional<int>& x = combatants_[a].initiative;
         const std::optional<int>& y = combatants_[b].initiative;
-        if (x != y) {
-            return comes_before(x, y);
+        return x != y ? comes_before(x, y) : ranks_[a] < ranks_[b];
+    };
+    for (std::size_t width = 1; width < n; width *= 2) {
+        for (std::size_t from = 0; from < n; from += 2 * width) {
+            const std::size_t mid = std::min(from + width, n), end = std::min(from + 2 * width, n);
+            std::size_t i = from, j = mid, k = from;
+            while (k < end) {
+                other[k++] = j == end || (i < mid && !before(by[j], by[i])) ? by[i++] : by[j++];
+            }
         }
-        return ranks_[a] < ranks_[b];
-    });
+        by.swap(other);
+    }
     std::vector<Combatant> combatants;
     std::vector<long long> ranks;
     std::vector<std::uint32_t> ids;
@@ -773,7 +777,7 @@ std::vector<RoundChange> Fight::next_round(bool told)
                 b.per_round = 0;
             }
         }
-        std::erase_if(c.bleeding, [](const Bleeding& b) { return b.per_round == 0; });
+        std::erase_if(c.bleeding, stopped);
         if (c.stun > 0 && --c.stun == 0) {
             ch.stun_over = true;
         }
@@ -783,7 +787,7 @@ std::vector<RoundChange> Fight::next_round(bool told)
                 p.amount = 0;
             }
         }
-        std::erase_if(c.penalties, [](const Penalty& p) { return p.amount == 0 && p.rounds == 0; });
+        std::erase_if(c.penalties, over);
         if (c.dying > 0 && --c.dying == 0) {
             c.set(State::dead);
             ch.died = true;
@@ -1192,12 +1196,13 @@ Plight within_range(Plight c, bool by_hand)
         fit(b.delay, 0, most_given);
         fit(b.rounds, 0, most_given);
     }
-    std::erase_if(c.bleeding, [](const Bleeding& b) { return b.per_round == 0; });
+    std::erase_if(c.bleeding, stopped);
     for (Penalty& p : c.penalties) {
         fit(p.amount, -most_given, 0);
         fit(p.rounds, 0, most_given);
+        p.rounds = p.amount == 0 ? 0 : p.rounds;
     }
-    std::erase_if(c.penalties, [](const Penalty& p) { return p.amount == 0; });
+    std::erase_if(c.penalties, over);
     for (Reminder& r : c.reminders) {
         fit(r.rounds, 0, most_given);
         r.text = clean_line(r.text);
@@ -1212,29 +1217,6 @@ Plight within_range(Plight c, bool by_hand)
     }
     std::erase_if(c.reminders, [](const Reminder& r) { return !reminder_words_ok(r.text); });
     return c;
-}
-
-// The lasting penalties of a condition as few as the dialogs' figures
-// allow, and its lasting bleedings: the same sums in fewer lines.
-void merge_lasting(Plight& c)
-{
-    long long penalty = 0;
-    std::erase_if(c.penalties, [&](const Penalty& p) {
-        penalty += p.rounds == 0 ? p.amount : 0;
-        return p.rounds == 0;
-    });
-    for (penalty = std::max<long long>(penalty, -most_figure); penalty < 0; penalty += most_given) {
-        c.penalties.insert(c.penalties.begin(), Penalty{static_cast<int>(std::max<long long>(penalty, -most_given)), 0});
-    }
-    long long bleeding = 0;
-    std::erase_if(c.bleeding, [&](const Bleeding& b) {
-        const bool lasting = b.delay == 0 && b.rounds == 0;
-        bleeding += lasting ? b.per_round : 0;
-        return lasting;
-    });
-    for (bleeding = std::min<long long>(bleeding, most_figure); bleeding > 0; bleeding -= most_given) {
-        c.bleeding.insert(c.bleeding.begin(), Bleeding{static_cast<int>(std::min<long long>(bleeding, most_given)), 0, 0});
-    }
 }
 
 bool sheet_fits(const Sheet& s)
@@ -1287,16 +1269,11 @@ Status Session::set(const std::string& name, const Plight& condition, const Shee
         Plight c = within_range(condition, true);
         c.reminders.resize(std::min(c.reminders.size(), most_reminders));
         lines = effects_lines(clean, c, {}, 0, sheet);
-        if (lines.size() > static_cast<std::size_t>(Journal::most_lines)) {
-            // The lasting penalties as one, and the lasting bleedings:
-            // the same figures in fewer lines.
-            merge_lasting(c);
-            lines = effects_lines(clean, c, {}, 0, sheet);
-        }
+        // No more lines than an entry read back may have.
         fits = lines.size() <= static_cast<std::size_t>(Journal::most_lines);
         return fits;
     });
-    return fits ? s : Status::failed(Failure::other, "troppe voci");
+    return fits ? s : Status::failed(Failure::other, "troppe righe");
 }
 
 Status Session::enter(const std::string& name, const Sheet& sheet)

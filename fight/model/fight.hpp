@@ -11,7 +11,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "fight/journal/journal.hpp"
@@ -186,11 +185,6 @@ struct Undone {
 class Fight {
 public:
     Fight();
-    Fight(const Fight& other);
-    Fight& operator=(const Fight& other);
-    Fight(Fight&&) noexcept = default;
-    Fight& operator=(Fight&&) noexcept = default;
-    ~Fight() = default;
 
     int round() const { return round_; }
     // In the order of action: those with an initiative first, the highest
@@ -242,16 +236,11 @@ public:
 
 private:
     // The names of the fight's entries (combatants, attackers, programs),
-    // each kept once and known by its number; 0 is the empty name.
+    // each kept once and known by its number; 0 is the empty name. Found
+    // by a table of their hashes, open addressing.
     class Names {
     public:
         Names();
-        Names(const Names& other);
-        Names& operator=(const Names& other);
-        Names(Names&&) noexcept = default;
-        Names& operator=(Names&&) noexcept = default;
-        ~Names() = default;
-
         std::uint32_t id(std::string_view name);
         // The number of a name, or none when it was never given.
         std::optional<std::uint32_t> find(std::string_view name) const;
@@ -260,8 +249,9 @@ private:
         void clear();
 
     private:
-        std::deque<std::string> text_;  // in place however many follow, which the keys below view
-        std::unordered_map<std::string_view, std::uint32_t> ids_;
+        std::size_t slot(std::string_view name) const;
+        std::vector<std::string> text_;
+        std::vector<std::uint32_t> slots_;  // a name's number + 1 in each used slot, 0 in a free one
     };
 
     static constexpr std::uint32_t no_more = UINT32_MAX;
@@ -330,8 +320,8 @@ private:
     std::size_t with_initiative_ = 0;
     Names names_;
     std::vector<Application> applications_;
-    std::deque<Change> standing_;
-    std::deque<More> mores_;
+    std::vector<Change> standing_;
+    std::vector<More> mores_;
     std::vector<Copy> copies_;  // by depth, oldest first
     std::size_t point_ = 0;     // the copies made so far, counted along the changes standing
     std::size_t threshold_ = 0; // the changes after the last of them that make the next
