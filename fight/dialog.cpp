@@ -214,10 +214,13 @@ std::optional<std::vector<std::string>> apply_effects(Session& session, const ta
                 left.assign(adds.reminders.begin() + static_cast<std::ptrdiff_t>(room), adds.reminders.end());
                 adds.reminders.resize(room);
             }
-            // The target's share is the attacker's blow; another's is not.
-            const Status st = session.apply({name, adds, i == 0 ? attacker : std::string(), session.last_recorded()});
             applied = true;
-            said.push_back(applied_text(name, adds));
+            Status st;
+            if (!(adds == Plight{})) {
+                // The target's share is the attacker's blow; another's is not.
+                st = session.apply({name, adds, i == 0 ? attacker : std::string(), session.last_recorded()});
+                said.push_back(applied_text(name, adds));
+            }
             if (!left.empty()) {
                 said.push_back(reminders_left_text(name, left));
             }
