@@ -11,7 +11,9 @@
 //   again are laid out (goal: under 50 ms).
 // The page is driven from inside, each tap in a task of its own.
 //   node web/bench-fight.js      after bash web/build
-// ZEDUL_PAGE_DIR names another build of the page, to compare.
+// ZEDUL_PAGE_DIR names another build of the page, to compare;
+// ZEDUL_BENCH_RUNS the loads (5), ZEDUL_BENCH_SIZES the fights ("1000,200":
+// a slow build may take minutes over the larger).
 import { launch, phone, singleFile } from './tests/browser.js';
 import { Journal } from './tests/journals.js';
 
@@ -87,7 +89,9 @@ async function drive(text, taps) {
 
 const browser = await launch();
 const figures = {};
-for (const [n, taps] of [[1000, 0], [200, 5]]) {
+const sizes = (process.env.ZEDUL_BENCH_SIZES || '1000,200').split(',').map(Number);
+for (const n of sizes) {
+  const taps = n <= 200 ? 5 : 0;
   const text = combatants(n);
   const f = { opened: [], tab: [], turns: [], blows: [], count: 0 };
   for (let i = 0; i < runs; i++) {
@@ -120,7 +124,7 @@ await browser.close();
 const ms = (xs) => median(xs).toFixed(0) + ' ms';
 const range = (xs) => `${Math.min(...xs).toFixed(0)}–${Math.max(...xs).toFixed(0)}`;
 console.log(`CPU rallentata 4 volte, 390x844, mediana di ${runs} caricamenti (fra parentesi il più breve e il più lungo):`);
-for (const n of [1000, 200]) {
+for (const n of sizes) {
   const f = figures[n];
   console.log(`${n} combattenti (${f.count} schede):`);
   console.log(`  aprire il giornale:          ${ms(f.opened)} (${range(f.opened)})`);
