@@ -125,6 +125,16 @@ std::string applications_text(const std::vector<Application>& applications)
     return text;
 }
 
+std::string reminders_left_text(const std::string& name, const std::vector<Reminder>& left)
+{
+    std::string text = name + ": al massimo " + std::to_string(most_reminders) + " cose da tenere a mente; non aggiunt" +
+                       (left.size() == 1 ? "a" : "e") + ": ";
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        text += (i == 0 ? "«" : ", «") + reminder_text(left[i]) + "»";
+    }
+    return text + ".";
+}
+
 std::optional<std::vector<std::string>> apply_effects(Session& session, const tables::Resolution& resolution,
                                                       Questions& questions)
 {
@@ -196,10 +206,24 @@ std::optional<std::vector<std::string>> apply_effects(Session& session, const ta
         const Share& s = shares[i];
         const std::string& name = names[i];
         if (s.counts()) {
-            // The target's share is the attacker's blow; another's is not.
-            const Status st = session.apply({name, s.adds, i == 0 ? attacker : std::string(), session.last_recorded()});
+            // What a combatant cannot hold more of is said, not applied.
+            Plight adds = s.adds;
+            std::vector<Reminder> left;
+            const std::size_t room = reminders_room(session.known(), name);
+            if (adds.reminders.size() > room) {
+                left.assign(adds.reminders.begin() + static_cast<std::ptrdiff_t>(room), adds.reminders.end());
+                adds.reminders.resize(room);
+            }
             applied = true;
-            said.push_back(applied_text(name, s.adds));
+            Status st;
+            if (!(adds == Plight{})) {
+                // The target's share is the attacker's blow; another's is not.
+                st = session.apply({name, adds, i == 0 ? attacker : std::string(), session.last_recorded()});
+                said.push_back(applied_text(name, adds));
+            }
+            if (!left.empty()) {
+                said.push_back(reminders_left_text(name, left));
+            }
             if (!st) {
                 said.push_back(write_message(st));
             }

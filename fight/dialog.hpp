@@ -82,6 +82,11 @@ inline constexpr std::string_view unknown_attacker_words = "Non si sa";
 std::optional<std::vector<std::string>> apply_effects(Session& session, const tables::Resolution& resolution,
                                                       Questions& questions);
 
+// What is said of the reminders that a combatant who holds the most it
+// can did not take: "Thorg: al massimo 100 cose da tenere a mente; non
+// aggiunta: «arma conficcata»."
+std::string reminders_left_text(const std::string& name, const std::vector<Reminder>& left);
+
 // Whether a result has effects to apply at all.
 bool has_effects(const tables::Resolution& resolution);
 

@@ -20,8 +20,8 @@ namespace {
 constexpr std::string_view heading_close = " ===";
 constexpr std::string_view separator = " · ";
 // More lines than this in one entry are no entry: a heading that claims
-// them is garbled.
-constexpr int most_lines = 100000;
+// them is garbled or crafted.
+constexpr int most_lines = Journal::most_lines;
 
 struct KindName {
     EntryKind kind;

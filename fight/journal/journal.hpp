@@ -198,6 +198,11 @@ public:
     // kept in memory alone, numbered on up to most_number, and said.
     static constexpr int most_written = 999999999;
     static constexpr int most_number = 2147483647;
+    // The most lines an entry may have, well above what any program writes
+    // (a result's box, a combatant's whole figures by hand): a heading
+    // that claims more is no entry, so that no entry read costs memory
+    // out of proportion to its bytes.
+    static constexpr int most_lines = 1000;
 
     // Opens the newest game session's journal in the folder, or starts the
     // first one. A torn tail left by a write that was cut is moved to a

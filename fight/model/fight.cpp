@@ -239,12 +239,22 @@ bool read_change_lines(const std::vector<std::string>& lines, ChangeLines& ch)
     if (!split(lines[0], key, value) || key != key_target || !unquote_name(value, ch.name)) {
         return false;
     }
+    // A line that may stand once, said again: the entry is set aside.
+    bool hits = false, stun = false, dying = false;
+    auto once = [&](bool& seen, std::string_view k) {
+        if (seen) {
+            ch.repeated = std::string(k);
+            return false;
+        }
+        seen = true;
+        return true;
+    };
     for (std::size_t i = 1; i < lines.size(); ++i) {
         if (!split(lines[i], key, value)) {
             return false;
         }
         if (key == key_hits || key == key_hits_before) {
-            if (!to_figure(value, c.hits)) {
+            if (!once(hits, key_hits) || !to_figure(value, c.hits)) {
                 return false;
             }
         } else if (key == key_bleeding) {
@@ -256,7 +266,7 @@ bool read_change_lines(const std::vector<std::string>& lines, ChangeLines& ch)
             }
             c.bleeding.push_back(b);
         } else if (key == key_stun) {
-            if (!read_rounds(value, c.stun)) {
+            if (!once(stun, key_stun) || !read_rounds(value, c.stun)) {
                 return false;
             }
         } else if (key == key_penalty) {
@@ -271,9 +281,14 @@ bool read_change_lines(const std::vector<std::string>& lines, ChangeLines& ch)
             if (at == state_words.end()) {
                 return false;
             }
-            c.set(static_cast<State>(at - state_words.begin()));
+            const auto state = static_cast<State>(at - state_words.begin());
+            if (c.has(state)) {
+                ch.repeated = std::string(key_state) + ": " + std::string(value);
+                return false;
+            }
+            c.set(state);
         } else if (key == key_dying) {
-            if (!read_rounds(value, c.dying)) {
+            if (!once(dying, key_dying) || !read_rounds(value, c.dying)) {
                 return false;
             }
         } else if (key == key_reminder) {
@@ -288,6 +303,11 @@ bool read_change_lines(const std::vector<std::string>& lines, ChangeLines& ch)
             if (!unquote_name(value, ch.attacker)) {
                 return false;
             }
+        } else if ((key == key_attacker && i > 1 && !ch.attacker.empty()) ||
+                   (key == key_result && ch.result != 0) || (key == key_hit_points && ch.sheet.sets_hit_points) ||
+                   (key == key_initiative && ch.sheet.sets_initiative) || key == key_target) {
+            ch.repeated = std::string(key);
+            return false;
         } else if (key == key_result && ch.result == 0) {
             if (!value.starts_with("n.") || !to_int(value.substr(2), ch.result, 1, Journal::most_number)) {
                 return false;
@@ -418,8 +438,10 @@ void put_sheet(Combatant& k, const Sheet& sheet)
 namespace {
 
 // Changes between the copies of the fight that undo goes back to, at the
-// least; further back they lie further apart, so that there are only a
-// few dozen of them however long the fight.
+// least; a larger fight has them further apart, as many changes as it has
+// combatants and items, so that making them costs no more than the changes
+// between them. Further back they lie further apart still, so that there
+// are only a few dozen of them however long the fight.
 constexpr std::size_t copy_every = 32;
 
 // The largest power of two not above n (n > 0).
@@ -432,44 +454,208 @@ std::size_t floor_power(std::size_t n)
     return p;
 }
 
-// Whether the copy made when depth changes stood is still kept once top
-// of them stand: one in every 2^k copies is, where 2^k grows with how far
-// back it lies.
-bool copy_kept(std::size_t depth, std::size_t top)
+// Whether the index-th copy is still kept once the top-th is made: one in
+// every 2^k copies is, where 2^k grows with how far back it lies.
+bool copy_kept(std::size_t index, std::size_t top)
 {
-    const std::size_t k = depth / copy_every;
-    return (k % floor_power((top - depth) / copy_every + 1)) == 0;
+    return (index % floor_power(top - index + 1)) == 0;
+}
+
+// A bleeding that has stopped, and a penalty that is over.
+bool stopped(const Bleeding& b) { return b.per_round == 0; }
+bool over(const Penalty& p) { return p.amount == 0 && p.rounds == 0; }
+
+// Whether an initiative comes before another in the order of action: one
+// before none, the higher before the lower.
+bool comes_before(const std::optional<int>& a, const std::optional<int>& b)
+{
+    return a.has_value() && (!b.has_value() || *a > *b);
 }
 
 }  // namespace
 
-const Combatant* Fight::find(std::string_view name) const
+Fight::Names::Names()
 {
-    const auto at = std::find_if(combatants_.begin(), combatants_.end(),
-                                 [&](const Combatant& c) { return c.name == name; });
-    return at == combatants_.end() ? nullptr : &*at;
+    clear();
 }
 
-// The combatant of that name, added at the end of the list if new.
-Combatant& Fight::combatant(const std::string& name)
+// Where a name is in the table, or the free slot where it would go.
+std::size_t Fight::Names::slot(std::string_view name) const
 {
-    for (Combatant& c : combatants_) {
-        if (c.name == name) {
-            return c;
+    std::uint32_t h = 2166136261u;  // FNV-1a
+    for (const char c : name) {
+        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    }
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = h & mask;; at = (at + 1) & mask) {
+        if (slots_[at] == 0 || text_[slots_[at] - 1] == name) {
+            return at;
         }
     }
+}
+
+std::uint32_t Fight::Names::id(std::string_view name)
+{
+    std::size_t at = slot(name);
+    if (slots_[at] != 0) {
+        return slots_[at] - 1;
+    }
+    const auto n = static_cast<std::uint32_t>(text_.size());
+    text_.emplace_back(name);
+    slots_[at] = n + 1;
+    if (2 * text_.size() > slots_.size()) {
+        // Half full at most: twice the slots, every name placed again.
+        std::vector<std::uint32_t> old(slots_.size() * 2, 0);
+        old.swap(slots_);
+        for (const std::uint32_t used : old) {
+            if (used != 0) {
+                slots_[slot(text_[used - 1])] = used;
+            }
+        }
+    }
+    return n;
+}
+
+std::optional<std::uint32_t> Fight::Names::find(std::string_view name) const
+{
+    const std::size_t at = slot(name);
+    return slots_[at] == 0 ? std::nullopt : std::optional<std::uint32_t>(slots_[at] - 1);
+}
+
+void Fight::Names::clear()
+{
+    text_.clear();
+    slots_.assign(16, 0);
+    id("");
+}
+
+Fight::Fight()
+{
+    clear();
+}
+
+long Fight::position(std::string_view name) const
+{
+    const auto id = names_.find(name);
+    return id && *id < where_.size() ? where_[*id] : -1;
+}
+
+const Combatant* Fight::find(std::string_view name) const
+{
+    order();
+    const long at = position(name);
+    return at < 0 ? nullptr : &combatants_[static_cast<std::size_t>(at)];
+}
+
+// The combatant of that name, added at the end of the order if new.
+Combatant& Fight::combatant(const std::string& name)
+{
+    const std::uint32_t id = names_.id(name);
+    if (where_.size() <= id) {
+        where_.resize(names_.size(), -1);
+    }
+    if (where_[id] >= 0) {
+        return combatants_[static_cast<std::size_t>(where_[id])];
+    }
+    where_[id] = static_cast<long>(combatants_.size());
     combatants_.push_back({name, {}});
+    ranks_.push_back(++last_);
+    ids_.push_back(id);
     return combatants_.back();
 }
 
-void Fight::put_in_order()
+// A combatant's own figures set. A new initiative puts it where sorting
+// the order again, stably, would: among those of its new initiative, the
+// last when it comes up from below them, the first when it goes down.
+void Fight::put_initiative(std::size_t at, const Sheet& sheet)
 {
-    std::stable_sort(combatants_.begin(), combatants_.end(), [](const Combatant& a, const Combatant& b) {
-        if (a.initiative.has_value() != b.initiative.has_value()) {
-            return a.initiative.has_value();
+    Combatant& k = combatants_[at];
+    const std::optional<int> was = k.initiative;
+    put_sheet(k, sheet);
+    if (!sheet.sets_initiative || k.initiative == was) {
+        return;
+    }
+    ranks_[at] = comes_before(k.initiative, was) ? ++last_ : --first_;
+    with_initiative_ += k.initiative.has_value() ? 1 : 0;
+    with_initiative_ -= was.has_value() ? 1 : 0;
+    ordered_ = false;
+}
+
+// Takes a combatant out: the last one takes its place, and the order is
+// made again when asked for.
+void Fight::remove(std::size_t at)
+{
+    with_initiative_ -= combatants_[at].initiative.has_value() ? 1 : 0;
+    where_[ids_[at]] = -1;
+    const std::size_t last = combatants_.size() - 1;
+    if (at != last) {
+        combatants_[at] = std::move(combatants_[last]);
+        ranks_[at] = ranks_[last];
+        ids_[at] = ids_[last];
+        where_[ids_[at]] = static_cast<long>(at);
+        ordered_ = false;
+    }
+    combatants_.pop_back();
+    ranks_.pop_back();
+    ids_.pop_back();
+}
+
+// Puts the combatants in the order of action: by initiative, then by rank.
+void Fight::order() const
+{
+    if (ordered_) {
+        return;
+    }
+    // A merge sort of the places, runs of width doubled at each pass: no
+    // two combatants have the same rank, so any sort gives the same order.
+    const std::size_t n = combatants_.size();
+    std::vector<std::size_t> by(n), other(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        by[i] = i;
+    }
+    const auto before = [&](std::size_t a, std::size_t b) {
+        const std::optional<int>& x = combatants_[a].initiative;
+        const std::optional<int>& y = combatants_[b].initiative;
+        return x != y ? comes_before(x, y) : ranks_[a] < ranks_[b];
+    };
+    for (std::size_t width = 1; width < n; width *= 2) {
+        for (std::size_t from = 0; from < n; from += 2 * width) {
+            const std::size_t mid = std::min(from + width, n), end = std::min(from + 2 * width, n);
+            std::size_t i = from, j = mid, k = from;
+            while (k < end) {
+                other[k++] = j == end || (i < mid && !before(by[j], by[i])) ? by[i++] : by[j++];
+            }
         }
-        return a.initiative.has_value() && *a.initiative > *b.initiative;
-    });
+        by.swap(other);
+    }
+    std::vector<Combatant> combatants;
+    std::vector<long long> ranks;
+    std::vector<std::uint32_t> ids;
+    combatants.reserve(by.size());
+    ranks.reserve(by.size());
+    ids.reserve(by.size());
+    for (const std::size_t i : by) {
+        combatants.push_back(std::move(combatants_[i]));
+        ranks.push_back(ranks_[i]);
+        ids.push_back(ids_[i]);
+        where_[ids_[i]] = static_cast<long>(combatants.size() - 1);
+    }
+    combatants_ = std::move(combatants);
+    ranks_ = std::move(ranks);
+    ids_ = std::move(ids);
+    ordered_ = true;
+}
+
+// The places of the combatants by their names' numbers, made again once
+// those of the ones before were taken off.
+void Fight::index()
+{
+    where_.resize(names_.size(), -1);
+    with_initiative_ = 0;
+    for (std::size_t i = 0; i < combatants_.size(); ++i) {
+        where_[ids_[i]] = static_cast<long>(i);
+        with_initiative_ += combatants_[i].initiative.has_value() ? 1 : 0;
+    }
 }
 
 std::string Fight::on_turn_name() const
@@ -483,8 +669,7 @@ const Combatant* Fight::on_turn() const
     if (combatants_.empty()) {
         return nullptr;
     }
-    if (!turned_ && std::none_of(combatants_.begin(), combatants_.end(),
-                                 [](const Combatant& k) { return k.initiative.has_value(); })) {
+    if (!turned_ && with_initiative_ == 0) {
         return nullptr;
     }
     if (const Combatant* k = find(turn_); k != nullptr) {
@@ -501,6 +686,7 @@ const Combatant* Fight::on_turn() const
 const Combatant* Fight::next_on_turn() const
 {
     const Combatant* now = on_turn();
+    order();
     std::size_t from = 0;
     if (now != nullptr) {
         from = static_cast<std::size_t>(now - combatants_.data()) + 1;
@@ -527,8 +713,8 @@ std::vector<Application> Fight::applications_of(int result) const
 std::string Fight::last_attacker() const
 {
     for (auto c = standing_.rbegin(); c != standing_.rend(); ++c) {
-        if (!c->attacker.empty()) {
-            return c->attacker;
+        if (c->attacker != 0) {
+            return names_.text(c->attacker);
         }
     }
     return {};
@@ -540,9 +726,21 @@ void Fight::clear()
     turn_.clear();
     turned_ = false;
     combatants_.clear();
+    ranks_.clear();
+    ids_.clear();
+    where_.clear();
+    ordered_ = true;
+    first_ = 0;
+    last_ = 0;
+    with_initiative_ = 0;
+    names_.clear();
     applications_.clear();
     standing_.clear();
+    mores_.clear();
     copies_.clear();
+    point_ = 0;
+    threshold_ = copy_every;
+    work_ = 0;
 }
 
 std::optional<Undone> Fight::last_undone() const
@@ -551,14 +749,17 @@ std::optional<Undone> Fight::last_undone() const
         return std::nullopt;
     }
     const Change& c = standing_.back();
-    return Undone{c.number, std::string(kind_word(c.kind)), c.program};
+    return Undone{c.number, std::string(kind_word(c.kind)), names_.text(c.program)};
 }
 
 // One round on: bleeding is counted, stun and timed penalties and bleedings
 // run down, and a dying one whose rounds are over is dead. The dead stay
-// as they are. When told, gives what it did to each.
+// as they are. When told, gives what it did to each, in the order of action.
 std::vector<RoundChange> Fight::next_round(bool told)
 {
+    if (told) {
+        order();
+    }
     std::vector<RoundChange> changes;
     for (Combatant& who : combatants_) {
         Plight& c = who.condition;
@@ -576,7 +777,7 @@ std::vector<RoundChange> Fight::next_round(bool told)
                 b.per_round = 0;
             }
         }
-        std::erase_if(c.bleeding, [](const Bleeding& b) { return b.per_round == 0; });
+        std::erase_if(c.bleeding, stopped);
         if (c.stun > 0 && --c.stun == 0) {
             ch.stun_over = true;
         }
@@ -586,21 +787,23 @@ std::vector<RoundChange> Fight::next_round(bool told)
                 p.amount = 0;
             }
         }
-        std::erase_if(c.penalties, [](const Penalty& p) { return p.amount == 0 && p.rounds == 0; });
+        std::erase_if(c.penalties, over);
         if (c.dying > 0 && --c.dying == 0) {
             c.set(State::dead);
             ch.died = true;
         }
         ch.dies_in = c.dying;
-        std::vector<Reminder> kept;
-        for (Reminder& r : c.reminders) {
-            if (r.rounds > 0 && --r.rounds == 0) {
-                ch.reminders_over.push_back(std::move(r.text));
-            } else {
-                kept.push_back(std::move(r));
+        if (std::any_of(c.reminders.begin(), c.reminders.end(), [](const Reminder& r) { return r.rounds > 0; })) {
+            std::vector<Reminder> kept;
+            for (Reminder& r : c.reminders) {
+                if (r.rounds > 0 && --r.rounds == 0) {
+                    ch.reminders_over.push_back(std::move(r.text));
+                } else {
+                    kept.push_back(std::move(r));
+                }
             }
+            c.reminders = std::move(kept);
         }
-        c.reminders = std::move(kept);
         if (told && ch != RoundChange{}) {
             ch.name = who.name;
             changes.push_back(std::move(ch));
@@ -613,6 +816,7 @@ std::vector<RoundChange> Fight::next_round(bool told)
 
 std::vector<RoundChange> Fight::next_round_changes() const
 {
+    order();
     Fight copy;
     copy.round_ = round_;
     copy.combatants_ = combatants_;
@@ -622,11 +826,14 @@ std::vector<RoundChange> Fight::next_round_changes() const
 // Does a change again, as its entry was first taken.
 void Fight::apply(const Change& change)
 {
+    static const More none;
+    const More& more = change.more == no_more ? none : mores_[change.more];
+    const std::string& name = names_.text(change.name);
     switch (change.kind) {
     case EntryKind::effects: {
-        Plight& to = combatant(change.name).condition;
-        const Plight& c = change.c;
-        to.hits = capped(static_cast<long long>(to.hits) + c.hits);
+        Plight& to = combatant(name).condition;
+        const Plight& c = more.c;
+        to.hits = capped(static_cast<long long>(to.hits) + change.hits);
         to.bleeding.insert(to.bleeding.end(), c.bleeding.begin(), c.bleeding.end());
         to.stun = capped(static_cast<long long>(to.stun) + c.stun);
         to.penalties.insert(to.penalties.end(), c.penalties.begin(), c.penalties.end());
@@ -638,49 +845,63 @@ void Fight::apply(const Change& change)
         break;
     }
     case EntryKind::damage: {
-        Plight& to = combatant(change.name).condition;
-        to.hits = capped(static_cast<long long>(to.hits) + change.c.hits);
+        Plight& to = combatant(name).condition;
+        to.hits = capped(static_cast<long long>(to.hits) + change.hits);
         break;
     }
     case EntryKind::by_hand:
     case EntryKind::combatant: {
-        Combatant& k = combatant(change.name);
+        Combatant& k = combatant(name);
         if (change.kind == EntryKind::by_hand) {
-            k.condition = change.c;
+            k.condition = more.c;
+            k.condition.hits = change.hits;
         }
-        put_sheet(k, change.sheet);
-        if (change.sheet.sets_initiative) {
-            put_in_order();
-        }
+        put_initiative(static_cast<std::size_t>(where_[change.name]), more.sheet);
         break;
     }
     case EntryKind::cleared:
-        take_off(combatant(change.name).condition, change.c);
+        take_off(combatant(name).condition, more.c);
         break;
     case EntryKind::turn:
-        turn_ = change.name;
+        turn_ = name;
         turned_ = true;
         break;
     case EntryKind::round:
         next_round(false);
         break;
     case EntryKind::removal:
-        std::erase_if(combatants_, [&](const Combatant& k) { return k.name == change.name; });
+        if (const long at = position(name); at >= 0) {
+            remove(static_cast<std::size_t>(at));
+        }
         break;
     default:
         break;
     }
 }
 
-// After a change is taken: a copy of the fight at every copy_every
-// changes, and those further back thinned out.
-void Fight::keep_copies()
+// The combatants and the items they hold: what a copy of the fight costs.
+std::size_t Fight::size() const
 {
-    const std::size_t top = standing_.size();
-    if (top % copy_every == 0) {
-        copies_.push_back({top, round_, turn_, turned_, combatants_});
+    std::size_t n = combatants_.size();
+    for (const Combatant& k : combatants_) {
+        n += k.condition.bleeding.size() + k.condition.penalties.size() + k.condition.reminders.size();
     }
-    std::erase_if(copies_, [&](const Copy& c) { return !copy_kept(c.depth, top); });
+    return n;
+}
+
+// After a change is taken, or done again by undo: a copy of the fight once
+// enough changes stood since the last, and those further back thinned out.
+void Fight::after_change(std::size_t depth)
+{
+    if (++work_ < threshold_) {
+        return;
+    }
+    ++point_;
+    work_ = 0;
+    threshold_ = std::max(copy_every, size());
+    copies_.push_back({depth, point_, threshold_, round_, turn_, turned_, combatants_, ranks_, ids_, first_, last_,
+                       ordered_});
+    std::erase_if(copies_, [&](const Copy& c) { return !copy_kept(c.index, point_); });
 }
 
 // Takes back the last change standing: back to the latest copy below it,
@@ -693,10 +914,16 @@ void Fight::undo_last()
             a->undone = true;
         }
     }
+    if (standing_.back().more != no_more) {
+        mores_.pop_back();
+    }
     standing_.pop_back();
     const std::size_t top = standing_.size();
     while (!copies_.empty() && copies_.back().depth > top) {
         copies_.pop_back();
+    }
+    for (const std::uint32_t id : ids_) {
+        where_[id] = -1;
     }
     std::size_t from = 0;
     if (copies_.empty()) {
@@ -704,19 +931,33 @@ void Fight::undo_last()
         turn_.clear();
         turned_ = false;
         combatants_.clear();
+        ranks_.clear();
+        ids_.clear();
+        ordered_ = true;
+        first_ = 0;
+        last_ = 0;
+        point_ = 0;
+        threshold_ = copy_every;
     } else {
-        from = copies_.back().depth;
-        round_ = copies_.back().round;
-        turn_ = copies_.back().turn;
-        turned_ = copies_.back().turned;
-        combatants_ = copies_.back().combatants;
+        const Copy& c = copies_.back();
+        from = c.depth;
+        round_ = c.round;
+        turn_ = c.turn;
+        turned_ = c.turned;
+        combatants_ = c.combatants;
+        ranks_ = c.ranks;
+        ids_ = c.ids;
+        ordered_ = c.ordered;
+        first_ = c.first;
+        last_ = c.last;
+        point_ = c.index;
+        threshold_ = c.threshold;
     }
+    work_ = 0;
+    index();
     for (std::size_t d = from; d < top; ++d) {
         apply(standing_[d]);
-        const std::size_t depth = d + 1;
-        if (depth % copy_every == 0 && copy_kept(depth, top)) {
-            copies_.push_back({depth, round_, turn_, turned_, combatants_});
-        }
+        after_change(d + 1);
     }
 }
 
@@ -739,6 +980,47 @@ bool fits_kind(EntryKind kind, const ChangeLines& l)
     }
 }
 
+// A figure of a change beyond what the dialogs give for its kind, in
+// words ("penalità 500, fuori dai limiti (da -999 a -1)"); empty when all
+// are within. What is cleared is what a combatant holds, checked there.
+std::string beyond_dialogs(EntryKind kind, const ChangeLines& l)
+{
+    if (kind != EntryKind::effects && kind != EntryKind::damage && kind != EntryKind::by_hand) {
+        return {};
+    }
+    const bool hand = kind == EntryKind::by_hand;
+    const Plight& c = l.c;
+    std::string out;
+    auto check = [&](std::string_view what, int v, int lo, int hi) {
+        if (out.empty() && (v < lo || v > hi)) {
+            out = std::string(what) + " " + std::to_string(v) + ", fuori dai limiti (da " + std::to_string(lo) +
+                  " a " + std::to_string(hi) + ")";
+        }
+    };
+    if (c.hits != 0) {
+        check(key_hits, c.hits, hand ? -most_typed_hits : 1, hand ? most_figure : most_given);
+    }
+    if (c.stun != 0) {
+        check(key_stun, c.stun, 1, hand ? most_figure : most_given);
+    }
+    if (c.dying != 0) {
+        check(key_dying, c.dying, 1, most_given);
+    }
+    const std::string rounds = " (Rd)";
+    for (const Bleeding& b : c.bleeding) {
+        check(key_bleeding, b.per_round, 1, most_given);
+        check(std::string(key_bleeding) + rounds, std::max(b.delay, b.rounds), 0, most_given);
+    }
+    for (const Penalty& p : c.penalties) {
+        check(key_penalty, p.amount, -most_given, -1);
+        check(std::string(key_penalty) + rounds, p.rounds, 0, most_given);
+    }
+    for (const Reminder& r : c.reminders) {
+        check(std::string(key_reminder) + rounds, r.rounds, 0, most_given);
+    }
+    return out;
+}
+
 }  // namespace
 
 bool Fight::take(const Entry& entry, std::string& note)
@@ -748,10 +1030,7 @@ bool Fight::take(const Entry& entry, std::string& note)
     }
     const std::string where = "La voce n. " + std::to_string(entry.number) + " (" + entry.word + ")";
     const std::string unreadable = where + " non si legge: lasciata da parte.";
-    Change change;
-    change.number = entry.number;
-    change.kind = entry.kind;
-    change.program = entry.program;
+    ChangeLines lines;
     std::string_view key, value;
     switch (entry.kind) {
     case EntryKind::start:
@@ -765,20 +1044,30 @@ bool Fight::take(const Entry& entry, std::string& note)
     case EntryKind::combatant:
     case EntryKind::damage:
     case EntryKind::cleared: {
-        ChangeLines lines;
         if (!read_change_lines(entry.lines, lines) || !fits_kind(entry.kind, lines)) {
-            note = unreadable;
+            note = lines.repeated.empty() ? unreadable
+                                          : where + " ripete la riga «" + lines.repeated + "»: lasciata da parte.";
             return false;
         }
-        change.name = std::move(lines.name);
-        change.c = std::move(lines.c);
-        change.sheet = lines.sheet;
-        change.attacker = std::move(lines.attacker);
-        change.result = lines.result;
+        if (const std::string beyond = beyond_dialogs(entry.kind, lines); !beyond.empty()) {
+            note = where + " ha " + beyond + ": lasciata da parte.";
+            return false;
+        }
+        const long held = position(lines.name);
+        const std::size_t reminders =
+            lines.c.reminders.size() +
+            (entry.kind == EntryKind::effects && held >= 0
+                 ? combatants_[static_cast<std::size_t>(held)].condition.reminders.size()
+                 : 0);
+        if (reminders > most_reminders) {
+            note = where + " darebbe a " + lines.name + " più di " + std::to_string(most_reminders) +
+                   " cose da tenere a mente: lasciata da parte.";
+            return false;
+        }
         if (entry.kind == EntryKind::cleared) {
-            const Combatant* k = find(change.name);
-            if (k == nullptr || !holds(k->condition, change.c)) {
-                note = where + " toglie da " + change.name + " ciò che non ha: lasciata da parte.";
+            const long at = held;
+            if (at < 0 || !holds(combatants_[static_cast<std::size_t>(at)].condition, lines.c)) {
+                note = where + " toglie da " + lines.name + " ciò che non ha: lasciata da parte.";
                 return false;
             }
         }
@@ -786,12 +1075,12 @@ bool Fight::take(const Entry& entry, std::string& note)
     }
     case EntryKind::turn:
         if (entry.lines.size() != 1 || !split(entry.lines[0], key, value) || key != key_turn ||
-            !unquote_name(value, change.name)) {
+            !unquote_name(value, lines.name)) {
             note = unreadable;
             return false;
         }
-        if (find(change.name) == nullptr) {
-            note = where + " passa il turno: " + change.name + " non è nello scontro, lasciata da parte.";
+        if (position(lines.name) < 0) {
+            note = where + " passa il turno: " + lines.name + " non è nello scontro, lasciata da parte.";
             return false;
         }
         break;
@@ -806,12 +1095,12 @@ bool Fight::take(const Entry& entry, std::string& note)
     }
     case EntryKind::removal:
         if (entry.lines.size() != 1 || !split(entry.lines[0], key, value) || key != key_target ||
-            !unquote_name(value, change.name)) {
+            !unquote_name(value, lines.name)) {
             note = unreadable;
             return false;
         }
-        if (find(change.name) == nullptr) {
-            note = where + " toglie " + change.name + ", che non è nello scontro: lasciata da parte.";
+        if (position(lines.name) < 0) {
+            note = where + " toglie " + lines.name + ", che non è nello scontro: lasciata da parte.";
             return false;
         }
         break;
@@ -834,12 +1123,25 @@ bool Fight::take(const Entry& entry, std::string& note)
         return true;
     }
     }
+    Change change;
+    change.number = entry.number;
+    change.kind = entry.kind;
+    change.program = names_.id(entry.program);
+    change.name = names_.id(lines.name);
+    change.attacker = names_.id(lines.attacker);
+    change.result = lines.result;
+    change.hits = lines.c.hits;
+    lines.c.hits = 0;
+    if (!(lines.c == Plight{}) || !(lines.sheet == Sheet{})) {
+        change.more = static_cast<std::uint32_t>(mores_.size());
+        mores_.push_back({std::move(lines.c), lines.sheet});
+    }
     apply(change);
     if (change.kind == EntryKind::effects && change.result > 0) {
-        applications_.push_back({change.result, change.number, change.name, change.attacker, false});
+        applications_.push_back({change.result, change.number, std::move(lines.name), std::move(lines.attacker), false});
     }
-    standing_.push_back(std::move(change));
-    keep_copies();
+    standing_.push_back(change);
+    after_change(standing_.size());
     return true;
 }
 
@@ -880,26 +1182,29 @@ Status Session::record(const std::vector<std::string>& lines)
 
 namespace {
 
-// A condition with every figure within the fight's range, as its entry
-// can be read back.
-Plight within_range(Plight c)
+// A condition with every figure within what the dialogs give (by hand, or
+// a result's effects), as its entry can be read back; a bleeding or a
+// penalty of nothing is none.
+Plight within_range(Plight c, bool by_hand)
 {
-    auto fit = [](int& v) { v = capped(v); };
-    fit(c.hits);
-    fit(c.stun);
-    fit(c.dying);
+    auto fit = [](int& v, int lo, int hi) { v = std::clamp(v, lo, hi); };
+    fit(c.hits, by_hand ? -most_typed_hits : 0, by_hand ? most_figure : most_given);
+    fit(c.stun, 0, by_hand ? most_figure : most_given);
+    fit(c.dying, 0, most_given);
     for (Bleeding& b : c.bleeding) {
-        fit(b.per_round);
-        fit(b.delay);
-        fit(b.rounds);
+        fit(b.per_round, 0, most_given);
+        fit(b.delay, 0, most_given);
+        fit(b.rounds, 0, most_given);
     }
+    std::erase_if(c.bleeding, stopped);
     for (Penalty& p : c.penalties) {
-        fit(p.amount);
-        fit(p.rounds);
+        fit(p.amount, -most_given, 0);
+        fit(p.rounds, 0, most_given);
+        p.rounds = p.amount == 0 ? 0 : p.rounds;
     }
+    std::erase_if(c.penalties, over);
     for (Reminder& r : c.reminders) {
-        fit(r.rounds);
-        r.rounds = std::max(r.rounds, 0);
+        fit(r.rounds, 0, most_given);
         r.text = clean_line(r.text);
         while (!r.text.empty() && r.text.back() == ' ') {
             r.text.pop_back();
@@ -922,6 +1227,13 @@ bool sheet_fits(const Sheet& s)
 
 }  // namespace
 
+std::size_t reminders_room(const Fight& fight, std::string_view name)
+{
+    const Combatant* k = fight.find(name);
+    const std::size_t held = k == nullptr ? 0 : k->condition.reminders.size();
+    return held >= most_reminders ? 0 : most_reminders - held;
+}
+
 Status Session::apply(const Applied& effects)
 {
     const std::string name = clean_name(effects.target);
@@ -930,7 +1242,9 @@ Status Session::apply(const Applied& effects)
     }
     const std::string attacker = clean_name(effects.attacker);
     return journal_.append(EntryKind::effects, [&](std::vector<std::string>& lines) {
-        lines = effects_lines(name, within_range(effects.adds), attacker, effects.result);
+        Plight adds = within_range(effects.adds, false);
+        adds.reminders.resize(std::min(adds.reminders.size(), reminders_room(fight_, name)));
+        lines = effects_lines(name, adds, attacker, effects.result);
         return true;
     });
 }
@@ -951,12 +1265,20 @@ Status Session::set(const std::string& name, const Plight& condition, const Shee
         return Status::failed(Failure::other, "nome o valore non valido");
     }
     bool gone = false;
-    Status s = journal_.append(EntryKind::by_hand, [&](std::vector<std::string>& lines) {
+    bool fits = true;
+    const Status s = journal_.append(EntryKind::by_hand, [&](std::vector<std::string>& lines) {
         gone = whom == Whom::in_fight && fight_.find(clean) == nullptr;
-        lines = effects_lines(clean, within_range(condition), {}, 0, sheet);
-        return !gone;
+        Plight c = within_range(condition, true);
+        c.reminders.resize(std::min(c.reminders.size(), most_reminders));
+        lines = effects_lines(clean, c, {}, 0, sheet);
+        // No more lines than an entry read back may have.
+        fits = lines.size() <= static_cast<std::size_t>(Journal::most_lines);
+        return fits && !gone;
     });
-    return gone ? Status::failed(Failure::missing, std::string(not_in_fight)) : s;
+    if (gone) {
+        return Status::failed(Failure::missing, std::string(not_in_fight));
+    }
+    return fits ? s : Status::failed(Failure::other, "troppe righe");
 }
 
 Status Session::enter(const std::string& name, const Sheet& sheet)
@@ -974,7 +1296,7 @@ Status Session::enter(const std::string& name, const Sheet& sheet)
 Status Session::damage(const std::string& name, int hits, const std::string& attacker, Whom whom)
 {
     const std::string clean = clean_name(name);
-    if (clean.empty() || hits == 0 || hits < -most_figure || hits > most_figure) {
+    if (clean.empty() || hits < 1 || hits > most_given) {
         return Status::failed(Failure::other, "nome o valore non valido");
     }
     const std::string by = clean_name(attacker);

@@ -151,6 +151,20 @@ struct RoundChange {
 // is no change.
 inline constexpr int most_figure = 999999;
 
+// The largest figure one change's entry gives as the dialogs write it: a
+// row's or a blow's hits, rounds of stun or of dying, a bleeding per
+// round, a penalty (down to its negative), a duration in rounds; and the
+// hits taken that the master types by hand, either way. By hand a
+// combatant keeps the hits and the stun it has, up to most_figure. A
+// crafted entry beyond them is set aside.
+inline constexpr int most_given = 999;
+inline constexpr int most_typed_hits = 9999;
+
+// The most reminders a combatant holds: an entry that would give one more
+// is set aside, and a result applied to one that has them all keeps those
+// that fit (the dialog says which it did not keep).
+inline constexpr std::size_t most_reminders = 100;
+
 // A change taken back by undo: its entry's number, kind and program.
 struct Undone {
     int number = 0;
@@ -160,15 +174,25 @@ struct Undone {
 
 // The state of the fight, built entry by entry. Undo needs no copy of the
 // fight per change: the changes still standing are kept as they were
-// read, with a copy of the fight at a few of them (dense near the latest,
-// sparse further back), and undo goes back to the copy below the change
-// taken back and does again what follows it.
+// read, in short (names by number, a change's figures beyond its hits
+// apart), with a copy of the fight at a few of them (dense near the
+// latest, sparse further back, and further apart the larger the fight),
+// and undo goes back to the copy below the change taken back and does
+// again what follows it. A combatant is found by its name at once, and a
+// new initiative puts it in its place among the others without moving
+// them: the order of action is made when it is asked for.
 class Fight {
 public:
+    Fight();
+
     int round() const { return round_; }
     // In the order of action: those with an initiative first, the highest
     // first, then the others in the order they came into the fight.
-    const std::vector<Combatant>& combatants() const { return combatants_; }
+    const std::vector<Combatant>& combatants() const
+    {
+        order();
+        return combatants_;
+    }
     const Combatant* find(std::string_view name) const;
 
     // The one whose action it is: none until an initiative is given or
@@ -206,45 +230,101 @@ public:
 
     bool operator==(const Fight& other) const
     {
-        return round_ == other.round_ && combatants_ == other.combatants_ && on_turn_name() == other.on_turn_name();
+        return round_ == other.round_ && combatants() == other.combatants() && on_turn_name() == other.on_turn_name();
     }
 
 private:
+    // The names of the fight's entries (combatants, attackers, programs),
+    // each kept once and known by its number; 0 is the empty name. Found
+    // by a table of their hashes, open addressing.
+    class Names {
+    public:
+        Names();
+        std::uint32_t id(std::string_view name);
+        // The number of a name, or none when it was never given.
+        std::optional<std::uint32_t> find(std::string_view name) const;
+        const std::string& text(std::uint32_t id) const { return text_[id]; }
+        std::size_t size() const { return text_.size(); }
+        void clear();
+
+    private:
+        std::size_t slot(std::string_view name) const;
+        std::vector<std::string> text_;
+        std::vector<std::uint32_t> slots_;  // a name's number + 1 in each used slot, 0 in a free one
+    };
+
+    static constexpr std::uint32_t no_more = UINT32_MAX;
+
     std::string on_turn_name() const;
-    // A change still standing, as its entry gave it.
+    // A change still standing, as its entry gave it: the hits here, the
+    // rest of its figures (when it has any) apart.
     struct Change {
         int number = 0;
-        EntryKind kind = EntryKind::unknown;
-        std::string program;
-        std::string name;  // whom it changes (the one on turn, for a turn)
-        Plight c;          // effects, figures by hand, damage, what is cleared
-        Sheet sheet;       // a combatant's figures, figures by hand
-        std::string attacker;
         int result = 0;
+        int hits = 0;
+        std::uint32_t name = 0;      // whom it changes (the one on turn, for a turn)
+        std::uint32_t attacker = 0;
+        std::uint32_t program = 0;
+        std::uint32_t more = no_more;  // its figures beyond the hits, in mores_
+        EntryKind kind = EntryKind::unknown;
     };
-    // The fight as it was once depth changes stood.
+    struct More {
+        Plight c;     // effects, figures by hand, what is cleared
+        Sheet sheet;  // a combatant's figures, figures by hand
+    };
+    // The fight as it was once depth changes stood: the index-th copy
+    // since the start of the session, after which the next comes threshold
+    // changes later.
     struct Copy {
         std::size_t depth = 0;
+        std::size_t index = 0;
+        std::size_t threshold = 0;
         int round = 1;
         std::string turn;
         bool turned = false;
         std::vector<Combatant> combatants;
+        std::vector<long long> ranks;
+        std::vector<std::uint32_t> ids;
+        long long first = 0;
+        long long last = 0;
+        bool ordered = true;
     };
 
+    // Where a combatant stands in combatants_, or -1 when it is not there.
+    long position(std::string_view name) const;
     Combatant& combatant(const std::string& name);
+    void put_initiative(std::size_t at, const Sheet& sheet);
+    void remove(std::size_t at);
+    void order() const;
+    void index();
     void apply(const Change& change);
-    void put_in_order();
     std::vector<RoundChange> next_round(bool told);
-    void keep_copies();
+    void after_change(std::size_t depth);
     void undo_last();
+    std::size_t size() const;
 
     int round_ = 1;
     std::string turn_;     // the one on turn; empty: the first of the order
     bool turned_ = false;  // the turn has been passed in this fight
-    std::vector<Combatant> combatants_;
+    // The combatants with the number of each one's name and its rank,
+    // which orders those of the same initiative: in the order of action
+    // once ordered_, until a change of initiative or a removal.
+    mutable std::vector<Combatant> combatants_;
+    mutable std::vector<long long> ranks_;
+    mutable std::vector<std::uint32_t> ids_;
+    mutable std::vector<long> where_;  // by a name's number, its place in combatants_, or -1
+    mutable bool ordered_ = true;
+    long long first_ = 0;  // the lowest rank given, and the highest
+    long long last_ = 0;
+    std::size_t with_initiative_ = 0;
+    Names names_;
     std::vector<Application> applications_;
     std::vector<Change> standing_;
+    std::vector<More> mores_;
     std::vector<Copy> copies_;  // by depth, oldest first
+    std::size_t point_ = 0;     // the copies made so far, counted along the changes standing
+    std::size_t threshold_ = 0; // the changes after the last of them that make the next
+    std::size_t work_ = 0;      // the changes since it
 };
 
 // The lines of a change's entry, which read back as the change: whom it
@@ -261,8 +341,12 @@ struct ChangeLines {
     std::string attacker;
     int result = 0;
     Sheet sheet;
+    std::string repeated{};  // the key of a line that may stand once, said again
 };
 bool read_change_lines(const std::vector<std::string>& lines, ChangeLines& change);
+
+// How many more reminders the combatant of that name can hold.
+std::size_t reminders_room(const Fight& fight, std::string_view name);
 
 // What the state column shows of a combatant, each item as it can be
 // taken off: its states, dying, timed penalties, reminders; the words of

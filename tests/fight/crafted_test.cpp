@@ -139,16 +139,70 @@ INSTANTIATE_TEST_SUITE_P(
                     entry(3, "effetti", {"bersaglio: \"Thorg\"", "Pf per round: -2147483648"}) +
                     entry(4, "effetti", {"bersaglio: \"Thorg\"", "stordito: 99999999 Rd"}),
                 "round 1", {"La voce n. 2 (effetti) non si legge", "La voce n. 3", "La voce n. 4"}, 5},
+        // By hand a combatant keeps hits and stun up to the fight's most;
+        // what the results add on stops there.
         Crafted{"sums_that_would_wrap",
                 [] {
-                    std::string t;
-                    for (int i = 0; i < 5; ++i) {
-                        t += entry(2 + i, "effetti", {"bersaglio: \"Thorg\"", "colpi: 999999", "Pf per round: 999999",
-                                                      "stordito: 999999 Rd", "penalità: -999999"});
+                    std::string t = entry(2, "a mano", {"bersaglio: \"Thorg\"", "Pf: 999999", "stordito: 999999 Rd"});
+                    for (int i = 0; i < 4; ++i) {
+                        t += entry(3 + i, "effetti", {"bersaglio: \"Thorg\"", "colpi: 999", "Pf per round: 999",
+                                                      "stordito: 999 Rd", "penalità: -999"});
                     }
                     return t + entry(7, "round", {"round: 2"}) + entry(8, "round", {"round: 3"});
                 }(),
                 "round 3; Thorg 999999", {}, 9},
+        // Figures beyond what the dialogs give: a penalty above nothing (by
+        // hand one is -999 to 0), a blow of more than 999, a result's hits,
+        // stun or rounds of more than 999, hits by hand below -9999.
+        Crafted{"figures_beyond_the_dialogs",
+                entry(2, "a mano", {"bersaglio: \"Thorg\"", "penalità: 500"}) +
+                    entry(3, "danno", {"bersaglio: \"Thorg\"", "Pf: 1000"}) +
+                    entry(4, "effetti", {"bersaglio: \"Thorg\"", "Pf: 5", "stordito: 1000 Rd"}) +
+                    entry(5, "effetti", {"bersaglio: \"Thorg\"", "Pf per round: 2 per 1000 Rd"}) +
+                    entry(6, "a mano", {"bersaglio: \"Thorg\"", "Pf: -10000"}) +
+                    entry(7, "effetti", {"bersaglio: \"Thorg\"", "Pf: 999", "penalità: -999 per 999 Rd"}),
+                "round 1; Thorg 999",
+                {"La voce n. 2 (a mano) ha penalità 500, fuori dai limiti (da -999 a -1): lasciata da parte.",
+                 "La voce n. 3 (danno) ha Pf 1000, fuori dai limiti (da 1 a 999)",
+                 "La voce n. 4 (effetti) ha stordito 1000", "La voce n. 5 (effetti) ha Pf per round (Rd) 1000",
+                 "La voce n. 6 (a mano) ha Pf -10000, fuori dai limiti (da -9999 a 999999)"},
+                8},
+        // A line that may stand once, twice: the entry is set aside; a
+        // reminder, a penalty or a bleeding may come more than once.
+        Crafted{"lines_that_stand_once_twice",
+                entry(2, "danno", {"bersaglio: \"Thorg\"", "Pf: 5", "Pf: 7"}) +
+                    entry(3, "effetti", {"bersaglio: \"Thorg\"", "colpi: 5", "Pf: 7"}) +
+                    entry(4, "effetti", {"bersaglio: \"Thorg\"", "stato: a terra", "stato: a terra"}) +
+                    entry(5, "a mano", {"bersaglio: \"Thorg\"", "stordito: 2 Rd", "stordito: 3 Rd"}) +
+                    entry(6, "combattente", {"bersaglio: \"Thorg\"", "iniziativa: 3", "iniziativa: 5"}) +
+                    entry(7, "effetti", {"bersaglio: \"Thorg\"", "muore tra: 3 Rd", "muore tra: 2 Rd"}) +
+                    entry(8, "effetti", {"bersaglio: \"Thorg\"", "Pf: 2", "ricorda: arma conficcata",
+                                         "ricorda: arma conficcata", "penalità: -10", "penalità: -10",
+                                         "Pf per round: 1", "Pf per round: 1"}),
+                "round 1; Thorg 2",
+                {"La voce n. 2 (danno) ripete la riga «Pf»: lasciata da parte.", "La voce n. 3 (effetti) ripete la riga «Pf»",
+                 "La voce n. 4 (effetti) ripete la riga «stato: a terra»", "La voce n. 5 (a mano) ripete la riga «stordito»",
+                 "La voce n. 6 (combattente) ripete la riga «iniziativa»", "La voce n. 7 (effetti) ripete la riga «muore tra»"},
+                9},
+        // A combatant holds a hundred reminders at most; an entry that
+        // claims more lines than any program writes is no entry.
+        Crafted{"more_than_a_combatant_holds",
+                [] {
+                    std::vector<std::string> sixty{"bersaglio: \"Thorg\"", "Pf: 1"};
+                    for (int i = 0; i < 60; ++i) {
+                        sixty.push_back("ricorda: cosa " + std::to_string(i));
+                    }
+                    std::vector<std::string> many{"bersaglio: \"Zeth\""};
+                    for (int i = 0; i < Journal::most_lines; ++i) {
+                        many.push_back("ricorda: r" + std::to_string(i));
+                    }
+                    return entry(2, "effetti", sixty) + entry(3, "effetti", sixty) + entry(4, "effetti", many) +
+                           entry(5, "effetti", {"bersaglio: \"Ugo\"", "colpi: 3"});
+                }(),
+                "round 1; Thorg 1; Ugo 3",
+                {"La voce n. 3 (effetti) darebbe a Thorg più di 100 cose da tenere a mente: lasciata da parte.",
+                 "che non è una voce intera"},
+                6},
         Crafted{"round_beyond_range", entry(2, "round", {"round: 99999999999"}), "round 1",
                 {"La voce n. 2 (round) non si legge"}, 3},
         Crafted{"escapes_in_a_result",
@@ -179,7 +233,36 @@ TEST(CraftedJournal, FiguresTypedBeyondTheRangeAreWrittenWithinIt)
     ASSERT_TRUE(s.set("Thorg", {.hits = INT_MAX, .stun = INT_MAX, .dying = INT_MAX}));
     ASSERT_TRUE(s.apply({"Thorg", {.hits = INT_MAX, .penalties = {{INT_MIN, 0}}}}));
     EXPECT_EQ(s.known().find("Thorg")->condition.hits, most_figure);
-    EXPECT_EQ(s.known().find("Thorg")->condition.penalty(), -most_figure);
+    EXPECT_EQ(s.known().find("Thorg")->condition.penalty(), -most_given);
+    Session again(folder, "pelum", clock);
+    EXPECT_EQ(again.known(), s.known());
+    EXPECT_TRUE(again.take_notes().empty());
+}
+
+// A result applied to a combatant that holds nearly all the reminders it
+// can adds those that fit and no more; figures by hand keep a hundred.
+// What is written reads back the same, with nothing set aside.
+TEST(CraftedJournal, RemindersStopAtTheMost)
+{
+    MemoryFolder folder;
+    Session s(folder, "kelto", clock);
+    Plight held;
+    for (std::size_t i = 0; i + 2 < most_reminders; ++i) {
+        held.reminders.push_back({"cosa " + std::to_string(i), 0});
+    }
+    ASSERT_TRUE(s.set("Thorg", held));
+    EXPECT_EQ(reminders_room(s.known(), "Thorg"), 2u);
+    ASSERT_TRUE(s.apply({"Thorg", {.hits = 3, .reminders = {{"a", 0}, {"b", 2}, {"c", 0}}}}));
+    const Plight& c = s.known().find("Thorg")->condition;
+    EXPECT_EQ(c.hits, 3);
+    ASSERT_EQ(c.reminders.size(), most_reminders);
+    EXPECT_EQ(c.reminders.back(), (Reminder{"b", 2}));
+    EXPECT_EQ(reminders_room(s.known(), "Thorg"), 0u);
+    Plight more = c;
+    more.reminders.push_back({"d", 0});
+    ASSERT_TRUE(s.set("Thorg", more));
+    EXPECT_EQ(s.known().find("Thorg")->condition.reminders.size(), most_reminders);
+    EXPECT_TRUE(s.take_notes().empty());
     Session again(folder, "pelum", clock);
     EXPECT_EQ(again.known(), s.known());
     EXPECT_TRUE(again.take_notes().empty());

@@ -2,6 +2,7 @@
 // in memory, and the same fight read back from what was written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -335,6 +336,80 @@ TEST(Fight, UndoGivesWhatTheStandingChangesGive)
     Session later(folder, "pelum", fixed_clock);
     EXPECT_EQ(later.known(), s.known());
     EXPECT_TRUE(later.take_notes().empty());
+}
+
+// The order of action is the one that sorting the combatants again,
+// stably, after every change of an initiative gives (those who share an
+// initiative stay as they stood), through entries, removals and undo over
+// a fight large enough that its copies for undo lie far apart: played
+// against that sort on a plain list, done again from the start of the
+// changes still standing.
+TEST(Fight, OrderOfActionIsTheStableSortAfterEveryChange)
+{
+    MemoryFolder folder;
+    Session s(folder, "kelto", fixed_clock);
+    struct Step {
+        std::string name;
+        int what;  // 0 enter, 1 effects, 2 remove
+        Sheet sheet;
+    };
+    std::vector<Step> standing;
+    using Listed = std::vector<std::pair<std::string, std::optional<int>>>;
+    const auto sorted = [](const std::vector<Step>& steps) {
+        Listed list;
+        for (const Step& st : steps) {
+            auto at = std::find_if(list.begin(), list.end(), [&](const auto& k) { return k.first == st.name; });
+            if (st.what == 2) {
+                list.erase(at);
+                continue;
+            }
+            if (at == list.end()) {
+                list.push_back({st.name, std::nullopt});
+                at = list.end() - 1;
+            }
+            if (st.what == 0 && st.sheet.sets_initiative) {
+                at->second = st.sheet.initiative;
+                std::stable_sort(list.begin(), list.end(), [](const auto& a, const auto& b) {
+                    if (a.second.has_value() != b.second.has_value()) {
+                        return a.second.has_value();
+                    }
+                    return a.second.has_value() && *a.second > *b.second;
+                });
+            }
+        }
+        return list;
+    };
+    unsigned seed = 11;
+    auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+    for (int step = 0; step < 3000; ++step) {
+        const unsigned pick = next() % 100;
+        const std::string name = "K" + std::to_string(next() % 90);
+        if (pick < 10) {
+            for (unsigned k = next() % (pick < 2 ? 150 : 4) + 1; k > 0 && !standing.empty(); --k) {
+                bool undone = false;
+                ASSERT_TRUE(s.undo(undone));
+                standing.pop_back();
+            }
+        } else if (pick < 75) {
+            const unsigned n = next() % 9;
+            const Sheet sheet{false, std::nullopt, n != 0, n < 2 ? std::nullopt : std::optional<int>(n % 4 - 1)};
+            ASSERT_TRUE(s.enter(name, sheet));
+            standing.push_back({name, 0, sheet});
+        } else if (pick < 88) {
+            ASSERT_TRUE(s.apply({name, {.hits = 1}}));
+            standing.push_back({name, 1, {}});
+        } else if (s.known().find(name) != nullptr) {
+            ASSERT_TRUE(s.remove(name));
+            standing.push_back({name, 2, {}});
+        }
+        Listed seen;
+        for (const Combatant& k : s.known().combatants()) {
+            seen.push_back({k.name, k.initiative});
+        }
+        ASSERT_EQ(seen, sorted(standing)) << "step " << step;
+    }
+    Session later(folder, "pelum", fixed_clock);
+    EXPECT_EQ(later.known(), s.known());
 }
 
 // A long session keeps in memory only its latest entries and results,

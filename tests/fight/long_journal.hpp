@@ -55,6 +55,41 @@ public:
         }
     }
 
+    // That many combatants entered one by one, each with its hit points
+    // and, when asked, an initiative (spread over the whole range, many
+    // of them shared), then each struck once by the one before it.
+    void combatants(int count, bool initiatives)
+    {
+        const auto name = [](int i) { return "Combattente " + std::to_string(i + 1); };
+        for (int i = 0; i < count; ++i) {
+            Sheet sheet{true, 10 + i % 90, initiatives, std::nullopt};
+            if (initiatives) {
+                sheet.initiative = static_cast<int>((static_cast<long long>(i) * 7919) % 1999) - 999;
+            }
+            write(EntryKind::combatant, effects_lines(name(i), {}, {}, 0, sheet));
+        }
+        for (int i = 0; i < count; ++i) {
+            write(EntryKind::damage, effects_lines(name(i), {.hits = 1 + i % 20}, name((i + count - 1) % count)));
+        }
+    }
+
+    // Entries of effects that give each a combatant that many reminders
+    // (short ones, each its own), then that many blows among them.
+    void reminders(int entries, int each, int blows)
+    {
+        const auto name = [](int i) { return "Combattente " + std::to_string(i + 1); };
+        for (int i = 0; i < entries; ++i) {
+            std::vector<std::string> lines{"bersaglio: " + quote_name(name(i))};
+            for (int k = 0; k < each; ++k) {
+                lines.push_back("ricorda: r" + std::to_string(k));
+            }
+            write(EntryKind::effects, std::move(lines));
+        }
+        for (int b = 0; b < blows; ++b) {
+            write(EntryKind::damage, effects_lines(name(b % entries), {.hits = 1 + b % 9}));
+        }
+    }
+
     // That many results of six lines: a name, a working, details.
     void results(int count)
     {

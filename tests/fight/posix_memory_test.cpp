@@ -1,5 +1,6 @@
 // What opening a long journal costs in memory: the fight of 150 combatants
-// over 40,000 rounds, and 100,000 results. Opening keeps what the fight
+// over 40,000 rounds, and 100,000 results; and the most it takes at once,
+// against the journal's size, over journals made to cost. Opening keeps what the fight
 // and the list need, not a copy of the fight per change nor a copy of
 // every entry's text; the process grows by less than the bounds below,
 // which a copy per change (hundreds of megabytes) or of every entry (more
@@ -68,6 +69,83 @@ INSTANTIATE_TEST_SUITE_P(
                       LongCase{"hundred_thousand_results", [](testing::LongJournal& j) { j.results(100000); },
                                9L << 20}),
     [](const ::testing::TestParamInfo<LongCase>& i) { return std::string(i.param.name); });
+
+// The most memory the process has held since the last reset, in bytes
+// (VmHWM); and that reset, to what it holds now.
+long peak()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmHWM:")) {
+            return std::stol(line.substr(6)) * 1024;
+        }
+    }
+    return -1;
+}
+
+bool reset_peak()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return clear.good();
+}
+
+// The most memory opening a journal took beyond what the process held.
+long opening_peak(MemoryFolder& folder)
+{
+    ::malloc_trim(0);
+    const long before = resident();
+    if (!reset_peak()) {
+        return -1;
+    }
+    {
+        Session s(folder, "kelto", [] { return std::string("2026-12-22 21:00:00"); });
+        s.take_notes();
+    }
+    return peak() - before;
+}
+
+struct HeavyCase {
+    const char* name;
+    void (*make)(testing::LongJournal&);
+};
+
+class OpeningPeak : public ::testing::TestWithParam<HeavyCase> {};
+
+// Whatever a journal holds, the most memory that opening it takes, beyond
+// what opening an empty one takes, stays below the journal's size: here a
+// few entries that each hold many thousands of reminders, then blows, and
+// the long bookkeeping of a fight, a million changes.
+TEST_P(OpeningPeak, BelowTheJournalsSize)
+{
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer keeps what is freed in quarantine: the memory held says nothing here";
+#endif
+    MemoryFolder empty;
+    {
+        testing::LongJournal journal;
+        empty.bytes("partita-2026-12-22.txt") = journal.text();
+    }
+    const long floor = opening_peak(empty);
+    ASSERT_GE(floor, 0) << "no /proc/self/clear_refs";
+    MemoryFolder folder;
+    {
+        testing::LongJournal journal;
+        GetParam().make(journal);
+        folder.bytes("partita-2026-12-22.txt") = journal.text();
+    }
+    const long size = static_cast<long>(folder.bytes("partita-2026-12-22.txt").size());
+    const long took = opening_peak(folder) - floor;
+    EXPECT_LT(took, size) << took / 1024 << " KiB over a journal of " << size / 1024 << " KiB";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Journal, OpeningPeak,
+    ::testing::Values(HeavyCase{"ten_entries_of_60000_reminders_then_3000_blows",
+                                [](testing::LongJournal& j) { j.reminders(10, 60000, 3000); }},
+                      HeavyCase{"a_million_changes", [](testing::LongJournal& j) { j.bookkeeping(150, 250000); }}),
+    [](const ::testing::TestParamInfo<HeavyCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
 }  // namespace zedul::fight

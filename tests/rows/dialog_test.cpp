@@ -217,6 +217,33 @@ TEST(Dialog, AttackerOnTurnOrAsBefore)
     EXPECT_EQ(again.asked[1], "attaccante [Troll, Orm]");
 }
 
+// A combatant that holds all the reminders it can takes the rest of a
+// result, and the dialog names the reminder it did not add; one with room
+// for it takes it.
+TEST(Dialog, RemindersBeyondTheMostAreSaid)
+{
+    using tables::fixed_dice;
+    fight::MemoryFolder folder;
+    fight::Session session(folder, "prova", clock);
+    Plight full;
+    for (std::size_t i = 0; i < fight::most_reminders; ++i) {
+        full.reminders.push_back({"cosa " + std::to_string(i), 0});
+    }
+    ASSERT_TRUE(session.set("Orm", full));
+    // Slash 'C' at 90: the target dead, the attacker's weapon stuck.
+    const auto slash = tables::resolve_critical(tables::Critical::slash, 3, fixed_dice({90}));
+    Script script({"Zeth", "Orm", "10"});
+    EXPECT_EQ(fight::apply_effects(session, slash, script),
+              (std::vector<std::string>{"Tiro 10 su 25%: arma conficcata 2 Rd (l'attaccante).", "Zeth: applicato morto.",
+                                        "Orm: al massimo 100 cose da tenere a mente; non aggiunta: «arma conficcata per "
+                                        "2 Rd»."}));
+    EXPECT_EQ(session.known().find("Orm")->condition, full);
+    ASSERT_TRUE(session.clear("Orm", fight::items_of(full).front()));
+    Script again({"Ugo", "Orm", "10"});
+    EXPECT_EQ(fight::apply_effects(session, slash, again)->back(), "Orm: applicato arma conficcata per 2 Rd.");
+    EXPECT_EQ(session.known().find("Orm")->condition.reminders.size(), fight::most_reminders);
+}
+
 // What a next round says, from what was applied before it.
 struct RoundCase {
     const char* name;

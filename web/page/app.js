@@ -453,7 +453,7 @@
   // console's table has them), "Pf finiti" once the hits taken reach the
   // hit points, each item that can be taken off with its own key, the
   // hits of an ordinary blow, and its two keys.
-  function card(c, i) {
+  function card(c, i, turn) {
     const li = element('li', { class: 'combattente' + (c.onTurn ? ' di-turno' : ''), 'data-nome': c.name });
     if (c.onTurn) li.setAttribute('aria-current', 'true');
     const head = element('div', { class: 'testa' });
@@ -479,7 +479,7 @@
       }
       li.append(list);
     }
-    li.append(blow(c, i));
+    li.append(blow(c, i, turn));
     const keys = element('div', { class: 'azioni' });
     const change = element('button', { type: 'button', class: 'modifica', 'aria-label': 'Modifica ' + c.name }, 'Modifica');
     const out = element('button', { type: 'button', class: 'togli', 'aria-label': 'Togli ' + c.name }, 'Togli');
@@ -494,20 +494,26 @@
   // whose action it is, as the console has it, or, when no one is on
   // turn, the last attacker; never the one struck, who gets "not said".
   // Any other combatant can be chosen.
-  function blow(c, i) {
+  function blow(c, i, turn) {
     const form = element('form', { class: 'colpi', 'aria-label': fightState.words.damage + ' per ' + c.name });
     const id = 'colpi-' + i;
     const input = element('input', { id, type: 'text', inputmode: 'numeric', autocomplete: 'off', enterkeyhint: 'go',
       class: 'colpi-pf', placeholder: 'Pf' });
     const label = element('label', { for: id, class: 'nascosto' }, fightState.words.damage + ' per ' + c.name);
     const by = element('select', { class: 'colpi-da', 'aria-label': 'Chi colpisce ' + c.name });
-    const names = fightState.combatants.map((k) => k.name).filter((n) => n !== c.name);
-    const last = fightState.lastAttacker;
-    if (last && last !== c.name && !names.includes(last)) names.unshift(last);
-    fill(by, [['', 'da: ' + fightState.words.unknownAttacker.toLowerCase()]].concat(names.map((n) => [n, 'da ' + n])));
-    const turn = fightState.combatants.find((k) => k.onTurn);
-    const likely = turn ? turn.name : last;
-    by.value = likely && likely !== c.name ? likely : '';
+    whoStrikes(by, c.name, turn);
+    // The list is made when it is opened: every card with every name
+    // would be the fight's size squared.
+    const choices = () => {
+      if (by.options.length > 1 || !fightState) return;
+      const last = fightState.lastAttacker;
+      const names = fightState.combatants.map((k) => k.name).filter((n) => n !== c.name);
+      if (last && last !== c.name && !names.includes(last)) names.unshift(last);
+      const value = by.value;
+      fill(by, [unsaid()].concat(names.map((n) => [n, 'da ' + n])));
+      by.value = value;
+    };
+    for (const ev of ['pointerdown', 'mousedown', 'touchstart', 'focus', 'keydown']) by.addEventListener(ev, choices);
     const go = element('button', { type: 'submit', class: 'colpisci' }, 'Colpi');
     form.addEventListener('submit', (ev) => {
       ev.preventDefault();
@@ -515,6 +521,59 @@
     });
     form.append(label, input, by, go);
     return form;
+  }
+
+  const unsaid = () => ['', 'da: ' + fightState.words.unknownAttacker.toLowerCase()];
+
+  // Who struck, as a blow's list first shows it: the one on turn, or the
+  // last attacker, unless that is the one struck; then not said.
+  function whoStrikes(by, name, turn) {
+    const likely = turn ? turn.name : fightState.lastAttacker;
+    const [value, label] = likely && likely !== name ? [likely, 'da ' + likely] : unsaid();
+    if (by.options.length !== 1) {
+      fill(by, [[value, label]]);
+      return;
+    }
+    const only = by.options[0];
+    if (only.value !== value) only.value = value;
+    if (only.textContent !== label) only.textContent = label;
+  }
+
+  // The cards drawn, by name, each with what it was drawn from: a card
+  // whose combatant and place are the same again is kept, set back as it
+  // was drawn (a question or the figures opened on it closed, the hits
+  // typed emptied, who struck as the fight has it now).
+  let drawn = new Map();
+  function drawCards(s, turn) {
+    const list = $('combattenti');
+    const next = new Map();
+    const lis = s.combatants.map((c, i) => {
+      const from = JSON.stringify(c) + '\n' + i;
+      const kept = drawn.get(c.name);
+      let li;
+      if (kept && kept.from === from) {
+        li = kept.li;
+        if (li.opened) {
+          for (const open of li.querySelectorAll('.mano, .domanda')) open.remove();
+          li.opened = false;
+        }
+        const form = li.querySelector('.colpi');
+        form.querySelector('.colpi-pf').value = '';
+        whoStrikes(form.querySelector('.colpi-da'), c.name, turn);
+      } else {
+        li = card(c, i, turn);
+      }
+      next.set(c.name, { li, from });
+      return li;
+    });
+    drawn = next;
+    const wanted = new Set(lis);
+    for (const li of [...list.children]) if (!wanted.has(li)) li.remove();
+    let at = list.firstChild;
+    for (const li of lis) {
+      if (at === li) at = at.nextSibling;
+      else list.insertBefore(li, at);
+    }
   }
 
   // Asks on the card before a combatant is taken out of the fight, as
@@ -536,6 +595,7 @@
       keys.append(yes, no);
       box.append(keys);
       li.append(box);
+      li.opened = true;
     }
     box.querySelector('.togli-si').focus();
   }
@@ -591,6 +651,7 @@
       opener.focus();
     });
     li.append(form);
+    li.opened = true;
     inputs[0].focus();
   }
 
@@ -606,7 +667,7 @@
     const active = document.activeElement;
     const was = active && active.closest ? active.closest('#combattenti > li') : null;
     const key = was && active.classList.length ? active.classList[0] : '';
-    $('combattenti').replaceChildren(...s.combatants.map(card));
+    drawCards(s, turn);
     const now = was ? [...$('combattenti').children].find((li) => li.dataset.nome === was.dataset.nome) : null;
     if (now) {
       const again = (key && now.querySelector('.' + key)) || now.querySelector('button');

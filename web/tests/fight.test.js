@@ -108,7 +108,11 @@ async function fightKey(page, selector, n) {
 async function blow(page, n, hits, by) {
   const card = `#combattenti > li:nth-child(${n})`;
   await typeInto(page, card + ' .colpi-pf', hits);
-  if (by !== undefined) await page.select(card + ' .colpi-da', by);
+  // The list of who struck is there once the master opens it.
+  if (by !== undefined) {
+    await page.focus(card + ' .colpi-da');
+    await page.select(card + ' .colpi-da', by);
+  }
   return fightKey(page, '.colpisci', n);
 }
 
@@ -220,6 +224,10 @@ describe('lo scontro e il giornale', () => {
     messages.push(await fightKey(page, '#turno'));
     // The blow is of the one on turn unless another is chosen.
     assert.equal(await page.$eval('#combattenti > li:nth-child(1) .colpi-da', (s) => s.value), 'Aldo');
+    // Opened, the list offers every other combatant, the one on turn still chosen.
+    await page.focus('#combattenti > li:nth-child(1) .colpi-da');
+    assert.deepEqual(await page.$eval('#combattenti > li:nth-child(1) .colpi-da',
+      (s) => [s.value, [...s.options].map((o) => o.textContent)]), ['Aldo', ['da: non si sa', 'da Aldo']]);
     messages.push(await blow(page, 1, '5'));
     shown = await combatants(page);
     assert.deepEqual(shown.map((c) => [c.name, c.turn, c.cells]),
