@@ -232,14 +232,14 @@ TEST_P(FightTable, StatesWholeInTheirColumn)
                12)},
          "a terra, privo di sensi, paralizzato, arto perso, occhio perso, disarmato, muore tra 12 Rd"},
         {{"Brom", with({State::disarmed}, 0)}, "disarmato"},
-        // A penalty of a crafted journal's longest rounds, then a state: the
-        // words kept together are parted rather than cut.
-        {{"Orc", Plight{.hits = 10, .penalties = {{-20, 999999}}, .states = Plight::bit(State::down),
+        // The longest rounds a penalty and a dying can have, beside other
+        // items: each whole, its number with its unit.
+        {{"Orc", Plight{.hits = 10, .penalties = {{-20, 999}}, .states = Plight::bit(State::down),
                         .reminders = {{"arma conficcata", 0}}}},
-         "a terra, -20 per 999999 Rd, arma conficcata"},
-        {{"Grom", Plight{.hits = 10, .penalties = {{-20, 999999}}, .states = Plight::bit(State::disarmed),
-                         .dying = 999999}},
-         "disarmato, muore tra 999999 Rd, -20 per 999999 Rd"},
+         "a terra, -20 per 999 Rd, arma conficcata"},
+        {{"Grom", Plight{.hits = 10, .penalties = {{-20, 999}}, .states = Plight::bit(State::disarmed),
+                         .dying = 999}},
+         "disarmato, muore tra 999 Rd, -20 per 999 Rd"},
         {{"Ulfar", with({}, 0)}, ""},
     };
     std::vector<Fighter> fighters;
