@@ -457,7 +457,7 @@ describe('lo scontro e il giornale', () => {
     await tapText(page, '#combattenti .mano', 'Salva');
     await page.waitForFunction(() => document.querySelector('#scontro-messaggi').textContent.includes('valori cambiati a mano'));
     const shown = await combatants(page);
-    const out = kelto(stateHome(), ['1', '1', 'c', '70', 'a', 'Thorg', '1', '', 'c', 'm', '1', '+7', '', '', '=-20', '', '',
+    const out = kelto(stateHome(), ['1', '1', 'c', '70', 'a', 'Thorg', '1', '', 'c', 'm', '1', '9', '+7', '', '', '=-20', '', '',
       '40', '', '', 'f']);
     assert.deepEqual(shown, keltoTable(out));
     assert.deepEqual(shown[0].cells, ['19/40', '21', '0', '2', '-20', '-']);
