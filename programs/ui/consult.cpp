@@ -1,6 +1,7 @@
 #include "programs/ui/consult.hpp"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -425,6 +426,13 @@ Results results_of(const fight::Journal& journal, const fight::Fight* f)
 
 namespace {
 
+// What 'r' on the fight screen says when it has nothing to repeat.
+constexpr std::string_view no_one_on_turn = "Nessuno è di turno: 'r' ripete l'ultima consultazione di chi agisce.";
+std::string nothing_to_repeat_text(const std::string& name)
+{
+    return name + " non ha ancora consultato niente dallo scontro: scegli la consultazione con la sua cifra.";
+}
+
 // What the journal set aside at start, and why it cannot be written, on
 // a screen of its own before the first question. False to end.
 bool show_notices(std::string_view program, fight::Session& session)
@@ -469,6 +477,16 @@ int run(std::string_view name, std::string_view first_program, const Choices& fi
     // On a wide window the fight stands beside every result.
     set_beside([&session](std::size_t cols, std::size_t rows) { return fight_beside(session.known(), cols, rows); });
     std::optional<Consultation> last;
+    // The last consultation started from the fight screen by each combatant
+    // on turn, with its program's title, for 'r' there.
+    struct Acted {
+        std::string_view program;
+        Choices choices;
+        Consultation consultation;
+    };
+    std::map<std::string, Acted> last_of;
+    // The consultation is one of those again, by 'r' on the fight screen.
+    bool again = false;
     Next next = show_notices(program, session) ? Next::another : Next::end;
     while (next != Next::end) {
         title(program);
@@ -481,9 +499,15 @@ int run(std::string_view name, std::string_view first_program, const Choices& fi
             }
             con::print("\n");
         } else {
+            again = false;
             last = choices();
             if (!last) {
                 break;
+            }
+            if (from_fight) {
+                if (const fight::Combatant* turn = session.known().on_turn()) {
+                    last_of.insert_or_assign(turn->name, Acted{program, choices, *last});
+                }
             }
         }
         auto record = last->resolve();
@@ -507,7 +531,8 @@ int run(std::string_view name, std::string_view first_program, const Choices& fi
                 session.journal().refresh();
                 go_on = list_results(results_of(session.journal(), &session.fight()));
             } else if (next == Next::apply && from_fight) {
-                const auto lines = apply_asked(session, record->resolution ? *record->resolution : tables::Resolution{});
+                const auto lines =
+                    apply_asked(session, record->resolution ? *record->resolution : tables::Resolution{}, again);
                 if (!lines) {
                     next = Next::end;
                     break;
@@ -521,8 +546,27 @@ int run(std::string_view name, std::string_view first_program, const Choices& fi
                 const FightChoice chosen = fight_screen(session, std::move(applied));
                 applied.clear();
                 go_on = chosen.kind != FightChoice::end;
+                if (chosen.kind == FightChoice::repeat) {
+                    // The last consultation of the one on turn, its choices
+                    // kept: the roll alone is asked.
+                    const fight::Combatant* turn = session.known().on_turn();
+                    const auto acted = turn != nullptr ? last_of.find(turn->name) : last_of.end();
+                    if (acted == last_of.end()) {
+                        applied.push_back(turn == nullptr ? std::string(no_one_on_turn)
+                                                          : nothing_to_repeat_text(turn->name));
+                        continue;
+                    }
+                    via_fight = true;
+                    again = true;
+                    program = acted->second.program;
+                    choices = acted->second.choices;
+                    last = acted->second.consultation;
+                    next = Next::repeat;
+                    break;
+                }
                 if (chosen.kind == FightChoice::consult) {
                     via_fight = true;
+                    again = false;
                     if (const Program* p = program_of_option(chosen.option)) {
                         program = p->title;
                         choices = p->choices;

@@ -43,6 +43,9 @@ std::string typed_name(std::string_view line) { return fight::clean_name(line); 
 // s or n, a chance's roll typed or made by the program.
 class ScreenQuestions : public fight::Questions {
 public:
+    // The name offered first among the fight's, when it is one of them.
+    explicit ScreenQuestions(std::string first = {}) : first_(std::move(first)) {}
+
     // Who a share falls on. The question names the one asked for ("Il
     // bersaglio", "L'attaccante"); each after the first stands below a blank.
     std::optional<std::string> name(const std::string& who, const std::vector<std::string>& names) override
@@ -55,8 +58,12 @@ public:
             con::print("\n");
             return ask_text(std::string(fight::name_question) + " (" + who + "):", refusal, typed_name);
         }
+        std::vector<std::string> offered = names;
+        if (const auto at = std::find(offered.begin(), offered.end(), first_); at != offered.end()) {
+            std::rotate(offered.begin(), at, at + 1);
+        }
         std::vector<std::string> items;
-        for (const std::string& n : names) {
+        for (const std::string& n : offered) {
             items.push_back(clipped(n, 40));
         }
         items.emplace_back(fight::another_name);
@@ -64,8 +71,8 @@ public:
         if (!n) {
             return std::nullopt;
         }
-        if (static_cast<std::size_t>(*n) <= names.size()) {
-            return names[static_cast<std::size_t>(*n - 1)];
+        if (static_cast<std::size_t>(*n) <= offered.size()) {
+            return offered[static_cast<std::size_t>(*n - 1)];
         }
         return ask_text(std::string(fight::name_question) + ":", refusal, typed_name);
     }
@@ -117,7 +124,25 @@ public:
 
 private:
     int asked_names_ = 0;
+    std::string first_;
 };
+
+// The one whom the combatant on turn struck last, as the fight's standing
+// applications say; empty when none.
+std::string last_struck_by_acting(const fight::Fight& f)
+{
+    const fight::Combatant* turn = f.on_turn();
+    if (turn == nullptr) {
+        return {};
+    }
+    const auto& all = f.applications();
+    for (auto a = all.rbegin(); a != all.rend(); ++a) {
+        if (!a->undone && a->attacker == turn->name) {
+            return a->target;
+        }
+    }
+    return {};
+}
 
 // ---------------------------------------------------------------------------
 // The fight screen
@@ -141,8 +166,11 @@ constexpr std::string_view back_prompt = "-■[ Premi un tasto per tornare al ri
 // The digits of the menu's options start a consultation from the screen.
 constexpr std::string_view consult_keys = "1-8 consulta, come nel menu";
 constexpr std::string_view short_consult_keys = "1-8 consulta";
-// Every combatant's initiative for the round, on a screen of its own.
+// Every combatant's initiative for the round, on a screen of its own; the
+// last consultation of the one on turn again.
 constexpr std::string_view initiatives_key = "'e' iniziative";
+constexpr int repeat_key = 'r';
+constexpr std::string_view repeat_words = "'r' ripeti";
 
 // The table's columns: the mark of the one on turn and the number, the
 // name, then the figures (fight::table_heads), each right-aligned under its
@@ -410,11 +438,13 @@ void draw_page(Session& session, const std::vector<std::string>& messages, std::
         con::print("\n");
     }
     if (l.starts.size() > 1) {
-        con::print(new_line(con::format("  Pagina %zu di %zu · '%c' pagina seguente · ", page + 1, l.starts.size(),
+        con::print(new_line(con::format("  Pagina %zu di %zu · '%c' seguente · ", page + 1, l.starts.size(),
                                         page_key_letter) +
-                            std::string(short_consult_keys) + " · " + std::string(initiatives_key)));
+                            std::string(short_consult_keys) + " · " + std::string(repeat_words) + " · " +
+                            std::string(initiatives_key)));
     } else {
-        con::print(new_line("  " + std::string(consult_keys) + " · " + std::string(initiatives_key)));
+        con::print(new_line("  " + std::string(consult_keys) + " · " + std::string(repeat_words) + " · " +
+                            std::string(initiatives_key)));
     }
     // The whole states of the one chosen last, or else of the one on turn.
     const fight::Combatant* focus = shown.chosen.empty() ? nullptr : f.find(shown.chosen);
@@ -818,13 +848,14 @@ void note_status(const Status& s, std::vector<std::string>& messages)
 
 }  // namespace
 
-std::optional<std::vector<std::string>> apply_asked(Session& session, const tables::Resolution& resolution)
+std::optional<std::vector<std::string>> apply_asked(Session& session, const tables::Resolution& resolution,
+                                                     bool first_struck)
 {
     title(fight::applying_title);
     if (!fight::has_effects(resolution)) {
         return std::vector<std::string>{std::string(fight::nothing_to_apply)};
     }
-    ScreenQuestions questions;
+    ScreenQuestions questions(first_struck ? last_struck_by_acting(session.fight()) : std::string());
     return fight::apply_effects(session, resolution, questions);
 }
 
@@ -929,6 +960,9 @@ FightChoice fight_screen(Session& session, std::vector<std::string> said)
         }
         if (key >= '1' && key <= '8') {
             return {FightChoice::consult, key - '0'};
+        }
+        if (key == repeat_key) {
+            return {FightChoice::repeat};
         }
         const bool none = session.fight().combatants().empty();
         const std::vector<std::string> spent = fight::spent_names(session.known());

@@ -21,13 +21,16 @@ bool apply_effects(fight::Session& session, const tables::Resolution& resolution
 
 // The same questions, without the screen that says what was applied: what
 // it says, for the fight screen to show; nothing when the master left.
-std::optional<std::vector<std::string>> apply_asked(fight::Session& session, const tables::Resolution& resolution);
+// With first_struck, the one the acting combatant struck last is offered
+// first as the target (the same action again).
+std::optional<std::vector<std::string>> apply_asked(fight::Session& session, const tables::Resolution& resolution,
+                                                     bool first_struck = false);
 
 // What the master left the fight screen for: the end ("f" or the end of
 // input), the result, or a consultation of the menu's option by its digit
 // (1 to 8, 4 the resistance roll).
 struct FightChoice {
-    enum Kind { end, back, consult } kind = back;
+    enum Kind { end, back, consult, repeat } kind = back;
     int option = 0;
 };
 
@@ -38,7 +41,8 @@ struct FightChoice {
 std::vector<std::string> fight_beside(const fight::Fight& fight, std::size_t cols, std::size_t rows);
 
 // The fight screen, until a key brings the result back or starts a
-// consultation.
+// consultation: by the menu's digit, or the last one of the combatant on
+// turn again ('r', FightChoice::repeat).
 // said stands first among its messages (what was just applied).
 FightChoice fight_screen(fight::Session& session, std::vector<std::string> said = {});
 

@@ -197,7 +197,7 @@ std::pair<int, int> page_shown(const Terminal& t)
 {
     const std::string text = t.text();
     const std::size_t at = text.find("Pagina ");
-    if (at == std::string::npos || text.find(" · 'v' pagina seguente", at) == std::string::npos) {
+    if (at == std::string::npos || text.find(" · 'v' seguente", at) == std::string::npos) {
         return {1, 1};
     }
     int shown = 0;

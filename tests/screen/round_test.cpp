@@ -202,4 +202,46 @@ TEST(Initiatives, ANewRoundsOnOneScreen)
     EXPECT_TRUE(t.wait_exit());
 }
 
+// 'r' on the fight screen runs again the last consultation that the one on
+// turn started from it, its choices kept: the roll alone is asked, and the
+// one it struck last is offered first as the target.
+TEST(Repeat, TheLastActionOfTheOneOnTurn)
+{
+    write_fight();
+    Terminal t(Options{.argv = {bin("kelto")}});
+    ASSERT_TRUE(answer(t, {{what_prompt, "1"}, {kind_prompt, "1"}, {severity_prompt, "a"}, {roll_prompt, "10"}}));
+    ASSERT_TRUE(t.wait_for(closing_prompt)) << t.text();
+    t.send("c");
+    ASSERT_TRUE(t.wait_for("Di turno: Aldo.")) << t.text();
+    // Nothing of Aldo's yet to repeat.
+    Keys k(t);
+    ASSERT_TRUE(k.at(back_prompt, "r"));
+    ASSERT_TRUE(t.wait_for("Aldo non ha ancora consultato niente dallo scontro")) << t.text();
+    ASSERT_TRUE(k.at(back_prompt, "1"));
+    ASSERT_TRUE(k.at(what_prompt, "1"));
+    ASSERT_TRUE(k.at(kind_prompt, "2"));
+    ASSERT_TRUE(k.at(severity_prompt, "c"));
+    ASSERT_TRUE(k.at(roll_prompt, "45\r"));
+    ASSERT_TRUE(k.at(closing_prompt, "a"));
+    ASSERT_TRUE(k.at("Il bersaglio:", "3"));
+    ASSERT_TRUE(k.at("Aldo, di turno", "1"));
+    ASSERT_TRUE(k.at("Orco: applicati", "o"));
+    for (const char* who : {"Carla", "Orco", "Troll"}) {
+        ASSERT_TRUE(k.at("Di turno: " + std::string(who) + ".", "o"));
+    }
+    ASSERT_TRUE(t.wait_for("Scontro · round 2")) << t.text();
+    ASSERT_TRUE(k.at("Di turno: Aldo.", "r"));
+    ASSERT_TRUE(t.wait_for("Di nuovo: Critico da taglio 'C'")) << t.text();
+    ASSERT_TRUE(k.at(roll_prompt, "45\r"));
+    ASSERT_TRUE(k.at(closing_prompt, "a"));
+    ASSERT_TRUE(t.wait_for("Il bersaglio:")) << t.text();
+    t.settle();
+    EXPECT_NE(t.find_row(">  1: Orco"), 0) << t.text();
+    ASSERT_TRUE(k.at("Il bersaglio:", "1"));
+    ASSERT_TRUE(k.at("Aldo, di turno", "1"));
+    ASSERT_TRUE(t.wait_for("Orco: applicati")) << t.text();
+    t.send("f");
+    EXPECT_TRUE(t.wait_exit());
+}
+
 }  // namespace
