@@ -600,41 +600,80 @@
     box.querySelector('.togli-si').focus();
   }
 
-  // The figures of a combatant typed by hand, each under the core's
-  // question with the figure now, and taken as the core takes it: a new
-  // value or a change ("+7", "-3", "=-20"), sent as typed; a field left
-  // empty keeps its figure. The fields are plain text, for the keyboard
-  // that has the signs.
+  // The figures of a combatant typed by hand: first what to change, one
+  // key each (a figure, the states, the hit points, the initiative, or
+  // all), as the console asks; then that one under the core's question
+  // with the figure now, taken as the core takes it: a new value or a
+  // change ("+7", "-3", "=-20"), sent as typed; a field left empty keeps
+  // its figure, and so does what was not chosen. The fields are plain
+  // text, for the keyboard that has the signs.
   function byHand(li, c, opener) {
-    if (li.querySelector('.mano')) return;
+    const open = li.querySelector('.mano, .cambi');
+    if (open) {
+      open.querySelector('input, button').focus();
+      return;
+    }
+    const box = element('div', { class: 'cambi domanda', role: 'group', 'aria-label': 'Che cosa cambi di ' + c.name });
+    box.append(element('p', { class: 'etichetta' }, 'Che cosa cambi:'));
+    const keys = element('div', { class: 'tipi' });
+    const what = c.questions.map((q) => q.split(' (')[0]);
+    what.splice(5, 0, fightState.words.states);
+    what.push('Tutto');
+    what.forEach((w, k) => {
+      const b = element('button', { type: 'button' }, w);
+      b.addEventListener('click', () => {
+        box.remove();
+        figures(li, c, opener, k === 8 ? -1 : k);
+      });
+      keys.append(b);
+    });
+    const leave = element('button', { type: 'button' }, 'Lascia com\'è');
+    leave.addEventListener('click', () => {
+      box.remove();
+      opener.focus();
+    });
+    keys.append(leave);
+    box.append(keys);
+    li.append(box);
+    li.opened = true;
+    keys.firstChild.focus();
+  }
+
+  // The fields of what was chosen (-1: all of them): the five figures,
+  // the states (5), the hit points (6) and the initiative (7).
+  function figures(li, c, opener, only) {
+    const asks = (k) => only < 0 || only === k;
     const form = element('form', { class: 'mano', 'aria-label': 'Figure di ' + c.name });
     const n = li.parentNode.children.length + '-' + [...li.parentNode.children].indexOf(li);
-    form.append(element('p', { class: 'regola' }, fightState.words.rule + ' Vuoto: invariata.'));
+    if (only < 5) form.append(element('p', { class: 'regola' }, fightState.words.rule + ' Vuoto: invariata.'));
     const field = (label, k) => {
-      const id = 'mano-' + n + '-' + k;
-      const d = element('div', { class: k >= 5 ? 'scheda-figura' : 'figura' });
-      const input = element('input', { id, type: 'text', autocomplete: 'off' });
-      d.append(element('label', { for: id }, label), input);
+      const input = element('input', { id: 'mano-' + n + '-' + k, type: 'text', autocomplete: 'off' });
+      if (!asks(k < 5 ? k : k + 1)) return input;
+      const d = element('div', { class: k >= 5 || only >= 0 ? 'scheda-figura' : 'figura' });
+      d.append(element('label', { for: input.id }, label), input);
       form.append(d);
       return input;
     };
     // The five figures, then (after the states) the hit points and the
     // initiative, each under the core's question with its value now.
     const inputs = c.questions.slice(0, 5).map(field);
-    const set = element('fieldset');
-    set.append(element('legend', {}, fightState.words.states));
-    const boxes = element('div', { class: 'spunte' });
     const ticks = fightState.stateWords.map((w, k) => {
-      const id = 'mano-' + n + '-s' + k;
-      const tick = element('input', { id, type: 'checkbox' });
+      const tick = element('input', { id: 'mano-' + n + '-s' + k, type: 'checkbox' });
       tick.checked = (c.states & (1 << k)) !== 0;
-      const l = element('label', { for: id });
-      l.append(tick, w);
-      boxes.append(l);
       return tick;
     });
-    set.append(boxes);
-    form.append(set);
+    if (asks(5)) {
+      const set = element('fieldset');
+      set.append(element('legend', {}, fightState.words.states));
+      const boxes = element('div', { class: 'spunte' });
+      ticks.forEach((tick, k) => {
+        const l = element('label', { for: tick.id });
+        l.append(tick, fightState.stateWords[k]);
+        boxes.append(l);
+      });
+      set.append(boxes);
+      form.append(set);
+    }
     const sheet = c.questions.slice(5).map((label, k) => field(label, k + 5));
     const keys = element('div', { class: 'azioni' });
     const save = element('button', { type: 'submit', class: 'primario' }, 'Salva');
@@ -652,11 +691,69 @@
     });
     li.append(form);
     li.opened = true;
-    inputs[0].focus();
+    form.querySelector('input').focus();
+  }
+
+  // Every combatant's initiative for the round, in the order of action, on
+  // one panel under the fight's keys, as the console's screen asks them: a
+  // field each with the figure now, Enter going on to the next and, in the
+  // last, writing them; a field left empty keeps its figure, "-" none.
+  function initiatives() {
+    const s = fightState;
+    let form = $('iniziative-modulo');
+    if (form) {
+      form.querySelector('input').focus();
+      return;
+    }
+    if (!s.combatants.length) {
+      message($('scontro-messaggi'), ['Nessun combattente nello scontro.']);
+      return;
+    }
+    form = element('form', { id: 'iniziative-modulo', class: 'mano', 'aria-labelledby': 'iniziative-titolo' });
+    form.append(element('h3', { id: 'iniziative-titolo' }, 'Iniziative · round ' + s.round),
+      element('p', { class: 'regola' }, 'Vuoto: la lasci com\'è · -: nessuna iniziativa.'));
+    const fields = s.combatants.map((c, k) => {
+      const d = element('div', { class: 'figura' });
+      const input = element('input', { id: 'iniziativa-' + k, type: 'text', autocomplete: 'off',
+        enterkeyhint: k + 1 < s.combatants.length ? 'next' : 'done' });
+      d.append(element('label', { for: input.id }, c.name + ' (ora ' + (c.initiative === null ? 'nessuna' : c.initiative) + ')'), input);
+      form.append(d);
+      input.addEventListener('keydown', (ev) => {
+        if (ev.key === 'Enter' && k + 1 < s.combatants.length) {
+          ev.preventDefault();
+          fields[k + 1].focus();
+        }
+      });
+      return input;
+    });
+    const keys = element('div', { class: 'azioni' });
+    const leave = element('button', { type: 'button' }, 'Lascia com\'è');
+    keys.append(element('button', { type: 'submit', class: 'primario' }, 'Salva'), leave);
+    form.append(keys);
+    form.addEventListener('submit', (ev) => {
+      ev.preventDefault();
+      form.sending = true;
+      const reply = fightCall('iniziative', s.combatants.flatMap((c, k) => [c.name, fields[k].value.trim()]));
+      form.sending = false;
+      if (reply.guasto === undefined && !reply.error) {
+        form.remove();
+        $('iniziative').focus({ preventScroll: true });
+      }
+    });
+    leave.addEventListener('click', () => {
+      form.remove();
+      $('iniziative').focus();
+    });
+    $('pannello-scontro').querySelector('.chiavi').after(form);
+    fields[0].focus();
   }
 
   function drawFight() {
     const s = fightState;
+    // The initiatives' panel, asked with the figures before this change,
+    // is closed by it; one refused stays as typed.
+    const asked = $('iniziative-modulo');
+    if (asked && !asked.sending) asked.remove();
     $('scontro-titolo').textContent = s.heading;
     const turn = s.combatants.find((c) => c.onTurn);
     $('consulta-per').textContent = turn ? 'Per ' + turn.name + ':' : 'Consulta:';
@@ -843,6 +940,7 @@
     }));
     $('round').addEventListener('click', () => fightCall('round'));
     $('turno').addEventListener('click', () => fightCall('turno'));
+    $('iniziative').addEventListener('click', initiatives);
     // A combatant entered, or its hit points and initiative set; the
     // fields are emptied once the core took them, ready for the next.
     $('entra-modulo').addEventListener('submit', (ev) => {

@@ -454,6 +454,44 @@ std::string clear(fight::Session& s, const fight::Combatant& who, const std::vec
 }
 
 // The turn passed to the next; after the last, the next round comes.
+// Every combatant's initiative for the round, as pairs of a name and its
+// figure typed as the programs take it (blank keeps it, "-" for none).
+// One figure refused changes nothing; each one changed is set on its own,
+// in the order given, and one taken out meanwhile is left out and said.
+std::string initiatives(fight::Session& s, const std::vector<std::string>& a)
+{
+    std::vector<std::pair<std::string, std::optional<int>>> changed;
+    for (std::size_t i = 1; i + 1 < a.size(); i += 2) {
+        const fight::TypedSheet in = fight::typed_initiative(a[i + 1]);
+        if (!in.ok) {
+            return state({}, fight::clean_name(a[i]) + ": " + in.refusal);
+        }
+        if (in.sets) {
+            changed.emplace_back(fight::clean_name(a[i]), in.value);
+        }
+    }
+    std::vector<std::string> lines;
+    std::string said;
+    for (const auto& [name, value] : changed) {
+        const fight::Combatant* who = s.fight().find(name);
+        if (who == nullptr) {
+            lines.push_back(fight::gone_text(name));
+            continue;
+        }
+        if (who->initiative == value) {
+            continue;
+        }
+        const Status st = s.enter(who->name, {false, {}, true, value});
+        said += (said.empty() ? "" : ", ") + name + " " + (value ? std::to_string(*value) : std::string("-"));
+        if (!st) {
+            lines.push_back(fight::write_message(st));
+            break;
+        }
+    }
+    lines.insert(lines.begin(), said.empty() ? std::string("Iniziative invariate.") : "Iniziative: " + said + ".");
+    return state(lines);
+}
+
 std::string pass_turn(fight::Session& s)
 {
     if (s.fight().combatants().empty()) {
@@ -567,6 +605,9 @@ std::string fight(std::string_view request)
     }
     if (command == "entra") {
         return enter(a);
+    }
+    if (command == "iniziative") {
+        return initiatives(s, a);
     }
     if ((command == "mano" || command == "togli" || command == "colpi" || command == "leva") && a.size() >= 2) {
         const fight::Combatant* who = s.fight().find(a[1]);
