@@ -608,72 +608,62 @@
   // its figure, and so does what was not chosen. The fields are plain
   // text, for the keyboard that has the signs.
   function byHand(li, c, opener) {
-    const open = li.querySelector('.mano, .cambi');
-    if (open) {
-      open.querySelector('input, button').focus();
-      return;
-    }
+    if (li.querySelector('.mano, .cambi')) return;
     const box = element('div', { class: 'cambi domanda', role: 'group', 'aria-label': 'Che cosa cambi di ' + c.name });
-    box.append(element('p', { class: 'etichetta' }, 'Che cosa cambi:'));
     const keys = element('div', { class: 'tipi' });
     const what = c.questions.map((q) => q.split(' (')[0]);
     what.splice(5, 0, fightState.words.states);
-    what.push('Tutto');
+    what.push('Tutto', 'Lascia com\'è');
     what.forEach((w, k) => {
       const b = element('button', { type: 'button' }, w);
       b.addEventListener('click', () => {
         box.remove();
-        figures(li, c, opener, k === 8 ? -1 : k);
+        if (k > 8) opener.focus();
+        else figures(li, c, opener, k > 7 ? -1 : k);
       });
       keys.append(b);
     });
-    const leave = element('button', { type: 'button' }, 'Lascia com\'è');
-    leave.addEventListener('click', () => {
-      box.remove();
-      opener.focus();
-    });
-    keys.append(leave);
-    box.append(keys);
+    box.append(element('p', { class: 'etichetta' }, 'Che cosa cambi:'), keys);
     li.append(box);
     li.opened = true;
     keys.firstChild.focus();
   }
 
-  // The fields of what was chosen (-1: all of them): the five figures,
-  // the states (5), the hit points (6) and the initiative (7).
+  // The fields of what was chosen, the others hidden: the five figures
+  // (0-4), the states (5), the hit points (6), the initiative (7), or all (-1).
   function figures(li, c, opener, only) {
-    const asks = (k) => only < 0 || only === k;
+    const shown = (e, k) => {
+      e.hidden = only >= 0 && only !== k;
+      return e;
+    };
     const form = element('form', { class: 'mano', 'aria-label': 'Figure di ' + c.name });
     const n = li.parentNode.children.length + '-' + [...li.parentNode.children].indexOf(li);
-    if (only < 5) form.append(element('p', { class: 'regola' }, fightState.words.rule + ' Vuoto: invariata.'));
+    form.append(shown(element('p', { class: 'regola' }, fightState.words.rule + ' Vuoto: invariata.'), only < 5 ? only : 9));
     const field = (label, k) => {
-      const input = element('input', { id: 'mano-' + n + '-' + k, type: 'text', autocomplete: 'off' });
-      if (!asks(k < 5 ? k : k + 1)) return input;
-      const d = element('div', { class: k >= 5 || only >= 0 ? 'scheda-figura' : 'figura' });
-      d.append(element('label', { for: input.id }, label), input);
+      const id = 'mano-' + n + '-' + k;
+      const d = shown(element('div', { class: k >= 5 || only >= 0 ? 'scheda-figura' : 'figura' }), k < 5 ? k : k + 1);
+      const input = element('input', { id, type: 'text', autocomplete: 'off' });
+      d.append(element('label', { for: id }, label), input);
       form.append(d);
       return input;
     };
     // The five figures, then (after the states) the hit points and the
     // initiative, each under the core's question with its value now.
     const inputs = c.questions.slice(0, 5).map(field);
+    const set = shown(element('fieldset'), 5);
+    set.append(element('legend', {}, fightState.words.states));
+    const boxes = element('div', { class: 'spunte' });
     const ticks = fightState.stateWords.map((w, k) => {
-      const tick = element('input', { id: 'mano-' + n + '-s' + k, type: 'checkbox' });
+      const id = 'mano-' + n + '-s' + k;
+      const tick = element('input', { id, type: 'checkbox' });
       tick.checked = (c.states & (1 << k)) !== 0;
+      const l = element('label', { for: id });
+      l.append(tick, w);
+      boxes.append(l);
       return tick;
     });
-    if (asks(5)) {
-      const set = element('fieldset');
-      set.append(element('legend', {}, fightState.words.states));
-      const boxes = element('div', { class: 'spunte' });
-      ticks.forEach((tick, k) => {
-        const l = element('label', { for: tick.id });
-        l.append(tick, fightState.stateWords[k]);
-        boxes.append(l);
-      });
-      set.append(boxes);
-      form.append(set);
-    }
+    set.append(boxes);
+    form.append(set);
     const sheet = c.questions.slice(5).map((label, k) => field(label, k + 5));
     const keys = element('div', { class: 'azioni' });
     const save = element('button', { type: 'submit', class: 'primario' }, 'Salva');
@@ -691,7 +681,7 @@
     });
     li.append(form);
     li.opened = true;
-    form.querySelector('input').focus();
+    [...form.querySelectorAll('input')].find((i) => i.offsetParent).focus();
   }
 
   // Every combatant's initiative for the round, in the order of action, on

@@ -460,35 +460,32 @@ std::string clear(fight::Session& s, const fight::Combatant& who, const std::vec
 // in the order given, and one taken out meanwhile is left out and said.
 std::string initiatives(fight::Session& s, const std::vector<std::string>& a)
 {
-    std::vector<std::pair<std::string, std::optional<int>>> changed;
+    for (std::size_t i = 1; i + 1 < a.size(); i += 2) {
+        if (const fight::TypedSheet in = fight::typed_initiative(a[i + 1]); !in.ok) {
+            return state({}, a[i] + ": " + in.refusal);
+        }
+    }
+    std::vector<std::string> lines{""};
+    std::string said;
     for (std::size_t i = 1; i + 1 < a.size(); i += 2) {
         const fight::TypedSheet in = fight::typed_initiative(a[i + 1]);
-        if (!in.ok) {
-            return state({}, fight::clean_name(a[i]) + ": " + in.refusal);
+        const fight::Combatant* who = s.fight().find(a[i]);
+        if (!in.sets) {
+            continue;
         }
-        if (in.sets) {
-            changed.emplace_back(fight::clean_name(a[i]), in.value);
-        }
-    }
-    std::vector<std::string> lines;
-    std::string said;
-    for (const auto& [name, value] : changed) {
-        const fight::Combatant* who = s.fight().find(name);
         if (who == nullptr) {
-            lines.push_back(fight::gone_text(name));
-            continue;
-        }
-        if (who->initiative == value) {
-            continue;
-        }
-        const Status st = s.enter(who->name, {false, {}, true, value});
-        said += (said.empty() ? "" : ", ") + name + " " + (value ? std::to_string(*value) : std::string("-"));
-        if (!st) {
-            lines.push_back(fight::write_message(st));
-            break;
+            lines.push_back(fight::gone_text(a[i]));
+        } else if (who->initiative != in.value) {
+            const std::string name = who->name;
+            const Status st = s.enter(name, {false, {}, true, in.value});
+            said += (said.empty() ? "" : ", ") + name + " " + (in.value ? std::to_string(*in.value) : "-");
+            if (!st) {
+                lines.push_back(fight::write_message(st));
+                break;
+            }
         }
     }
-    lines.insert(lines.begin(), said.empty() ? std::string("Iniziative invariate.") : "Iniziative: " + said + ".");
+    lines[0] = said.empty() ? "Iniziative invariate." : "Iniziative: " + said + ".";
     return state(lines);
 }
 

@@ -512,8 +512,12 @@ describe('lo scontro e il giornale', () => {
 
     await tapOn(page, bruno + ' .modifica');
     await tapText(page, bruno + ' .cambi', 'Stati');
-    assert.equal(await page.$$eval(bruno + ' .mano input[type="text"]', (is) => is.length), 0);
-    const number = 1 + (await page.$$eval(bruno + ' .spunte label', (ls) => ls.map((l) => l.textContent))).indexOf('a terra');
+    const seen = (selector) => page.$$eval(selector, (es) => es.filter((e) => e.offsetParent).map((e) => e.textContent));
+    // The states alone: no figure's field nor its rule.
+    const ticks = await seen(bruno + ' .spunte label');
+    assert.ok(ticks.includes('a terra'), ticks.join());
+    assert.deepEqual(await seen(`${bruno} .mano label, ${bruno} .mano legend, ${bruno} .mano .regola`), ['Stati', ...ticks]);
+    const number = 1 + ticks.indexOf('a terra');
     await tapText(page, bruno + ' .mano', 'a terra');
     await markMessages(page);
     await tapText(page, bruno + ' .mano', 'Salva');
@@ -522,8 +526,7 @@ describe('lo scontro e il giornale', () => {
     const c = counting(page);
     await c.tap(bruno + ' .modifica');
     await c.tap(bruno + ' .cambi', 'Round di stordimento');
-    assert.deepEqual(await page.$$eval(bruno + ' .mano label', (ls) => ls.map((l) => l.textContent)),
-      ['Round di stordimento (ora 0; +N, -N o N)']);
+    assert.deepEqual(await seen(bruno + ' .mano label'), ['Round di stordimento (ora 0; +N, -N o N)']);
     await markMessages(page);
     await c.keys('15\n');
     assert.equal(await saidAgain(page), 'Bruno: valori cambiati a mano.');
