@@ -462,7 +462,7 @@ std::string initiatives(fight::Session& s, const std::vector<std::string>& a)
 {
     for (std::size_t i = 1; i + 1 < a.size(); i += 2) {
         if (const fight::TypedSheet in = fight::typed_initiative(a[i + 1]); !in.ok) {
-            return state({}, a[i] + ": " + in.refusal);
+            return state({}, a[i] + ". " + in.refusal);
         }
     }
     std::vector<std::string> lines{""};

@@ -591,7 +591,7 @@ describe('lo scontro e il giornale', () => {
       await tapOn(page, '#iniziative');
       await page.keyboard.type('x\n-\n\n');
       await page.waitForSelector('#scontro-messaggi .errore');
-      assert.match(await page.$eval('#scontro-messaggi .errore', (e) => e.textContent), /^Aldo: /);
+      assert.match(await page.$eval('#scontro-messaggi .errore', (e) => e.textContent), /^Aldo\. Iniziativa: /);
       assert.deepEqual(await page.$$eval('#iniziative-modulo input', (is) => is.map((i) => i.value)), ['x', '-', '']);
       assert.deepEqual(await combatants(page), before);
       await tapText(page, '#iniziative-modulo', 'Lascia com\'è');
