@@ -725,9 +725,11 @@
       form.sending = true;
       const reply = fightCall('iniziative', s.combatants.flatMap((c, k) => [c.name, fields[k].value.trim()]));
       form.sending = false;
+      // What changed is said above the fight's keys: in view again.
       if (reply.guasto === undefined && !reply.error) {
         form.remove();
         $('iniziative').focus({ preventScroll: true });
+        $('scontro-messaggi').scrollIntoView({ block: 'nearest' });
       }
     });
     leave.addEventListener('click', () => {
@@ -753,7 +755,8 @@
     // key, or the card's first when that one is gone (an item taken off).
     const active = document.activeElement;
     const was = active && active.closest ? active.closest('#combattenti > li') : null;
-    const key = was && active.classList.length ? active.classList[0] : '';
+    // From the figures by hand, back on "Modifica".
+    const key = !was ? '' : active.closest('.mano') ? 'modifica' : active.classList.length ? active.classList[0] : '';
     drawCards(s, turn);
     const now = was ? [...$('combattenti').children].find((li) => li.dataset.nome === was.dataset.nome) : null;
     if (now) {

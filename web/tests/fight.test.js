@@ -531,6 +531,7 @@ describe('lo scontro e il giornale', () => {
     await c.keys('15\n');
     assert.equal(await saidAgain(page), 'Bruno: valori cambiati a mano.');
     assert.equal(c.n, 5);
+    assert.equal(await page.evaluate(() => document.activeElement.className), 'modifica');
 
     await tapOn(page, '#combattenti > li:nth-child(2) .modifica');
     await tapText(page, '#combattenti > li:nth-child(2) .cambi', 'Punti ferita');
