@@ -203,6 +203,19 @@ INSTANTIATE_TEST_SUITE_P(
                    {"turno", {R"("messages":["Di turno: Orco."])"}},
                    {"turno", {R"("messages":["Round 2. Nessun cambiamento.","Di turno: Troll."])", R"("round":2,)"}}}},
         FightCase{"no_one_to_pass_the_turn_to", {{"turno", {R"("messages":["Nessun combattente nello scontro."])"}}}},
+        // The round's initiatives in one request, by name: a figure refused
+        // changes none; blank or the same keeps it; one taken out is said;
+        // each change is undone on its own.
+        FightCase{"initiatives_of_the_round",
+                  {{"entra\nAldo\n40\n12", {}},
+                   {"entra\nBruno\n30\n18", {}},
+                   {"iniziative\nBruno\n7\nAldo\nprimo",
+                    {R"("error":"Aldo. Iniziativa: un numero da -999 a 999, - per nessuna.")", R"("hitPoints":30,"initiative":18)"}},
+                   {"iniziative\nBruno\n\nAldo\n12", {R"("messages":["Iniziative invariate."])"}},
+                   {"iniziative\nBruno\n7\nAldo\n-\nZeth\n3",
+                    {R"("messages":["Iniziative: Bruno 7, Aldo -.","Zeth non c'è più, l'ha tolto un altro programma: nessuna modifica."])",
+                     R"("hitPoints":30,"initiative":7)", R"("hitPoints":40,"initiative":null)"}},
+                   {"annulla", {R"("hitPoints":30,"initiative":7)", R"("hitPoints":40,"initiative":12)"}}}},
         // An item taken off by its words; one no longer there is said so.
         FightCase{"item_taken_off",
                   {{"mano\nNessuno\n1", {R"("error":"Nessun combattente con questo nome.")"}},

@@ -600,19 +600,48 @@
     box.querySelector('.togli-si').focus();
   }
 
-  // The figures of a combatant typed by hand, each under the core's
-  // question with the figure now, and taken as the core takes it: a new
-  // value or a change ("+7", "-3", "=-20"), sent as typed; a field left
-  // empty keeps its figure. The fields are plain text, for the keyboard
-  // that has the signs.
+  // The figures of a combatant typed by hand: first what to change, one
+  // key each (a figure, the states, the hit points, the initiative, or
+  // all), as the console asks; then that one under the core's question
+  // with the figure now, taken as the core takes it: a new value or a
+  // change ("+7", "-3", "=-20"), sent as typed; a field left empty keeps
+  // its figure, and so does what was not chosen. The fields are plain
+  // text, for the keyboard that has the signs.
   function byHand(li, c, opener) {
-    if (li.querySelector('.mano')) return;
+    if (li.querySelector('.mano, .cambi')) return;
+    const box = element('div', { class: 'cambi domanda', role: 'group', 'aria-label': 'Che cosa cambi di ' + c.name });
+    const keys = element('div', { class: 'tipi' });
+    const what = c.questions.map((q) => q.split(' (')[0]);
+    what.splice(5, 0, fightState.words.states);
+    what.push('Tutto', 'Lascia com\'è');
+    what.forEach((w, k) => {
+      const b = element('button', { type: 'button' }, w);
+      b.addEventListener('click', () => {
+        box.remove();
+        if (k > 8) opener.focus();
+        else figures(li, c, opener, k > 7 ? -1 : k);
+      });
+      keys.append(b);
+    });
+    box.append(element('p', { class: 'etichetta' }, 'Che cosa cambi:'), keys);
+    li.append(box);
+    li.opened = true;
+    keys.firstChild.focus();
+  }
+
+  // The fields of what was chosen, the others hidden: the five figures
+  // (0-4), the states (5), the hit points (6), the initiative (7), or all (-1).
+  function figures(li, c, opener, only) {
+    const shown = (e, k) => {
+      e.hidden = only >= 0 && only !== k;
+      return e;
+    };
     const form = element('form', { class: 'mano', 'aria-label': 'Figure di ' + c.name });
     const n = li.parentNode.children.length + '-' + [...li.parentNode.children].indexOf(li);
-    form.append(element('p', { class: 'regola' }, fightState.words.rule + ' Vuoto: invariata.'));
+    form.append(shown(element('p', { class: 'regola' }, fightState.words.rule + ' Vuoto: invariata.'), only < 5 ? only : 9));
     const field = (label, k) => {
       const id = 'mano-' + n + '-' + k;
-      const d = element('div', { class: k >= 5 ? 'scheda-figura' : 'figura' });
+      const d = shown(element('div', { class: k >= 5 || only >= 0 ? 'scheda-figura' : 'figura' }), k < 5 ? k : k + 1);
       const input = element('input', { id, type: 'text', autocomplete: 'off' });
       d.append(element('label', { for: id }, label), input);
       form.append(d);
@@ -621,7 +650,7 @@
     // The five figures, then (after the states) the hit points and the
     // initiative, each under the core's question with its value now.
     const inputs = c.questions.slice(0, 5).map(field);
-    const set = element('fieldset');
+    const set = shown(element('fieldset'), 5);
     set.append(element('legend', {}, fightState.words.states));
     const boxes = element('div', { class: 'spunte' });
     const ticks = fightState.stateWords.map((w, k) => {
@@ -652,11 +681,71 @@
     });
     li.append(form);
     li.opened = true;
-    inputs[0].focus();
+    [...form.querySelectorAll('input')].find((i) => i.offsetParent).focus();
+  }
+
+  // Every combatant's initiative for the round, in the order of action, on
+  // one panel under the fight's keys, as the console's screen asks them: a
+  // field each with the figure now, Enter going on to the next and, in the
+  // last, writing them; a field left empty keeps its figure, "-" none.
+  function initiatives() {
+    const s = fightState;
+    let form = $('iniziative-modulo');
+    if (form) {
+      form.querySelector('input').focus();
+      return;
+    }
+    if (!s.combatants.length) {
+      message($('scontro-messaggi'), ['Nessun combattente nello scontro.']);
+      return;
+    }
+    form = element('form', { id: 'iniziative-modulo', class: 'mano', 'aria-labelledby': 'iniziative-titolo' });
+    form.append(element('h3', { id: 'iniziative-titolo' }, 'Iniziative · round ' + s.round),
+      element('p', { class: 'regola' }, 'Vuoto: la lasci com\'è · -: nessuna iniziativa.'));
+    const fields = s.combatants.map((c, k) => {
+      const d = element('div', { class: 'figura' });
+      const input = element('input', { id: 'iniziativa-' + k, type: 'text', autocomplete: 'off',
+        enterkeyhint: k + 1 < s.combatants.length ? 'next' : 'done' });
+      d.append(element('label', { for: input.id }, c.name + ' (ora ' + (c.initiative === null ? 'nessuna' : c.initiative) + ')'), input);
+      form.append(d);
+      input.addEventListener('keydown', (ev) => {
+        if (ev.key === 'Enter' && k + 1 < s.combatants.length) {
+          ev.preventDefault();
+          fields[k + 1].focus();
+        }
+      });
+      return input;
+    });
+    const keys = element('div', { class: 'azioni' });
+    const leave = element('button', { type: 'button' }, 'Lascia com\'è');
+    keys.append(element('button', { type: 'submit', class: 'primario' }, 'Salva'), leave);
+    form.append(keys);
+    form.addEventListener('submit', (ev) => {
+      ev.preventDefault();
+      form.sending = true;
+      const reply = fightCall('iniziative', s.combatants.flatMap((c, k) => [c.name, fields[k].value.trim()]));
+      form.sending = false;
+      // What changed is said above the fight's keys: in view again.
+      if (reply.guasto === undefined && !reply.error) {
+        form.remove();
+        $('iniziative').focus({ preventScroll: true });
+        $('scontro-messaggi').scrollIntoView({ block: 'nearest' });
+      }
+    });
+    leave.addEventListener('click', () => {
+      form.remove();
+      $('iniziative').focus();
+    });
+    $('pannello-scontro').querySelector('.chiavi').after(form);
+    fields[0].focus();
   }
 
   function drawFight() {
     const s = fightState;
+    // The initiatives' panel, asked with the figures before this change,
+    // is closed by it; one refused stays as typed.
+    const asked = $('iniziative-modulo');
+    if (asked && !asked.sending) asked.remove();
     $('scontro-titolo').textContent = s.heading;
     const turn = s.combatants.find((c) => c.onTurn);
     $('consulta-per').textContent = turn ? 'Per ' + turn.name + ':' : 'Consulta:';
@@ -666,7 +755,8 @@
     // key, or the card's first when that one is gone (an item taken off).
     const active = document.activeElement;
     const was = active && active.closest ? active.closest('#combattenti > li') : null;
-    const key = was && active.classList.length ? active.classList[0] : '';
+    // From the figures by hand, back on "Modifica".
+    const key = !was ? '' : active.closest('.mano') ? 'modifica' : active.classList.length ? active.classList[0] : '';
     drawCards(s, turn);
     const now = was ? [...$('combattenti').children].find((li) => li.dataset.nome === was.dataset.nome) : null;
     if (now) {
@@ -843,6 +933,7 @@
     }));
     $('round').addEventListener('click', () => fightCall('round'));
     $('turno').addEventListener('click', () => fightCall('turno'));
+    $('iniziative').addEventListener('click', initiatives);
     // A combatant entered, or its hit points and initiative set; the
     // fields are emptied once the core took them, ready for the next.
     $('entra-modulo').addEventListener('submit', (ev) => {

@@ -454,6 +454,41 @@ std::string clear(fight::Session& s, const fight::Combatant& who, const std::vec
 }
 
 // The turn passed to the next; after the last, the next round comes.
+// Every combatant's initiative for the round, as pairs of a name and its
+// figure typed as the programs take it (blank keeps it, "-" for none).
+// One figure refused changes nothing; each one changed is set on its own,
+// in the order given, and one taken out meanwhile is left out and said.
+std::string initiatives(fight::Session& s, const std::vector<std::string>& a)
+{
+    for (std::size_t i = 1; i + 1 < a.size(); i += 2) {
+        if (const fight::TypedSheet in = fight::typed_initiative(a[i + 1]); !in.ok) {
+            return state({}, a[i] + ". " + in.refusal);
+        }
+    }
+    std::vector<std::string> lines{""};
+    std::string said;
+    for (std::size_t i = 1; i + 1 < a.size(); i += 2) {
+        const fight::TypedSheet in = fight::typed_initiative(a[i + 1]);
+        const fight::Combatant* who = s.fight().find(a[i]);
+        if (!in.sets) {
+            continue;
+        }
+        if (who == nullptr) {
+            lines.push_back(fight::gone_text(a[i]));
+        } else if (who->initiative != in.value) {
+            const std::string name = who->name;
+            const Status st = s.enter(name, {false, {}, true, in.value});
+            said += (said.empty() ? "" : ", ") + name + " " + (in.value ? std::to_string(*in.value) : "-");
+            if (!st) {
+                lines.push_back(fight::write_message(st));
+                break;
+            }
+        }
+    }
+    lines[0] = said.empty() ? "Iniziative invariate." : "Iniziative: " + said + ".";
+    return state(lines);
+}
+
 std::string pass_turn(fight::Session& s)
 {
     if (s.fight().combatants().empty()) {
@@ -567,6 +602,9 @@ std::string fight(std::string_view request)
     }
     if (command == "entra") {
         return enter(a);
+    }
+    if (command == "iniziative") {
+        return initiatives(s, a);
     }
     if ((command == "mano" || command == "togli" || command == "colpi" || command == "leva") && a.size() >= 2) {
         const fight::Combatant* who = s.fight().find(a[1]);

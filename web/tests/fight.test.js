@@ -300,6 +300,7 @@ describe('lo scontro e il giornale', () => {
     await step(() => blow(page, 1, '5', 'Aldo'));
     await step(async () => {
       await tapOn(page, '#combattenti > li:nth-child(2) .modifica');
+      await tapText(page, '#combattenti .cambi', 'Tutto');
       await typeInto(page, '#combattenti .mano > div:nth-of-type(5) input', '3');
       await tapText(page, '#combattenti .mano', 'a terra');
       await markMessages(page);
@@ -382,6 +383,8 @@ describe('lo scontro e il giornale', () => {
     assert.equal((await combatants(page))[0].cells[0], '24');
 
     await tapOn(page, '#combattenti .modifica');
+
+    await tapText(page, '#combattenti .cambi', 'Tutto');
     await typeInto(page, '#combattenti .mano input[type="text"]', '3');
     await tapText(page, '#combattenti .mano', 'a terra');
     await tapText(page, '#combattenti .mano', 'Salva');
@@ -432,6 +435,8 @@ describe('lo scontro e il giornale', () => {
     const field = (k) => `#combattenti .mano > div:nth-of-type(${k + 1}) input`;
 
     await tapOn(page, '#combattenti .modifica');
+
+    await tapText(page, '#combattenti .cambi', 'Tutto');
     const labels = await page.$$eval('#combattenti .mano > div > label', (ls) => ls.map((l) => l.textContent));
     assert.deepEqual(labels, ['Pf subiti (ora 12; +N, -N o N)', 'Pf per round (ora 0; +N, -N o N)',
       'Round di stordimento (ora 2; +N, -N o N)', 'Penalità (ora -40; +N, -N o =N)', 'Muore tra quanti Rd (0: no; ora 0; +N, -N o N)',
@@ -444,6 +449,8 @@ describe('lo scontro e il giornale', () => {
     assert.equal((await combatants(page))[0].cells[3], '2');
 
     await tapOn(page, '#combattenti .modifica');
+
+    await tapText(page, '#combattenti .cambi', 'Tutto');
     await typeInto(page, field(5), '+7');
     await tapText(page, '#combattenti .mano', 'Salva');
     await page.waitForSelector('#scontro-messaggi .errore');
@@ -451,6 +458,8 @@ describe('lo scontro e il giornale', () => {
       'Punti ferita: un numero da 1 a 9999, 0 se ignoti.');
 
     await tapOn(page, '#combattenti .modifica');
+
+    await tapText(page, '#combattenti .cambi', 'Tutto');
     await typeInto(page, field(0), '+7');
     await typeInto(page, field(3), '=-20');
     await typeInto(page, field(5), '40');
@@ -463,6 +472,139 @@ describe('lo scontro e il giornale', () => {
     assert.deepEqual(shown[0].cells, ['19/40', '21', '0', '2', '-20', '-']);
     await page.close();
   });
+
+  // Taps and keys as the master gives them, counted: a tap on a key (or
+  // on the key with these words inside a container), keys typed into
+  // the field that has the focus ("\n" is Enter).
+  function counting(page) {
+    const c = {
+      n: 0,
+      tap: async (selector, text) => {
+        c.n++;
+        await (text === undefined ? tapOn(page, selector) : tapText(page, selector, text));
+      },
+      keys: async (text) => {
+        c.n += [...text].length;
+        await page.keyboard.type(text);
+      },
+    };
+    return c;
+  }
+
+  const focused = (page) => page.evaluate(() => document.activeElement.id || document.activeElement.textContent);
+
+  // "Modifica" first asks what to change, as kelto's "m" does, then that
+  // one alone: a figure in five taps and keys, the states kept; the
+  // states alone, the figures kept.
+  test('telefono: «Modifica» chiede che cosa cambi, poi quello solo; una figura in cinque tocchi e tasti, come in kelto', async () => {
+    const page = await freshPage(browser, phone);
+    await enter(page, 'Aldo', '40', '12');
+    await enter(page, 'Bruno', '30', '18');
+    const bruno = '#combattenti > li:nth-child(1)';
+    await tapOn(page, bruno + ' .modifica');
+    assert.deepEqual(await page.$$eval(bruno + ' .cambi button', (bs) => bs.map((b) => b.textContent)),
+      ['Pf subiti', 'Pf per round', 'Round di stordimento', 'Penalità', 'Muore tra quanti Rd', 'Stati', 'Punti ferita',
+        'Iniziativa', 'Tutto', 'Lascia com\'è']);
+    assert.equal(await focused(page), 'Pf subiti');
+    await tapText(page, bruno + ' .cambi', 'Lascia com\'è');
+    assert.equal(await page.$('#combattenti .cambi'), null);
+    assert.equal(await page.evaluate(() => document.activeElement.className), 'modifica');
+
+    await tapOn(page, bruno + ' .modifica');
+    await tapText(page, bruno + ' .cambi', 'Stati');
+    const seen = (selector) => page.$$eval(selector, (es) => es.filter((e) => e.offsetParent).map((e) => e.textContent));
+    // The states alone: no figure's field nor its rule.
+    const ticks = await seen(bruno + ' .spunte label');
+    assert.ok(ticks.includes('a terra'), ticks.join());
+    assert.deepEqual(await seen(`${bruno} .mano label, ${bruno} .mano legend, ${bruno} .mano .regola`), ['Stati', ...ticks]);
+    const number = 1 + ticks.indexOf('a terra');
+    await tapText(page, bruno + ' .mano', 'a terra');
+    await markMessages(page);
+    await tapText(page, bruno + ' .mano', 'Salva');
+    assert.equal(await saidAgain(page), 'Bruno: valori cambiati a mano.');
+
+    const c = counting(page);
+    await c.tap(bruno + ' .modifica');
+    await c.tap(bruno + ' .cambi', 'Round di stordimento');
+    assert.deepEqual(await seen(bruno + ' .mano label'), ['Round di stordimento (ora 0; +N, -N o N)']);
+    await markMessages(page);
+    await c.keys('15\n');
+    assert.equal(await saidAgain(page), 'Bruno: valori cambiati a mano.');
+    assert.equal(c.n, 5);
+    assert.equal(await page.evaluate(() => document.activeElement.className), 'modifica');
+
+    await tapOn(page, '#combattenti > li:nth-child(2) .modifica');
+    await tapText(page, '#combattenti > li:nth-child(2) .cambi', 'Punti ferita');
+    await markMessages(page);
+    await page.keyboard.type('45\n');
+    await saidAgain(page);
+    const shown = await combatants(page);
+    assert.deepEqual(shown.map((k) => [k.name, k.cells, k.states]),
+      [['Bruno', ['0/30', '30', '0', '15', '0', '18'], 'a terra'], ['Aldo', ['0/45', '45', '0', '0', '0', '12'], '']]);
+
+    const out = kelto(stateHome(), ['1', '1', 'c', '70', 'c', 'i', 'Aldo', '40', '12', 'i', 'Bruno', '30', '18',
+      'm', '1', '6', String(number), 'm', '1', '3', '15', 'm', '2', '7', '45', '', 'f']);
+    assert.deepEqual(shown, keltoTable(out));
+    await page.close();
+  });
+
+  // Every combatant's initiative for the round on one panel, in the order
+  // of action, as kelto's "e" asks them: one tap opens it, a figure and
+  // Enter each, Enter alone keeps it, the last Enter writes them; one
+  // change a combatant, undone one at a time. A figure refused changes
+  // nothing and leaves what was typed.
+  for (const [size, viewport] of [['telefono', phone], ['tablet', tablet]]) {
+    test(size + ': le iniziative del round in un pannello, tre tasti al più per combattente, come in kelto', async () => {
+      const page = await freshPage(browser, viewport);
+      await enter(page, 'Aldo', '40', '12');
+      await enter(page, 'Bruno', '30', '18');
+      await enter(page, 'Orco', '20', '5');
+      await fightKey(page, '#round');
+
+      const c = counting(page);
+      await c.tap('#iniziative');
+      assert.equal(await page.$eval('#iniziative-modulo h3', (h) => h.textContent), 'Iniziative · round 2');
+      assert.deepEqual(await page.$$eval('#iniziative-modulo label', (ls) => ls.map((l) => l.textContent)),
+        ['Bruno (ora 18)', 'Aldo (ora 12)', 'Orco (ora 5)']);
+      assert.equal(await focused(page), 'iniziativa-0');
+      await markMessages(page);
+      await c.keys('7\n\n20\n');
+      const told = await saidAgain(page);
+      assert.equal(told, 'Iniziative: Bruno 7, Orco 20.');
+      assert.ok(c.n <= 1 + 3 * 3, c.n + ' tocchi e tasti');
+      assert.equal(await page.$('#iniziative-modulo'), null);
+      assert.equal(await focused(page), 'iniziative');
+      const shown = await combatants(page);
+      assert.deepEqual(shown.map((k) => [k.name, k.cells[5]]), [['Orco', '20'], ['Aldo', '12'], ['Bruno', '7']]);
+
+      const answers = ['1', '1', 'c', '70', 'c', 'i', 'Aldo', '40', '12', 'i', 'Bruno', '30', '18', 'i', 'Orco', '20', '5',
+        'n', 'e', '7', '', '20'];
+      let out = kelto(stateHome(), answers.concat(['', 'f']));
+      assert.deepEqual(saidLines(out, 'Iniziative:'), [told]);
+      assert.deepEqual(shown, keltoTable(out));
+      // Undo takes back the last combatant's alone, as in kelto.
+      await fightKey(page, '#annulla');
+      out = kelto(stateHome(), answers.concat(['u', '', 'f']));
+      assert.deepEqual(await combatants(page), keltoTable(out));
+      assert.deepEqual((await combatants(page)).map((k) => k.cells[5]), ['12', '7', '5']);
+
+      const before = await combatants(page);
+      await tapOn(page, '#iniziative');
+      await page.keyboard.type('x\n-\n\n');
+      await page.waitForSelector('#scontro-messaggi .errore');
+      assert.match(await page.$eval('#scontro-messaggi .errore', (e) => e.textContent), /^Aldo\. Iniziativa: /);
+      assert.deepEqual(await page.$$eval('#iniziative-modulo input', (is) => is.map((i) => i.value)), ['x', '-', '']);
+      assert.deepEqual(await combatants(page), before);
+      await tapText(page, '#iniziative-modulo', 'Lascia com\'è');
+      assert.equal(await page.$('#iniziative-modulo'), null);
+      assert.equal(await focused(page), 'iniziative');
+      await tapOn(page, '#iniziative');
+      await markMessages(page);
+      await page.keyboard.type('\n\n\n');
+      assert.equal(await saidAgain(page), 'Iniziative invariate.');
+      await page.close();
+    });
+  }
 
   // A name goes to the core whole, as typed: one with a NUL, a control
   // character or a character that turns the text's direction is refused
