@@ -487,7 +487,13 @@ std::vector<std::string> turn_pass_lines(const TurnPass& pass, const Fight& afte
         lines.push_back(std::move(line));
     }
     if (pass.round) {
-        lines.push_back(round_text(pass.changes, after));
+        std::string text = round_text(pass.changes, after);
+        // Those passed over at its start say what changed.
+        const std::string nothing = " Nessun cambiamento.";
+        if (!pass.skipped_after.empty() && text.ends_with(nothing)) {
+            text.resize(text.size() - nothing.size());
+        }
+        lines.push_back(std::move(text));
     }
     if (std::string line = action_line(pass.ended_after, pass.skipped_after, after); !line.empty()) {
         lines.push_back(std::move(line));
