@@ -455,7 +455,7 @@ std::string action_line(const std::vector<RoundChange>& ended, const std::vector
     }
     for (const Skip& s : skipped) {
         const auto c = std::find_if(ended.begin(), ended.end(), [&](const RoundChange& r) { return r.name == s.name; });
-        const std::string parts = c == ended.end() ? std::string() : joined_parts(change_parts(*c, stun_of(after, s.name)));
+        const std::string parts = joined_parts(change_parts(c == ended.end() ? RoundChange{} : *c, stun_of(after, s.name)));
         add(s.name + " perde l'azione (" + s.why + ")" + (parts.empty() ? "" : ":" + parts));
     }
     return line;
@@ -463,21 +463,34 @@ std::string action_line(const std::vector<RoundChange>& ended, const std::vector
 
 }  // namespace
 
-std::string round_text(const std::vector<RoundChange>& changes, const Fight& after)
+namespace {
+
+// The round's words, but for those passed over at its start (said apart)
+// when they did not change at the round itself.
+std::string round_words(const std::vector<RoundChange>& changes, const Fight& after, const std::vector<Skip>& apart)
 {
     std::string text = "Round " + std::to_string(after.round()) + ".";
     bool any = false;
     for (const Combatant& k : after.combatants()) {
         const auto listed =
             std::find_if(changes.begin(), changes.end(), [&](const RoundChange& c) { return c.name == k.name; });
-        if (listed == changes.end() && k.condition.stun == 0) {
+        const bool said_apart =
+            std::any_of(apart.begin(), apart.end(), [&](const Skip& s) { return s.name == k.name; });
+        if (listed == changes.end() && (k.condition.stun == 0 || said_apart)) {
             continue;
         }
         const RoundChange c = listed != changes.end() ? *listed : RoundChange{k.name};
         text += " " + k.name + ":" + joined_parts(change_parts(c, k.condition.stun)) + ".";
         any = true;
     }
-    return any ? text : text + " Nessun cambiamento.";
+    return any || !apart.empty() ? text : text + " Nessun cambiamento.";
+}
+
+}  // namespace
+
+std::string round_text(const std::vector<RoundChange>& changes, const Fight& after)
+{
+    return round_words(changes, after, {});
 }
 
 std::vector<std::string> turn_pass_lines(const TurnPass& pass, const Fight& after)
@@ -487,13 +500,7 @@ std::vector<std::string> turn_pass_lines(const TurnPass& pass, const Fight& afte
         lines.push_back(std::move(line));
     }
     if (pass.round) {
-        std::string text = round_text(pass.changes, after);
-        // Those passed over at its start say what changed.
-        const std::string nothing = " Nessun cambiamento.";
-        if (!pass.skipped_after.empty() && text.ends_with(nothing)) {
-            text.resize(text.size() - nothing.size());
-        }
-        lines.push_back(std::move(text));
+        lines.push_back(round_words(pass.changes, after, pass.skipped_after));
     }
     if (std::string line = action_line(pass.ended_after, pass.skipped_after, after); !line.empty()) {
         lines.push_back(std::move(line));
