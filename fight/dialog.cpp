@@ -444,7 +444,10 @@ int stun_of(const Fight& fight, const std::string& name)
 
 // The end of an action and those passed over, on one line: "Aldo: finisce
 // una penalità. Carla perde l'azione (stordito 1 Rd): stordimento finito."
-std::string action_line(const std::vector<RoundChange>& ended, const std::vector<Skip>& skipped, const Fight& after)
+// With counted false, the round that came after them counted them and
+// says so itself.
+std::string action_line(const std::vector<RoundChange>& ended, const std::vector<Skip>& skipped, const Fight& after,
+                        bool counted = true)
 {
     std::string line;
     const auto add = [&line](const std::string& sentence) { line += (line.empty() ? "" : " ") + sentence + "."; };
@@ -455,7 +458,8 @@ std::string action_line(const std::vector<RoundChange>& ended, const std::vector
     }
     for (const Skip& s : skipped) {
         const auto c = std::find_if(ended.begin(), ended.end(), [&](const RoundChange& r) { return r.name == s.name; });
-        const std::string parts = joined_parts(change_parts(c == ended.end() ? RoundChange{} : *c, stun_of(after, s.name)));
+        const std::string parts =
+            counted ? joined_parts(change_parts(c == ended.end() ? RoundChange{} : *c, stun_of(after, s.name))) : "";
         add(s.name + " perde l'azione (" + s.why + ")" + (parts.empty() ? "" : ":" + parts));
     }
     return line;
@@ -496,7 +500,7 @@ std::string round_text(const std::vector<RoundChange>& changes, const Fight& aft
 std::vector<std::string> turn_pass_lines(const TurnPass& pass, const Fight& after)
 {
     std::vector<std::string> lines;
-    if (std::string line = action_line(pass.ended, pass.skipped, after); !line.empty()) {
+    if (std::string line = action_line(pass.ended, pass.skipped, after, !pass.round); !line.empty()) {
         lines.push_back(std::move(line));
     }
     if (pass.round) {
