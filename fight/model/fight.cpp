@@ -887,26 +887,26 @@ void Fight::arm(std::uint32_t id)
         }
         at = where_[*t];
     } else {
-        // The first of the order who is alive, found without ordering.
-        long best = -1;
-        for (std::size_t i = 0; i < combatants_.size(); ++i) {
-            if (combatants_[i].condition.has(State::dead)) {
-                continue;
+        // The first of the order who is alive (all dead: the first), found
+        // without ordering.
+        const auto first = [this](bool alive) {
+            long best = -1;
+            for (std::size_t i = 0; i < combatants_.size(); ++i) {
+                if (alive && combatants_[i].condition.has(State::dead)) {
+                    continue;
+                }
+                const std::size_t b = static_cast<std::size_t>(best);
+                if (best < 0 || (combatants_[i].initiative != combatants_[b].initiative
+                                     ? comes_before(combatants_[i].initiative, combatants_[b].initiative)
+                                     : ranks_[i] < ranks_[b])) {
+                    best = static_cast<long>(i);
+                }
             }
-            if (best < 0) {
-                best = static_cast<long>(i);
-                continue;
-            }
-            const auto& x = combatants_[i].initiative;
-            const auto& y = combatants_[static_cast<std::size_t>(best)].initiative;
-            if (x != y ? comes_before(x, y) : ranks_[i] < ranks_[static_cast<std::size_t>(best)]) {
-                best = static_cast<long>(i);
-            }
-        }
+            return best;
+        };
+        long best = first(true);
         if (best < 0) {
-            // All dead: the first of the order, as on_turn gives.
-            order();
-            best = 0;
+            best = first(false);
         }
         if (ids_[static_cast<std::size_t>(best)] != id) {
             return;
@@ -1032,14 +1032,17 @@ Fight::Plan Fight::plan_turn(bool round) const
     Plan plan;
     TurnPass& pass = plan.pass;
     const auto skip_line = [](const std::string& name) { return std::string(key_skip) + ": " + quote_name(name); };
-    // From the one after the one on turn, or the first when no one is.
-    auto walk = [&f](std::size_t from, std::vector<Skip>& skipped, std::vector<std::uint32_t>& ids) -> long {
+    // From the one after the one on turn, or the first when no one is. No
+    // more are passed over than an entry read back may name: past them,
+    // the turn stops at the next, and 'o' goes on from there.
+    const std::size_t most_skipped = static_cast<std::size_t>(Journal::most_lines) - 4;
+    auto walk = [&f, most_skipped](std::size_t from, std::vector<Skip>& skipped, std::vector<std::uint32_t>& ids) -> long {
         for (std::size_t i = from; i < f.combatants_.size(); ++i) {
             const Combatant& k = f.combatants_[i];
             if (k.condition.has(State::dead)) {
                 continue;
             }
-            if (auto why = cannot_act(k)) {
+            if (auto why = cannot_act(k); why && ids.size() < most_skipped) {
                 skipped.push_back({k.name, std::move(*why)});
                 ids.push_back(f.ids_[i]);
                 continue;
@@ -1092,15 +1095,6 @@ Fight::Plan Fight::plan_turn(bool round) const
     return plan;
 }
 
-std::vector<RoundChange> Fight::next_round_changes() const
-{
-    order();
-    Fight copy;
-    copy.round_ = round_;
-    copy.combatants_ = combatants_;
-    return copy.next_round(true);
-}
-
 // Does a change again, as its entry was first taken.
 void Fight::apply(const Change& change)
 {
@@ -1109,8 +1103,9 @@ void Fight::apply(const Change& change)
     const std::string& name = names_.text(change.name);
     switch (change.kind) {
     case EntryKind::effects: {
-        Plight& to = combatant(name).condition;
+        combatant(name);
         arm(change.name);
+        Plight& to = combatant(name).condition;
         const Plight& c = more.c;
         to.hits = capped(static_cast<long long>(to.hits) + change.hits);
         to.bleeding.insert(to.bleeding.end(), c.bleeding.begin(), c.bleeding.end());
@@ -1130,9 +1125,12 @@ void Fight::apply(const Change& change)
     }
     case EntryKind::by_hand:
     case EntryKind::combatant: {
-        Combatant& k = combatant(name);
+        combatant(name);
         if (change.kind == EntryKind::by_hand) {
             arm(change.name);
+        }
+        Combatant& k = combatant(name);
+        if (change.kind == EntryKind::by_hand) {
             k.condition = more.c;
             k.condition.hits = change.hits;
         }
@@ -1140,9 +1138,9 @@ void Fight::apply(const Change& change)
         break;
     }
     case EntryKind::cleared: {
-        Plight& from = combatant(name).condition;
+        combatant(name);
         arm(change.name);
-        take_off(from, more.c);
+        take_off(combatant(name).condition, more.c);
         break;
     }
     case EntryKind::turn:

@@ -254,9 +254,6 @@ public:
     // That change, for the words of its undo.
     std::optional<Undone> last_undone() const;
 
-    // What the next round would do, without doing it.
-    std::vector<RoundChange> next_round_changes() const;
-
     // The entry that passes the turn (or, with round, goes to the next
     // round) under the rule by action, and what it does, without doing it:
     // its kind (turn or round), its lines and what it would do.

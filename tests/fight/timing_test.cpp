@@ -230,6 +230,29 @@ TEST(ByAction, NoOneCanActTheRoundStillEnds)
     EXPECT_TRUE(t.read_back() == t.s.known());
 }
 
+// No pass names more than an entry read back may hold: past them the
+// turn stops at the next, which the next pass goes on from.
+TEST(ByAction, ManyPassedOverStayWithinAnEntry)
+{
+    std::vector<std::pair<std::string, int>> fighters;
+    for (int i = 0; i < 1100; ++i) {
+        fighters.emplace_back("K" + std::to_string(i), 999 - i);
+    }
+    Table t(fighters);
+    for (int i = 1; i < 1100; ++i) {
+        ASSERT_TRUE(t.s.apply({"K" + std::to_string(i), {.stun = 1}}));
+    }
+    TurnPass p = t.pass();
+    EXPECT_FALSE(p.round);
+    EXPECT_EQ(p.skipped.size(), static_cast<std::size_t>(Journal::most_lines) - 4);
+    EXPECT_LE(t.s.journal().entries().back().lines.size(), static_cast<std::size_t>(Journal::most_lines));
+    EXPECT_EQ(on_turn(t.s.known()), "K" + std::to_string(1 + p.skipped.size()));
+    EXPECT_TRUE(t.read_back() == t.s.known());
+    p = t.pass();
+    EXPECT_TRUE(p.round);
+    EXPECT_EQ(on_turn(t.s.known()), "K0");
+}
+
 // Undo takes back a pass with all it did, one change at a time, and the
 // fight is then the one that was, the start of its action included.
 TEST(ByAction, UndoTakesBackAPassWhole)
