@@ -1035,8 +1035,8 @@ Fight::Plan Fight::plan_turn(bool round) const
     // From the one after the one on turn, or the first when no one is. No
     // more are passed over than an entry read back may name: past them,
     // the turn stops at the next, and 'o' goes on from there.
-    const std::size_t most_skipped = static_cast<std::size_t>(Journal::most_lines) - 4;
-    auto walk = [&f, most_skipped](std::size_t from, std::vector<Skip>& skipped, std::vector<std::uint32_t>& ids) -> long {
+    constexpr std::size_t most_skipped = static_cast<std::size_t>(Journal::most_lines) - 4;
+    auto walk = [&f](std::size_t from, std::vector<Skip>& skipped, std::vector<std::uint32_t>& ids) -> long {
         for (std::size_t i = from; i < f.combatants_.size(); ++i) {
             const Combatant& k = f.combatants_[i];
             if (k.condition.has(State::dead)) {
