@@ -393,50 +393,126 @@ std::string states_text(const Plight& c)
     return text;
 }
 
-std::string round_text(const std::vector<RoundChange>& changes, const Fight& after)
+namespace {
+
+// What a round, or the end of an action, did to one combatant, with the
+// rounds of stun it has now: "+2 Pf", "stordito ancora 1 Rd".
+std::vector<std::string> change_parts(const RoundChange& c, int stun_now)
+{
+    std::vector<std::string> parts;
+    if (c.hits > 0) {
+        parts.push_back("+" + std::to_string(c.hits) + " Pf");
+    }
+    if (c.bleeding_over > 0) {
+        parts.emplace_back("smette di sanguinare");
+    }
+    if (c.stun_over) {
+        parts.emplace_back("stordimento finito");
+    } else if (stun_now > 0) {
+        parts.push_back("stordito ancora " + std::to_string(stun_now) + " Rd");
+    }
+    if (c.penalties_over == 1) {
+        parts.emplace_back("finisce una penalità");
+    } else if (c.penalties_over > 1) {
+        parts.push_back("finiscono " + std::to_string(c.penalties_over) + " penalità");
+    }
+    for (const std::string& r : c.reminders_over) {
+        parts.push_back("finisce «" + r + "»");
+    }
+    if (c.died) {
+        parts.emplace_back("muore");
+    } else if (c.dies_in > 0) {
+        parts.push_back("muore tra " + std::to_string(c.dies_in) + " Rd");
+    }
+    return parts;
+}
+
+std::string joined_parts(const std::vector<std::string>& parts)
+{
+    std::string text;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        text += (i == 0 ? " " : ", ") + parts[i];
+    }
+    return text;
+}
+
+int stun_of(const Fight& fight, const std::string& name)
+{
+    const Combatant* k = fight.find(name);
+    return k == nullptr ? 0 : k->condition.stun;
+}
+
+// The end of an action and those passed over, on one line: "Aldo: finisce
+// una penalità. Carla perde l'azione (stordito 1 Rd): stordimento finito."
+// With counted false, the round that came after them counted them and
+// says so itself.
+std::string action_line(const std::vector<RoundChange>& ended, const std::vector<Skip>& skipped, const Fight& after,
+                        bool counted = true)
+{
+    std::string line;
+    const auto add = [&line](const std::string& sentence) { line += (line.empty() ? "" : " ") + sentence + "."; };
+    for (const RoundChange& c : ended) {
+        if (std::none_of(skipped.begin(), skipped.end(), [&](const Skip& s) { return s.name == c.name; })) {
+            add(c.name + ":" + joined_parts(change_parts(c, 0)));
+        }
+    }
+    for (const Skip& s : skipped) {
+        const auto c = std::find_if(ended.begin(), ended.end(), [&](const RoundChange& r) { return r.name == s.name; });
+        const std::string parts =
+            counted ? joined_parts(change_parts(c == ended.end() ? RoundChange{} : *c, stun_of(after, s.name))) : "";
+        add(s.name + " perde l'azione (" + s.why + ")" + (parts.empty() ? "" : ":" + parts));
+    }
+    return line;
+}
+
+}  // namespace
+
+namespace {
+
+// The round's words, but for those passed over at its start (said apart)
+// when they did not change at the round itself.
+std::string round_words(const std::vector<RoundChange>& changes, const Fight& after, const std::vector<Skip>& apart)
 {
     std::string text = "Round " + std::to_string(after.round()) + ".";
     bool any = false;
     for (const Combatant& k : after.combatants()) {
         const auto listed =
             std::find_if(changes.begin(), changes.end(), [&](const RoundChange& c) { return c.name == k.name; });
-        if (listed == changes.end() && k.condition.stun == 0) {
+        const bool said_apart =
+            std::any_of(apart.begin(), apart.end(), [&](const Skip& s) { return s.name == k.name; });
+        if (listed == changes.end() && (k.condition.stun == 0 || said_apart)) {
             continue;
         }
         const RoundChange c = listed != changes.end() ? *listed : RoundChange{k.name};
-        std::vector<std::string> parts;
-        if (c.hits > 0) {
-            parts.push_back("+" + std::to_string(c.hits) + " Pf");
-        }
-        if (c.bleeding_over > 0) {
-            parts.emplace_back("smette di sanguinare");
-        }
-        if (c.stun_over) {
-            parts.emplace_back("stordimento finito");
-        } else if (k.condition.stun > 0) {
-            parts.push_back("stordito ancora " + std::to_string(k.condition.stun) + " Rd");
-        }
-        if (c.penalties_over == 1) {
-            parts.emplace_back("finisce una penalità");
-        } else if (c.penalties_over > 1) {
-            parts.push_back("finiscono " + std::to_string(c.penalties_over) + " penalità");
-        }
-        for (const std::string& r : c.reminders_over) {
-            parts.push_back("finisce «" + r + "»");
-        }
-        if (c.died) {
-            parts.emplace_back("muore");
-        } else if (c.dies_in > 0) {
-            parts.push_back("muore tra " + std::to_string(c.dies_in) + " Rd");
-        }
-        std::string line = k.name + ":";
-        for (std::size_t i = 0; i < parts.size(); ++i) {
-            line += (i == 0 ? " " : ", ") + parts[i];
-        }
-        text += " " + line + ".";
+        text += " " + k.name + ":" + joined_parts(change_parts(c, k.condition.stun)) + ".";
         any = true;
     }
-    return any ? text : text + " Nessun cambiamento.";
+    return any || !apart.empty() ? text : text + " Nessun cambiamento.";
+}
+
+}  // namespace
+
+std::string round_text(const std::vector<RoundChange>& changes, const Fight& after)
+{
+    return round_words(changes, after, {});
+}
+
+std::vector<std::string> turn_pass_lines(const TurnPass& pass, const Fight& after)
+{
+    std::vector<std::string> lines;
+    if (std::string line = action_line(pass.ended, pass.skipped, after, !pass.round); !line.empty()) {
+        lines.push_back(std::move(line));
+    }
+    if (pass.round) {
+        lines.push_back(round_words(pass.changes, after, pass.skipped_after));
+    }
+    if (std::string line = action_line(pass.ended_after, pass.skipped_after, after); !line.empty()) {
+        lines.push_back(std::move(line));
+    }
+    if (pass.no_one) {
+        lines.emplace_back("Nessuno può agire in questo round.");
+    }
+    return lines;
 }
 
 std::string undo_text(const std::optional<Undone>& undone)

@@ -168,6 +168,13 @@ TypedSheet typed_initiative(std::string_view typed);
 // stunned, in the order of the table; "Round 2. Nessun cambiamento."
 std::string round_text(const std::vector<RoundChange>& changes, const Fight& after);
 
+// What passing the turn or a new round did, read from the fight after it:
+// what ran out at the end of the action ("Aldo: finisce una penalità."),
+// each one passed over ("Carla perde l'azione (stordito 1 Rd): stordimento
+// finito."), the round as round_text says it, those passed over at its
+// start, and "Nessuno può agire in questo round." when no one can.
+std::vector<std::string> turn_pass_lines(const TurnPass& pass, const Fight& after);
+
 // What undo said: "Annullata la modifica n. 7 (round, pelum).", read from
 // the change taken back; or that nothing was left to take back.
 std::string undo_text(const std::optional<Undone>& undone);

@@ -31,6 +31,10 @@ constexpr std::string_view key_hit_points = "punti ferita";
 constexpr std::string_view key_initiative = "iniziativa";
 constexpr std::string_view key_reminder = "ricorda";
 constexpr std::string_view key_turn = "turno";
+// A turn or a round written under the rule by action says so, and names
+// those passed over: a journal of before reads as it did then.
+constexpr std::string_view rule_line = "regola: per azione";
+constexpr std::string_view key_skip = "salta";
 constexpr std::string_view unknown_hit_points = "ignoti";
 constexpr std::string_view no_initiative = "nessuna";
 
@@ -733,6 +737,8 @@ void Fight::clear()
     first_ = 0;
     last_ = 0;
     with_initiative_ = 0;
+    armed_id_ = 0;
+    armed_ = {};
     names_.clear();
     applications_.clear();
     standing_.clear();
@@ -752,58 +758,240 @@ std::optional<Undone> Fight::last_undone() const
     return Undone{c.number, std::string(kind_word(c.kind)), names_.text(c.program)};
 }
 
-// One round on: bleeding is counted, stun and timed penalties and bleedings
-// run down, and a dying one whose rounds are over is dead. The dead stay
-// as they are. When told, gives what it did to each, in the order of action.
-std::vector<RoundChange> Fight::next_round(bool told)
+namespace {
+
+// Counts down what a combatant's action takes: its rounds of stun, its
+// timed penalties and reminders; with armed, only those that it held as
+// armed does (the one on turn: what it was given during its action waits
+// for its next).
+void count_down(Plight& c, const Plight* armed, RoundChange& ch)
 {
-    if (told) {
+    if (c.stun > 0 && (armed == nullptr || armed->stun > 0) && --c.stun == 0) {
+        ch.stun_over = true;
+    }
+    std::vector<Penalty> penalties = armed != nullptr ? armed->penalties : std::vector<Penalty>{};
+    for (Penalty& p : c.penalties) {
+        if (p.rounds <= 0) {
+            continue;
+        }
+        if (armed != nullptr) {
+            const auto at = std::find(penalties.begin(), penalties.end(), p);
+            if (at == penalties.end()) {
+                continue;
+            }
+            penalties.erase(at);
+        }
+        if (--p.rounds == 0) {
+            ++ch.penalties_over;
+            p.amount = 0;
+        }
+    }
+    std::erase_if(c.penalties, over);
+    if (std::any_of(c.reminders.begin(), c.reminders.end(), [](const Reminder& r) { return r.rounds > 0; })) {
+        std::vector<Reminder> reminders = armed != nullptr ? armed->reminders : std::vector<Reminder>{};
+        std::vector<Reminder> kept;
+        for (Reminder& r : c.reminders) {
+            bool counted = r.rounds > 0;
+            if (counted && armed != nullptr) {
+                const auto at = std::find(reminders.begin(), reminders.end(), r);
+                counted = at != reminders.end();
+                if (counted) {
+                    reminders.erase(at);
+                }
+            }
+            if (counted && --r.rounds == 0) {
+                ch.reminders_over.push_back(std::move(r.text));
+            } else {
+                kept.push_back(std::move(r));
+            }
+        }
+        c.reminders = std::move(kept);
+    }
+}
+
+// What of a plight an action counts down: its stun, its timed penalties
+// and reminders.
+Plight timed_of(const Plight& c)
+{
+    Plight t;
+    t.stun = c.stun;
+    for (const Penalty& p : c.penalties) {
+        if (p.rounds > 0) {
+            t.penalties.push_back(p);
+        }
+    }
+    for (const Reminder& r : c.reminders) {
+        if (r.rounds > 0) {
+            t.reminders.push_back(r);
+        }
+    }
+    return t;
+}
+
+// What a round counts of a combatant: bleeding, and dying.
+void per_round(Plight& c, RoundChange& ch)
+{
+    ch.hits = c.per_round();
+    c.hits = capped(static_cast<long long>(c.hits) + ch.hits);
+    for (Bleeding& b : c.bleeding) {
+        if (b.delay > 0) {
+            --b.delay;
+        } else if (b.rounds > 0 && --b.rounds == 0) {
+            ++ch.bleeding_over;
+            b.per_round = 0;
+        }
+    }
+    std::erase_if(c.bleeding, stopped);
+    if (c.dying > 0 && --c.dying == 0) {
+        c.set(State::dead);
+        ch.died = true;
+    }
+    ch.dies_in = c.dying;
+}
+
+}  // namespace
+
+std::optional<std::string> cannot_act(const Combatant& k)
+{
+    const Plight& c = k.condition;
+    for (const State s : {State::unconscious, State::coma, State::paralysed}) {
+        if (c.has(s)) {
+            return std::string(state_word(s));
+        }
+    }
+    if (c.stun > 0) {
+        return "stordito " + rounds_text(c.stun);
+    }
+    return std::nullopt;
+}
+
+// Where the one on turn stands in combatants_ (the order made), or -1.
+long Fight::on_turn_at() const
+{
+    const Combatant* k = on_turn();
+    return k == nullptr ? -1 : static_cast<long>(k - combatants_.data());
+}
+
+// Before a change to a combatant: when it is the one on turn and what it
+// held at its action's start is not kept yet, it is kept now, so that what
+// the change gives waits for its next action.
+void Fight::arm(std::uint32_t id)
+{
+    if (armed_id_ == id || combatants_.empty() || (!turned_ && with_initiative_ == 0)) {
+        return;
+    }
+    long at = -1;
+    if (const auto t = names_.find(turn_); t && *t < where_.size() && where_[*t] >= 0) {
+        if (*t != id) {
+            return;
+        }
+        at = where_[*t];
+    } else {
+        // The first of the order who is alive (all dead: the first), found
+        // without ordering.
+        const auto first = [this](bool alive) {
+            long best = -1;
+            for (std::size_t i = 0; i < combatants_.size(); ++i) {
+                if (alive && combatants_[i].condition.has(State::dead)) {
+                    continue;
+                }
+                const std::size_t b = static_cast<std::size_t>(best);
+                if (best < 0 || (combatants_[i].initiative != combatants_[b].initiative
+                                     ? comes_before(combatants_[i].initiative, combatants_[b].initiative)
+                                     : ranks_[i] < ranks_[b])) {
+                    best = static_cast<long>(i);
+                }
+            }
+            return best;
+        };
+        long best = first(true);
+        if (best < 0) {
+            best = first(false);
+        }
+        if (ids_[static_cast<std::size_t>(best)] != id) {
+            return;
+        }
+        at = best;
+    }
+    armed_id_ = id;
+    armed_ = timed_of(combatants_[static_cast<std::size_t>(at)].condition);
+}
+
+// The end of a combatant's action: its timed items count down (all of
+// them, or those it held at the action's start when that was kept).
+void Fight::end_action(Combatant& k, bool all, std::vector<RoundChange>* told)
+{
+    if (k.condition.has(State::dead)) {
+        return;
+    }
+    const bool kept = !all && armed_id_ != 0 && names_.find(k.name) == std::optional<std::uint32_t>(armed_id_);
+    RoundChange ch;
+    count_down(k.condition, kept ? &armed_ : nullptr, ch);
+    k.acted = round_;
+    if (told != nullptr && ch != RoundChange{}) {
+        ch.name = k.name;
+        told->push_back(std::move(ch));
+    }
+}
+
+void Fight::skip(const std::vector<std::uint32_t>& skipped, std::vector<RoundChange>* told)
+{
+    for (const std::uint32_t id : skipped) {
+        if (id < where_.size() && where_[id] >= 0) {
+            end_action(combatants_[static_cast<std::size_t>(where_[id])], true, told);
+        }
+    }
+}
+
+void Fight::pass_to(std::uint32_t next, const std::vector<std::uint32_t>& skipped, std::vector<RoundChange>* told)
+{
+    order();
+    const long now = on_turn_at();
+    std::uint32_t ending = 0;
+    if (now >= 0) {
+        ending = ids_[static_cast<std::size_t>(now)];
+        end_action(combatants_[static_cast<std::size_t>(now)], false, told);
+    }
+    std::vector<std::uint32_t> others;
+    for (const std::uint32_t id : skipped) {
+        if (id != ending) {
+            others.push_back(id);
+        }
+    }
+    skip(others, told);
+    turn_ = names_.text(next);
+    turned_ = true;
+    armed_id_ = 0;
+    armed_ = {};
+}
+
+// One round on: bleeding is counted, and a dying one whose rounds are over
+// is dead; stun and timed penalties and reminders run down, by the old
+// rule for everyone, by action for the one whose action ends and those who
+// had none this round. The dead stay as they are. When told, gives what
+// it did to each, in the order of action.
+std::vector<RoundChange> Fight::next_round(bool told, bool by_action)
+{
+    if (told || by_action) {
         order();
     }
+    const long now = by_action ? on_turn_at() : -1;
     std::vector<RoundChange> changes;
-    for (Combatant& who : combatants_) {
+    for (std::size_t i = 0; i < combatants_.size(); ++i) {
+        Combatant& who = combatants_[i];
         Plight& c = who.condition;
         if (c.has(State::dead)) {
             continue;
         }
         RoundChange ch;
-        ch.hits = c.per_round();
-        c.hits = capped(static_cast<long long>(c.hits) + ch.hits);
-        for (Bleeding& b : c.bleeding) {
-            if (b.delay > 0) {
-                --b.delay;
-            } else if (b.rounds > 0 && --b.rounds == 0) {
-                ++ch.bleeding_over;
-                b.per_round = 0;
-            }
+        if (!by_action) {
+            count_down(c, nullptr, ch);
+        } else if (static_cast<long>(i) == now || who.acted != round_) {
+            const bool kept = static_cast<long>(i) == now && armed_id_ != 0 && ids_[i] == armed_id_;
+            count_down(c, kept ? &armed_ : nullptr, ch);
+            who.acted = round_;
         }
-        std::erase_if(c.bleeding, stopped);
-        if (c.stun > 0 && --c.stun == 0) {
-            ch.stun_over = true;
-        }
-        for (Penalty& p : c.penalties) {
-            if (p.rounds > 0 && --p.rounds == 0) {
-                ++ch.penalties_over;
-                p.amount = 0;
-            }
-        }
-        std::erase_if(c.penalties, over);
-        if (c.dying > 0 && --c.dying == 0) {
-            c.set(State::dead);
-            ch.died = true;
-        }
-        ch.dies_in = c.dying;
-        if (std::any_of(c.reminders.begin(), c.reminders.end(), [](const Reminder& r) { return r.rounds > 0; })) {
-            std::vector<Reminder> kept;
-            for (Reminder& r : c.reminders) {
-                if (r.rounds > 0 && --r.rounds == 0) {
-                    ch.reminders_over.push_back(std::move(r.text));
-                } else {
-                    kept.push_back(std::move(r));
-                }
-            }
-            c.reminders = std::move(kept);
-        }
+        per_round(c, ch);
         if (told && ch != RoundChange{}) {
             ch.name = who.name;
             changes.push_back(std::move(ch));
@@ -811,16 +999,100 @@ std::vector<RoundChange> Fight::next_round(bool told)
     }
     round_ = std::min(round_ + 1, most_figure);
     turn_.clear();
+    armed_id_ = 0;
+    armed_ = {};
     return changes;
 }
 
-std::vector<RoundChange> Fight::next_round_changes() const
+// The fight without its history, to try a change on.
+Fight Fight::scratch() const
 {
-    order();
-    Fight copy;
-    copy.round_ = round_;
-    copy.combatants_ = combatants_;
-    return copy.next_round(true);
+    Fight f;
+    f.round_ = round_;
+    f.turn_ = turn_;
+    f.turned_ = turned_;
+    f.combatants_ = combatants_;
+    f.ranks_ = ranks_;
+    f.ids_ = ids_;
+    f.where_ = where_;
+    f.ordered_ = ordered_;
+    f.first_ = first_;
+    f.last_ = last_;
+    f.with_initiative_ = with_initiative_;
+    f.armed_id_ = armed_id_;
+    f.armed_ = armed_;
+    f.names_ = names_;
+    return f;
+}
+
+Fight::Plan Fight::plan_turn(bool round) const
+{
+    Fight f = scratch();
+    f.order();
+    Plan plan;
+    TurnPass& pass = plan.pass;
+    const auto skip_line = [](const std::string& name) { return std::string(key_skip) + ": " + quote_name(name); };
+    // From the one after the one on turn, or the first when no one is. No
+    // more are passed over than an entry read back may name: past them,
+    // the turn stops at the next, and 'o' goes on from there.
+    constexpr std::size_t most_skipped = static_cast<std::size_t>(Journal::most_lines) - 4;
+    auto walk = [&f](std::size_t from, std::vector<Skip>& skipped, std::vector<std::uint32_t>& ids) -> long {
+        for (std::size_t i = from; i < f.combatants_.size(); ++i) {
+            const Combatant& k = f.combatants_[i];
+            if (k.condition.has(State::dead)) {
+                continue;
+            }
+            if (auto why = cannot_act(k); why && ids.size() < most_skipped) {
+                skipped.push_back({k.name, std::move(*why)});
+                ids.push_back(f.ids_[i]);
+                continue;
+            }
+            return static_cast<long>(i);
+        }
+        return -1;
+    };
+    if (!round) {
+        const long now = f.on_turn_at();
+        std::vector<std::uint32_t> ids;
+        const long next = walk(now < 0 ? 0 : static_cast<std::size_t>(now) + 1, pass.skipped, ids);
+        if (next >= 0) {
+            const std::uint32_t id = f.ids_[static_cast<std::size_t>(next)];
+            plan.kind = EntryKind::turn;
+            plan.lines = {std::string(key_turn) + ": " + quote_name(f.names_.text(id)), std::string(rule_line)};
+            for (const Skip& s : pass.skipped) {
+                plan.lines.push_back(skip_line(s.name));
+            }
+            f.pass_to(id, ids, &pass.ended);
+            return plan;
+        }
+    }
+    // The round, then the walk from its first.
+    plan.kind = EntryKind::round;
+    pass.round = true;
+    plan.lines = {std::string(key_round) + ": " + std::to_string(std::min(f.round_ + 1, most_figure)),
+                  std::string(rule_line)};
+    // Without an order of action (no initiative, no turn passed) the
+    // round alone, as ever; passing the turn walks all the same.
+    const bool ordered = f.turned_ || f.with_initiative_ > 0;
+    pass.changes = f.next_round(true, true);
+    if (round && !ordered) {
+        return plan;
+    }
+    std::vector<std::uint32_t> ids;
+    const long next = walk(0, pass.skipped_after, ids);
+    if (next < 0) {
+        pass.no_one = !pass.skipped_after.empty();
+        pass.skipped_after.clear();
+        return plan;
+    }
+    for (const Skip& s : pass.skipped_after) {
+        plan.lines.push_back(skip_line(s.name));
+    }
+    if (!ids.empty()) {
+        plan.lines.push_back(std::string(key_turn) + ": " + quote_name(f.combatants_[static_cast<std::size_t>(next)].name));
+    }
+    f.skip(ids, &pass.ended_after);
+    return plan;
 }
 
 // Does a change again, as its entry was first taken.
@@ -831,6 +1103,8 @@ void Fight::apply(const Change& change)
     const std::string& name = names_.text(change.name);
     switch (change.kind) {
     case EntryKind::effects: {
+        combatant(name);
+        arm(change.name);
         Plight& to = combatant(name).condition;
         const Plight& c = more.c;
         to.hits = capped(static_cast<long long>(to.hits) + change.hits);
@@ -851,6 +1125,10 @@ void Fight::apply(const Change& change)
     }
     case EntryKind::by_hand:
     case EntryKind::combatant: {
+        combatant(name);
+        if (change.kind == EntryKind::by_hand) {
+            arm(change.name);
+        }
         Combatant& k = combatant(name);
         if (change.kind == EntryKind::by_hand) {
             k.condition = more.c;
@@ -859,15 +1137,29 @@ void Fight::apply(const Change& change)
         put_initiative(static_cast<std::size_t>(where_[change.name]), more.sheet);
         break;
     }
-    case EntryKind::cleared:
+    case EntryKind::cleared: {
+        combatant(name);
+        arm(change.name);
         take_off(combatant(name).condition, more.c);
         break;
+    }
     case EntryKind::turn:
-        turn_ = name;
-        turned_ = true;
+        if (more.by_action) {
+            pass_to(change.name, more.skipped, nullptr);
+        } else {
+            turn_ = name;
+            turned_ = true;
+        }
         break;
     case EntryKind::round:
-        next_round(false);
+        next_round(false, more.by_action);
+        if (more.by_action) {
+            skip(more.skipped, nullptr);
+            if (more.turn != 0) {
+                turn_ = names_.text(more.turn);
+                turned_ = true;
+            }
+        }
         break;
     case EntryKind::removal:
         if (const long at = position(name); at >= 0) {
@@ -900,7 +1192,7 @@ void Fight::after_change(std::size_t depth)
     work_ = 0;
     threshold_ = std::max(copy_every, size());
     copies_.push_back({depth, point_, threshold_, round_, turn_, turned_, combatants_, ranks_, ids_, first_, last_,
-                       ordered_});
+                       ordered_, armed_id_, armed_});
     std::erase_if(copies_, [&](const Copy& c) { return !copy_kept(c.index, point_); });
 }
 
@@ -936,6 +1228,8 @@ void Fight::undo_last()
         ordered_ = true;
         first_ = 0;
         last_ = 0;
+        armed_id_ = 0;
+        armed_ = {};
         point_ = 0;
         threshold_ = copy_every;
     } else {
@@ -950,6 +1244,8 @@ void Fight::undo_last()
         ordered_ = c.ordered;
         first_ = c.first;
         last_ = c.last;
+        armed_id_ = c.armed_id;
+        armed_ = c.armed;
         point_ = c.index;
         threshold_ = c.threshold;
     }
@@ -1032,6 +1328,8 @@ bool Fight::take(const Entry& entry, std::string& note)
     const std::string unreadable = where + " non si legge: lasciata da parte.";
     ChangeLines lines;
     std::string_view key, value;
+    bool by_action = false;
+    std::vector<std::string> skipped;
     switch (entry.kind) {
     case EntryKind::start:
     case EntryKind::result:
@@ -1074,22 +1372,47 @@ bool Fight::take(const Entry& entry, std::string& note)
         break;
     }
     case EntryKind::turn:
-        if (entry.lines.size() != 1 || !split(entry.lines[0], key, value) || key != key_turn ||
-            !unquote_name(value, lines.name)) {
+    case EntryKind::round: {
+        // The first line; then, by action, the rule, those passed over and
+        // (a round) whose turn it then is.
+        int n = 0;
+        if (entry.lines.empty() || !split(entry.lines[0], key, value)) {
             note = unreadable;
             return false;
         }
-        if (position(lines.name) < 0) {
+        if (entry.kind == EntryKind::turn ? (key != key_turn || !unquote_name(value, lines.name))
+                                          : (key != key_round || !to_figure(value, n) || n < 1)) {
+            note = unreadable;
+            return false;
+        }
+        if (entry.kind == EntryKind::turn && position(lines.name) < 0) {
             note = where + " passa il turno: " + lines.name + " non è nello scontro, lasciata da parte.";
             return false;
         }
-        break;
-    case EntryKind::round: {
-        int n = 0;
-        if (entry.lines.size() != 1 || !split(entry.lines[0], key, value) || key != key_round ||
-            !to_figure(value, n) || n < 1) {
-            note = unreadable;
-            return false;
+        if (entry.lines.size() > 1) {
+            by_action = true;
+            if (entry.lines[1] != rule_line) {
+                note = unreadable;
+                return false;
+            }
+            for (std::size_t i = 2; i < entry.lines.size(); ++i) {
+                std::string name;
+                const bool turn_line = entry.kind == EntryKind::round && i + 1 == entry.lines.size();
+                if (!split(entry.lines[i], key, value) || (key != key_skip && !(turn_line && key == key_turn)) ||
+                    !unquote_name(value, name)) {
+                    note = unreadable;
+                    return false;
+                }
+                if (position(name) < 0) {
+                    note = where + " nomina " + name + ", che non è nello scontro: lasciata da parte.";
+                    return false;
+                }
+                if (key == key_turn) {
+                    lines.name = name;
+                } else {
+                    skipped.push_back(name);
+                }
+            }
         }
         break;
     }
@@ -1132,9 +1455,17 @@ bool Fight::take(const Entry& entry, std::string& note)
     change.result = lines.result;
     change.hits = lines.c.hits;
     lines.c.hits = 0;
-    if (!(lines.c == Plight{}) || !(lines.sheet == Sheet{})) {
+    if (!(lines.c == Plight{}) || !(lines.sheet == Sheet{}) || by_action) {
         change.more = static_cast<std::uint32_t>(mores_.size());
-        mores_.push_back({std::move(lines.c), lines.sheet});
+        More more{std::move(lines.c), lines.sheet};
+        more.by_action = by_action;
+        for (const std::string& name : skipped) {
+            more.skipped.push_back(names_.id(name));
+        }
+        if (entry.kind == EntryKind::round) {
+            more.turn = change.name;
+        }
+        mores_.push_back(std::move(more));
     }
     apply(change);
     if (change.kind == EntryKind::effects && change.result > 0) {
@@ -1249,13 +1580,23 @@ Status Session::apply(const Applied& effects)
     });
 }
 
-Status Session::next_round(std::vector<RoundChange>& changes)
+Status Session::next_round(TurnPass& pass)
 {
+    pass = {};
     return journal_.append(EntryKind::round, [&](std::vector<std::string>& lines) {
-        changes = fight_.next_round_changes();
-        lines = {std::string(key_round) + ": " + std::to_string(std::min(fight_.round() + 1, most_figure))};
+        Fight::Plan plan = fight_.plan_turn(true);
+        lines = std::move(plan.lines);
+        pass = std::move(plan.pass);
         return true;
     });
+}
+
+Status Session::next_round(std::vector<RoundChange>& changes)
+{
+    TurnPass pass;
+    const Status s = next_round(pass);
+    changes = std::move(pass.changes);
+    return s;
 }
 
 Status Session::set(const std::string& name, const Plight& condition, const Sheet& sheet, Whom whom)
@@ -1326,27 +1667,48 @@ Status Session::clear(const std::string& name, const Item& item)
     return held ? s : Status::failed(Failure::missing, "non c'è");
 }
 
-Status Session::pass_turn(bool& round, std::vector<RoundChange>& changes)
+Status Session::pass_turn(TurnPass& pass)
 {
-    round = false;
-    changes.clear();
-    bool last = false;
+    pass = {};
+    bool round = false;
     const Status s = journal_.append(EntryKind::turn, [&](std::vector<std::string>& lines) {
-        // With no one on turn yet, the first of the order that is alive.
-        const Combatant* next = fight_.next_on_turn();
-        last = next == nullptr;
-        if (last) {
+        if (fight_.combatants().empty()) {
             return false;
         }
-        lines = {std::string(key_turn) + ": " + quote_name(next->name)};
-        return true;
+        Fight::Plan plan = fight_.plan_turn(false);
+        round = plan.kind == EntryKind::round;
+        pass = std::move(plan.pass);
+        lines = std::move(plan.lines);
+        return !round;
     });
-    if (!last || fight_.combatants().empty()) {
+    if (!round) {
         return s;
     }
-    // After the last of the round, the next round.
-    round = true;
-    return next_round(changes);
+    // After the last who can act, the next round, with those passed over
+    // on the way to it.
+    std::vector<Skip> skipped = std::move(pass.skipped);
+    const Status r = journal_.append(EntryKind::round, [&](std::vector<std::string>& lines) {
+        Fight::Plan plan = fight_.plan_turn(false);
+        if (plan.kind != EntryKind::round) {
+            // Another program changed the fight meanwhile: the round all the same.
+            plan = fight_.plan_turn(true);
+            skipped.clear();
+        }
+        lines = std::move(plan.lines);
+        pass = std::move(plan.pass);
+        return true;
+    });
+    pass.skipped = std::move(skipped);
+    return r;
+}
+
+Status Session::pass_turn(bool& round, std::vector<RoundChange>& changes)
+{
+    TurnPass pass;
+    const Status s = pass_turn(pass);
+    round = pass.round;
+    changes = std::move(pass.changes);
+    return s;
 }
 
 Status Session::remove(const std::string& name)

@@ -86,6 +86,7 @@ struct Combatant {
     Plight condition;
     std::optional<int> hit_points{};  // the master's figure; none: unknown
     std::optional<int> initiative{};  // none: acts after those who have one
+    int acted = 0;  // the round of its last action, counted by action (0: none)
 
     // The hits taken have reached the hit points: what follows is the
     // manual's rule, which the master applies.
@@ -144,6 +145,37 @@ struct RoundChange {
     std::vector<std::string> reminders_over{};  // reminders whose rounds were over
 
     bool operator==(const RoundChange&) const = default;
+};
+
+// One passed over by the turn, since it cannot act, and why, in words:
+// "stordito 1 Rd", "privo di sensi".
+struct Skip {
+    std::string name;
+    std::string why;
+
+    bool operator==(const Skip&) const = default;
+};
+
+// Why a combatant cannot act (out cold, in coma, held, stunned), or none
+// when it can. The dead are passed over apart, as ever.
+std::optional<std::string> cannot_act(const Combatant& k);
+
+// What passing the turn, or a new round, did. Where the fight has an
+// order of action, a combatant's rounds of stun, timed penalties and timed
+// reminders count down at the end of its own action (when the turn passes
+// from it), those given during that action excepted, so that a stun given
+// after the victim acted still takes its next action; one passed over has
+// its action begin and end at once. Bleeding and dying count at the round.
+struct TurnPass {
+    std::vector<RoundChange> ended{};   // the action that ended, those passed over after it
+    std::vector<Skip> skipped{};        // passed over before the round (counted at the round, if one came)
+    bool round = false;                 // a new round came
+    std::vector<RoundChange> changes{}; // what the round did
+    std::vector<Skip> skipped_after{};  // passed over at the new round's start
+    std::vector<RoundChange> ended_after{};
+    bool no_one = false;                // no one can act in the new round: the turn stays at its first
+
+    bool operator==(const TurnPass&) const = default;
 };
 
 // The largest figure a combatant can carry (hits, rounds, a penalty):
@@ -222,15 +254,23 @@ public:
     // That change, for the words of its undo.
     std::optional<Undone> last_undone() const;
 
-    // What the next round would do, without doing it.
-    std::vector<RoundChange> next_round_changes() const;
+    // The entry that passes the turn (or, with round, goes to the next
+    // round) under the rule by action, and what it does, without doing it:
+    // its kind (turn or round), its lines and what it would do.
+    struct Plan {
+        EntryKind kind = EntryKind::turn;
+        std::vector<std::string> lines;
+        TurnPass pass;
+    };
+    Plan plan_turn(bool round) const;
 
     // The fight before any entry.
     void clear();
 
     bool operator==(const Fight& other) const
     {
-        return round_ == other.round_ && combatants() == other.combatants() && on_turn_name() == other.on_turn_name();
+        return round_ == other.round_ && combatants() == other.combatants() && on_turn_name() == other.on_turn_name() &&
+               names_.text(armed_id_) == other.names_.text(other.armed_id_) && armed_ == other.armed_;
     }
 
 private:
@@ -271,6 +311,12 @@ private:
     struct More {
         Plight c;     // effects, figures by hand, what is cleared
         Sheet sheet;  // a combatant's figures, figures by hand
+        // A turn or a round counted by action: those passed over (for a
+        // round, at the new round's start), and for a round whose turn it
+        // then is (0: its first).
+        std::vector<std::uint32_t> skipped{};
+        std::uint32_t turn = 0;
+        bool by_action = false;
     };
     // The fight as it was once depth changes stood: the index-th copy
     // since the start of the session, after which the next comes threshold
@@ -288,6 +334,8 @@ private:
         long long first = 0;
         long long last = 0;
         bool ordered = true;
+        std::uint32_t armed_id = 0;
+        Plight armed;
     };
 
     // Where a combatant stands in combatants_, or -1 when it is not there.
@@ -298,7 +346,15 @@ private:
     void order() const;
     void index();
     void apply(const Change& change);
-    std::vector<RoundChange> next_round(bool told);
+    std::vector<RoundChange> next_round(bool told, bool by_action = false);
+    // The turn passed to next under the rule by action, those skipped
+    // passed over; told gets what ran out.
+    void pass_to(std::uint32_t next, const std::vector<std::uint32_t>& skipped, std::vector<RoundChange>* told);
+    void skip(const std::vector<std::uint32_t>& skipped, std::vector<RoundChange>* told);
+    void end_action(Combatant& k, bool all, std::vector<RoundChange>* told);
+    long on_turn_at() const;
+    void arm(std::uint32_t id);
+    Fight scratch() const;
     void after_change(std::size_t depth);
     void undo_last();
     std::size_t size() const;
@@ -317,6 +373,11 @@ private:
     long long first_ = 0;  // the lowest rank given, and the highest
     long long last_ = 0;
     std::size_t with_initiative_ = 0;
+    // What the one on turn held when its action began (its stun, timed
+    // penalties and reminders), taken before the first change to it in
+    // that action; 0: none taken, so all it holds is from before.
+    std::uint32_t armed_id_ = 0;
+    Plight armed_;
     Names names_;
     std::vector<Application> applications_;
     std::vector<Change> standing_;
@@ -388,7 +449,11 @@ public:
     // that clean_name refuses is refused here: Failure::other.
     Status apply(const Applied& effects);
 
-    // Goes to the next round; changes gets what it did.
+    // Goes to the next round; changes gets what it did. The action of the
+    // one on turn ends, those who had none this round count as having had
+    // one, and at the new round's start those who cannot act are passed
+    // over.
+    Status next_round(TurnPass& pass);
     Status next_round(std::vector<RoundChange>& changes);
 
     // A change for a combatant chosen from the fight is written only if it
@@ -411,8 +476,10 @@ public:
     // holds the item.
     Status clear(const std::string& name, const Item& item);
 
-    // Passes the turn to the next in the order; after the last, the next
-    // round comes, and changes gets what it did (round is then true).
+    // Passes the turn to the next in the order who can act, passing over
+    // those who cannot; after the last, the next round comes (and the walk
+    // goes on from its first). pass gets what it did.
+    Status pass_turn(TurnPass& pass);
     Status pass_turn(bool& round, std::vector<RoundChange>& changes);
 
     // Takes a combatant out of the fight. not_there when no such one.

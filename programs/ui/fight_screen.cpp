@@ -970,12 +970,9 @@ FightChoice fight_screen(Session& session, std::vector<std::string> said)
         case page_key_letter: first = next_page_start(session.fight(), first); break;
         case 'n':
         case 'o': {
-            std::vector<fight::RoundChange> changes;
-            bool round = key == 'n';
-            const Status s = key == 'n' ? session.next_round(changes) : session.pass_turn(round, changes);
-            if (round) {
-                messages = {fight::round_text(changes, session.known())};
-            }
+            fight::TurnPass pass;
+            const Status s = key == 'n' ? session.next_round(pass) : session.pass_turn(pass);
+            messages = fight::turn_pass_lines(pass, session.known());
             if (const std::string turn = fight::turn_text(session.known()); !turn.empty()) {
                 messages.push_back(turn);
             } else if (key == 'o') {

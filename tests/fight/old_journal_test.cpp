@@ -72,5 +72,46 @@ TEST(OldJournal, ReadsAsTheSameFight)
     }
 }
 
+// A journal that zolti wrote before the turn counted by action: A stunned
+// for 1 Rd by B after A had acted, then two rounds. It reads as the fight
+// it gave then (the stun over at round 2), and a round passed on it now
+// says its rule.
+TEST(OldJournal, WrittenBeforeTheRoundByActionReadsAsThen)
+{
+    const std::string name = "partita-2027-01-04.txt";
+    const std::string bytes = fixture(name);
+    ASSERT_FALSE(bytes.empty()) << "no fixture " << name;
+    MemoryFolder folder;
+    ASSERT_TRUE(folder.make());
+    folder.bytes(name) = bytes;
+    Session s(folder, "kelto", later_clock);
+    const std::vector<std::string> expected{
+        "round 3", "bersaglio: \"A\"", "ricorda: si libera dalla presa", "bersaglio: \"B\"",
+    };
+    EXPECT_EQ(fight_lines(s.fight()), expected);
+    EXPECT_TRUE(s.take_notes().empty());
+    ASSERT_NE(s.fight().on_turn(), nullptr);
+    EXPECT_EQ(s.fight().on_turn()->name, "A");
+    // Undo goes back over the old round: A's stun stands again in round 1.
+    std::optional<Undone> undone;
+    ASSERT_TRUE(s.undo(undone));
+    ASSERT_TRUE(s.undo(undone));
+    ASSERT_TRUE(s.undo(undone));
+    EXPECT_EQ(s.fight().round(), 1);
+    EXPECT_EQ(s.fight().find("A")->condition.stun, 1);
+    EXPECT_EQ(s.fight().on_turn()->name, "B");
+    // Played on today, the round is counted by action: A had no action of
+    // that rule in round 1 (its turn was passed before it), so the round
+    // counts its stun as its action, as then, and A acts in round 2.
+    TurnPass pass;
+    ASSERT_TRUE(s.pass_turn(pass));
+    EXPECT_EQ(s.fight().round(), 2);
+    EXPECT_TRUE(pass.skipped_after.empty());
+    ASSERT_EQ(pass.changes.size(), 1u);
+    EXPECT_TRUE(pass.changes[0].stun_over);
+    EXPECT_EQ(s.fight().on_turn()->name, "A");
+    EXPECT_EQ(s.journal().entries().back().lines, (std::vector<std::string>{"round: 2", "regola: per azione"}));
+}
+
 }  // namespace
 }  // namespace zedul::fight

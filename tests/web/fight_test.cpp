@@ -202,6 +202,20 @@ INSTANTIATE_TEST_SUITE_P(
                    {"turno", {R"("messages":["Di turno: Aldo."])", R"("turn":"Di turno: Aldo.")"}},
                    {"turno", {R"("messages":["Di turno: Orco."])"}},
                    {"turno", {R"("messages":["Round 2. Nessun cambiamento.","Di turno: Troll."])", R"("round":2,)"}}}},
+        // A stun given by B to A after A acted takes A's next actions:
+        // the turn passes over A, says so, and counts A's stun down.
+        FightCase{"stun_after_acting_takes_the_next_turns",
+                  {{"entra\nA\n40\n20", {R"("turn":"Di turno: A.")"}},
+                   {"entra\nB\n40\n10", {}},
+                   {"turno", {R"("turn":"Di turno: B.")"}},
+                   {impact + "\nc1\nx", {R"("name":"A","hits":12,"perRound":0,"stun":2,)"}},
+                   {"turno", {R"("messages":["Round 2.","A perde l'azione (stordito 2 Rd): stordito ancora 1 Rd.",)"
+                              R"("Di turno: B."])",
+                              R"("round":2,)", R"("name":"A","hits":12,"perRound":0,"stun":1,)"}},
+                   {"turno", {R"("messages":["Round 3.","A perde l'azione (stordito 1 Rd): stordimento finito.",)"
+                              R"("Di turno: B."])",
+                              R"("name":"A","hits":12,"perRound":0,"stun":0,)"}},
+                   {"turno", {R"("messages":["Round 4. Nessun cambiamento.","Di turno: A."])"}}}},
         FightCase{"no_one_to_pass_the_turn_to", {{"turno", {R"("messages":["Nessun combattente nello scontro."])"}}}},
         // The round's initiatives in one request, by name: a figure refused
         // changes none; blank or the same keeps it; one taken out is said;

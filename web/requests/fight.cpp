@@ -494,13 +494,9 @@ std::string pass_turn(fight::Session& s)
     if (s.fight().combatants().empty()) {
         return state({std::string(fight::no_combatants)});
     }
-    bool round = false;
-    std::vector<fight::RoundChange> changes;
-    const Status st = s.pass_turn(round, changes);
-    std::vector<std::string> said;
-    if (round) {
-        said.push_back(fight::round_text(changes, s.known()));
-    }
+    fight::TurnPass pass;
+    const Status st = s.pass_turn(pass);
+    std::vector<std::string> said = fight::turn_pass_lines(pass, s.known());
     said.push_back(fight::turn_text(s.known()));
     return state(status_lines(st, said));
 }
@@ -589,9 +585,9 @@ std::string fight(std::string_view request)
     // it is said after.
     spent_before = fight::spent_names(s.fight());
     if (command == "round") {
-        std::vector<fight::RoundChange> changes;
-        const Status st = s.next_round(changes);
-        std::vector<std::string> said{fight::round_text(changes, s.known())};
+        fight::TurnPass pass;
+        const Status st = s.next_round(pass);
+        std::vector<std::string> said = fight::turn_pass_lines(pass, s.known());
         if (const std::string turn = fight::turn_text(s.known()); !turn.empty()) {
             said.push_back(turn);
         }

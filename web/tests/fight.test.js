@@ -221,24 +221,28 @@ describe('lo scontro e il giornale', () => {
     await whoAttacks(page, 'acting');
     const applied = await said(page);
     await tab(page, 'scontro');
+    // Aldo, stunned, is passed over: the round comes, and Bruno acts again.
     messages.push(await fightKey(page, '#turno'));
     // The blow is of the one on turn unless another is chosen.
-    assert.equal(await page.$eval('#combattenti > li:nth-child(1) .colpi-da', (s) => s.value), 'Aldo');
+    assert.equal(await page.$eval('#combattenti > li:nth-child(2) .colpi-da', (s) => s.value), 'Bruno');
     // Opened, the list offers every other combatant, the one on turn still chosen.
-    await page.focus('#combattenti > li:nth-child(1) .colpi-da');
-    assert.deepEqual(await page.$eval('#combattenti > li:nth-child(1) .colpi-da',
-      (s) => [s.value, [...s.options].map((o) => o.textContent)]), ['Aldo', ['da: non si sa', 'da Aldo']]);
-    messages.push(await blow(page, 1, '5'));
+    await page.focus('#combattenti > li:nth-child(2) .colpi-da');
+    assert.deepEqual(await page.$eval('#combattenti > li:nth-child(2) .colpi-da',
+      (s) => [s.value, [...s.options].map((o) => o.textContent)]), ['Bruno', ['da: non si sa', 'da Bruno']]);
+    messages.push(await blow(page, 2, '5'));
     shown = await combatants(page);
     assert.deepEqual(shown.map((c) => [c.name, c.turn, c.cells]),
-      [['Bruno', false, ['5/30', '25', '0', '0', '0', '18']], ['Aldo', true, ['12/40', '28', '0', '2', '-40', '12']]]);
+      [['Bruno', true, ['0/30', '30', '0', '0', '0', '18']], ['Aldo', false, ['17/40', '23', '0', '1', '-40', '12']]]);
 
     const out = kelto(stateHome(), ['1', '1', 'c', '70', 'c', 'i', 'Aldo', '40', '12', 'i', 'Bruno', '30', '18', '',
-      'a', '2', '1', '', 'c', 'o', 'd', '1', '5', '', 'f']);
+      'a', '2', '1', '', 'c', 'o', 'd', '2', '5', '', 'f']);
     assert.deepEqual(applied, saidLines(out, appliedLine));
-    assert.deepEqual(messages, ['Aldo: 40 Pf, iniziativa 12.', 'Bruno: 30 Pf, iniziativa 18.', 'Di turno: Aldo.',
-      'Bruno: +5 Pf (da Aldo).']);
-    for (const m of messages) assert.ok(saidLines(out, m).length > 0, m + '\n' + out);
+    const passed = ["Aldo perde l'azione (stordito 2 Rd).", 'Round 2. Aldo: stordito ancora 1 Rd.', 'Di turno: Bruno.'];
+    assert.deepEqual(messages, ['Aldo: 40 Pf, iniziativa 12.', 'Bruno: 30 Pf, iniziativa 18.', passed.join(' '),
+      'Aldo: +5 Pf (da Bruno).']);
+    for (const m of [...messages.filter((m) => m !== passed.join(' ')), ...passed]) {
+      assert.ok(saidLines(out, m).length > 0, m + '\n' + out);
+    }
     assert.deepEqual(shown, keltoTable(out));
     await page.close();
   });
@@ -247,7 +251,7 @@ describe('lo scontro e il giornale', () => {
   // on the card with its rounds, one less at the next round, gone at the
   // second. The mark of the turn goes down the order of action, past the
   // dead, and back to the first at the next round.
-  test('telefono: un promemoria di due round se ne va al secondo round; il turno passa per le iniziative, come in kelto', async () => {
+  test('telefono: un promemoria di due round dato a chi agisce dura le sue due azioni seguenti; il turno passa per le iniziative, come in kelto', async () => {
     const page = await freshPage(browser, phone);
     await tab(page, 'scontro');
     assert.equal(await page.$eval('#combattenti .aiuto', (li) => li.textContent),
@@ -264,17 +268,42 @@ describe('lo scontro e il giornale', () => {
       [['Bruno', false, 'arma conficcata per 2 Rd'], ['Aldo', true, ''], ['Zeth', false, 'morto']]);
     messages.push(await fightKey(page, '#turno'));
     assert.match(await page.$eval('#scontro-titolo', (e) => e.textContent), /round 2$/);
+    // Given during Bruno's own action, it waits for his next.
+    assert.deepEqual(await look(),
+      [['Bruno', true, 'arma conficcata per 2 Rd'], ['Aldo', false, ''], ['Zeth', false, 'morto']]);
+    messages.push(await fightKey(page, '#round'));
     assert.deepEqual(await look(),
       [['Bruno', true, 'arma conficcata per 1 Rd'], ['Aldo', false, ''], ['Zeth', false, 'morto']]);
-    messages.push(await fightKey(page, '#round'));
-    assert.deepEqual(await look(), [['Bruno', true, ''], ['Aldo', false, ''], ['Zeth', false, 'morto']]);
+    messages.push(await fightKey(page, '#turno'));
+    assert.deepEqual(await look(), [['Bruno', false, ''], ['Aldo', true, ''], ['Zeth', false, 'morto']]);
     assert.deepEqual(messages, ['Di turno: Aldo.', 'Round 2. Nessun cambiamento. Di turno: Bruno.',
-      'Round 3. Bruno: finisce «arma conficcata». Di turno: Bruno.']);
+      'Round 3. Nessun cambiamento. Di turno: Bruno.', 'Bruno: finisce «arma conficcata». Di turno: Aldo.']);
 
     const out = kelto(stateHome(), ['1', '2', 'c', '90', 'c', 'i', 'Aldo', '40', '12', 'i', 'Bruno', '30', '18', '',
-      'a', '3', 'Zeth', '1', '10', '', 'c', 'o', 'o', 'n', '', 'f']);
+      'a', '3', 'Zeth', '1', '10', '', 'c', 'o', 'o', 'n', 'o', '', 'f']);
     assert.deepEqual(saidLines(out, 'Round ').slice(-2), [messages[1].replace(/ Di turno.*/, ''), messages[2].replace(/ Di turno.*/, '')]);
     assert.deepEqual(await combatants(page), keltoTable(out));
+    await page.close();
+  });
+
+  // The stun that B gives A after A acted takes A's next actions: the turn
+  // passes over A, says why, and counts A's stun down, as in zolti.
+  test('telefono: uno stordimento dato a chi ha già agito gli toglie le azioni seguenti, come in zolti', async () => {
+    const page = await freshPage(browser, phone);
+    await tab(page, 'scontro');
+    await enter(page, 'A', '40', '20');
+    await enter(page, 'B', '40', '10');
+    const messages = [await fightKey(page, '#turno')];
+    await critical(page, 1, 'C', '70');
+    await applyTo(page, 'A', [], { attacker: 'B' });
+    const look = async () => (await combatants(page)).map((c) => [c.name, c.turn, c.cells[3]]);
+    assert.deepEqual(await look(), [['A', false, '2'], ['B', true, '0']]);
+    for (let i = 0; i < 3; ++i) messages.push(await fightKey(page, '#turno'));
+    assert.deepEqual(messages, ['Di turno: B.',
+      "Round 2. A perde l'azione (stordito 2 Rd): stordito ancora 1 Rd. Di turno: B.",
+      "Round 3. A perde l'azione (stordito 1 Rd): stordimento finito. Di turno: B.",
+      'Round 4. Nessun cambiamento. Di turno: A.']);
+    assert.deepEqual(await look(), [['A', true, '0'], ['B', false, '0']]);
     await page.close();
   });
 
@@ -311,10 +340,11 @@ describe('lo scontro e il giornale', () => {
     await step(async () => {
       assert.equal(await fightKey(page, '.leva', 2), 'Aldo: tolto «a terra».');
     });
+    // Aldo, stunned, is passed over: the turn brings round 2, then round 3.
     await step(() => fightKey(page, '#turno'));
     await step(() => fightKey(page, '#round'));
     assert.deepEqual((await combatants(page)).map((c) => [c.name, c.turn, c.states]),
-      [['Bruno', true, ''], ['Aldo', false, 'muore tra 2 Rd']]);
+      [['Bruno', true, ''], ['Aldo', false, 'muore tra 1 Rd']]);
     while (before.length) {
       const told = await fightKey(page, '#annulla');
       assert.match(told, /^Annullata la modifica n\. \d+ /);
@@ -698,7 +728,7 @@ describe('lo scontro e il giornale', () => {
     await said(page);
     await tab(page, 'scontro');
     await blow(page, 2, '7', '');
-    await fightKey(page, '#turno');
+    // Aldo, stunned, is passed over: round 2, Bruno on turn.
     await fightKey(page, '#turno');
     assert.match(await page.$eval('#scontro-titolo', (e) => e.textContent), /round 2$/);
     const shown = await combatants(page);
