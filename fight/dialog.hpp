@@ -82,6 +82,10 @@ inline constexpr std::string_view unknown_attacker_words = "Non si sa";
 std::optional<std::vector<std::string>> apply_effects(Session& session, const tables::Resolution& resolution,
                                                       Questions& questions);
 
+// What is said of what happened once to a combatant, which it does not
+// keep: "Thorg: si libera dalla presa (accade ora: non resta fra gli stati)."
+std::string events_text(const std::string& name, const std::vector<std::string>& events);
+
 // What is said of the reminders that a combatant who holds the most it
 // can did not take: "Thorg: al massimo 100 cose da tenere a mente; non
 // aggiunta: «arma conficcata»."
@@ -97,7 +101,8 @@ std::vector<std::string> spent_names(const Fight& fight);
 std::vector<std::string> spent_texts(const std::vector<std::string>& before, const Fight& after);
 
 // What the list of results says of a result's applications: "→ Zeth
-// (da Orm)", "→ Ugo, annullato"; empty when it was never applied.
+// (da Orm)", "→ Ugo: incantesimo perso", "→ Ugo, annullato"; empty when
+// it was never applied.
 std::string applications_text(const std::vector<Application>& applications);
 
 // ---------------------------------------------------------------------------
@@ -204,7 +209,7 @@ struct Figure {
 };
 inline constexpr std::array<Figure, 5> hand_figures = {{
     {"Pf subiti", "", -9999, 9999},
-    {"Pf per round", "", 0, 999},
+    {"Pf per round", "meno di 0: rigenera", -999, 999},
     {"Round di stordimento", "", 0, 999},
     {"Penalità", "", -999, 0},
     {"Muore tra quanti Rd", "0: no", 0, 999},

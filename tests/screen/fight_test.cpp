@@ -340,7 +340,7 @@ TEST(FightScreen, ByHandRemoveAndNewSession)
     ASSERT_TRUE(answer(t, {{"Numero del combattente:", "1"},
                            {"Che cosa cambi:", "9"},
                            {"Pf subiti (ora 12; +N, -N o N):", "20"},
-                           {"Pf per round (ora 0; +N, -N o N):", "3"},
+                           {"Pf per round (meno di 0: rigenera; ora 0; +N, -N o N):", "3"},
                            {"Round di stordimento (ora 2; +N, -N o N):", ""},
                            {"Penalità (ora -40; +N, -N o =N):", "=-10"},
                            {"Muore tra quanti Rd (0: no; ora 0; +N, -N o N):", ""},
@@ -416,7 +416,7 @@ TEST(FightScreen, OneKeyYesNoAndChangedFigures)
     ASSERT_TRUE(answer(t, {{"Numero del combattente:", "1"},
                            {"Che cosa cambi:", "9"},
                            {"Pf subiti (ora 27; +N, -N o N):", "+7"},
-                           {"Pf per round (ora 2; +N, -N o N):", "-2"},
+                           {"Pf per round (meno di 0: rigenera; ora 2; +N, -N o N):", "-2"},
                            {"Round di stordimento (ora 0; +N, -N o N):", "-3"}}));
     ASSERT_TRUE(t.wait_for("Fuori dai limiti: da 0 a 999, non -3.")) << t.text();
     ASSERT_TRUE(answer(t, {{"Round di stordimento (ora 0; +N, -N o N):", "+1"},

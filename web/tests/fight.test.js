@@ -433,7 +433,7 @@ describe('lo scontro e il giornale', () => {
 
     await tapOn(page, '#combattenti .modifica');
     const labels = await page.$$eval('#combattenti .mano > div > label', (ls) => ls.map((l) => l.textContent));
-    assert.deepEqual(labels, ['Pf subiti (ora 12; +N, -N o N)', 'Pf per round (ora 0; +N, -N o N)',
+    assert.deepEqual(labels, ['Pf subiti (ora 12; +N, -N o N)', 'Pf per round (meno di 0: rigenera; ora 0; +N, -N o N)',
       'Round di stordimento (ora 2; +N, -N o N)', 'Penalità (ora -40; +N, -N o =N)', 'Muore tra quanti Rd (0: no; ora 0; +N, -N o N)',
       'Punti ferita (ora ignoti; Invio: invariati, 0: ignoti)', 'Iniziativa (ora nessuna; Invio: invariata, -: nessuna)']);
     await typeInto(page, field(2), '-3');
