@@ -567,6 +567,45 @@ Typed typed_figure(const Figure& f, int now, std::string_view typed)
     return {static_cast<int>(value), {}};
 }
 
+std::string note_refusal()
+{
+    return "Nota: da 1 a " + std::to_string(most_reminder_bytes) + " caratteri, su una riga.";
+}
+
+std::optional<std::string> typed_note(std::string_view typed, std::string& refusal)
+{
+    std::string words = reminder_words(typed);
+    if (words.empty()) {
+        refusal = note_refusal();
+        return std::nullopt;
+    }
+    return words;
+}
+
+Typed typed_note_rounds(std::string_view typed)
+{
+    typed = trimmed(typed);
+    if (typed.empty()) {
+        return {0, {}};
+    }
+    const auto n = parse_whole(typed, 0, most_given);
+    if (!n) {
+        return {std::nullopt, "Round: un numero da 1 a " + std::to_string(most_given) + ", Invio o 0 finché non la togli."};
+    }
+    return {static_cast<int>(*n), {}};
+}
+
+std::string note_text(const std::string& name, const Reminder& note)
+{
+    return name + ": nota «" + reminder_text(note) + "».";
+}
+
+std::string notes_full_text(const std::string& name)
+{
+    return name + " tiene già " + std::to_string(most_reminders) +
+           " cose a mente, quante ne può tenere: togline una con 'c' per una nota.";
+}
+
 Figures figures_of(const Plight& c) { return {c.hits, c.per_round(), c.stun, c.penalty(), c.dying}; }
 
 Plight by_hand(const Plight& was, const Figures& f, std::uint16_t states)

@@ -238,6 +238,22 @@ Typed typed_figure(const Figure& figure, int now, std::string_view typed);
 inline constexpr std::string_view damage_question = "Colpi (Pf)";
 Typed typed_damage(std::string_view typed);
 
+// A note of the master's on a combatant ("addormentato"), kept as a
+// reminder, lasting until taken off or for a number of rounds: its
+// questions, how they are read, what is said once it is kept, and why one
+// is not kept when the combatant holds all the reminders it can.
+inline constexpr std::string_view note_question = "Nota";
+inline constexpr std::string_view note_rounds_question = "Per quanti Rd (Invio: finché non la togli)";
+std::string note_refusal();
+// The note's words as they are kept, or none (and why, in refusal).
+std::optional<std::string> typed_note(std::string_view typed, std::string& refusal);
+// Its rounds, 0 to 999, nothing typed 0 (until taken off).
+Typed typed_note_rounds(std::string_view typed);
+// "Thorg: nota «addormentato per 3 Rd»."
+std::string note_text(const std::string& name, const Reminder& note);
+// "Thorg tiene già 100 cose a mente: togline una con 'c' per una nota."
+std::string notes_full_text(const std::string& name);
+
 // A condition's figures, in that order.
 Figures figures_of(const Plight& condition);
 
