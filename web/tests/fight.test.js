@@ -326,6 +326,34 @@ describe('lo scontro e il giornale', () => {
     await page.close();
   });
 
+  test('telefono: una nota di due round, un troll che rigenera 3 Pf/Rd, come in kelto; annulla toglie la nota', async () => {
+    const page = await freshPage(browser, phone);
+    await enter(page, 'Troll', '80', '20');
+    await blow(page, 1, '5', '');
+    await tapOn(page, '#combattenti > li:nth-child(1) .nota');
+    await typeInto(page, '#combattenti .nota-parole', '  addormentato ');
+    await typeInto(page, '#combattenti .nota-rd', '2');
+    await markMessages(page);
+    await tapOn(page, '#combattenti .nota-si');
+    assert.equal(await saidAgain(page), 'Troll: nota «addormentato per 2 Rd».');
+    assert.equal((await combatants(page))[0].states, 'addormentato per 2 Rd');
+    await tapOn(page, '#combattenti > li:nth-child(1) .modifica');
+    await typeInto(page, '#combattenti .mano > div:nth-of-type(2) input', '-3');
+    await markMessages(page);
+    await tapText(page, '#combattenti .mano', 'Salva');
+    await saidAgain(page);
+    assert.equal(await fightKey(page, '#round'), 'Round 2. Troll: -3 Pf (rigenera).');
+    assert.equal(await fightKey(page, '#round'), 'Round 3. Troll: -2 Pf (rigenera), finisce «addormentato».');
+    assert.equal((await combatants(page))[0].cells[0], '0/80');
+    await fightKey(page, '#annulla');
+    await fightKey(page, '#annulla');
+    await fightKey(page, '#annulla');
+    assert.equal((await combatants(page))[0].states, 'addormentato per 2 Rd');
+    assert.match(await fightKey(page, '#annulla'), /^Annullata la modifica n\. \d+ \(effetti, pagina\)\.$/);
+    assert.equal((await combatants(page))[0].states, '');
+    await page.close();
+  });
+
   test('telefono: la condizione della riga chiesta, il tiro della probabilità scritto, come in kelto', async () => {
     const page = await freshPage(browser, phone);
     // Slash 'C' at 90: dead, and by 25% the attacker's weapon sticks, a
