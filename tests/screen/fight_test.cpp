@@ -485,6 +485,50 @@ TEST(FightScreen, OneFigureByHandInSixKeys)
     EXPECT_TRUE(t.wait_exit());
 }
 
+// A slash 'C' at 90 kills the orc and sticks Aldo's weapon in it: one
+// application, one entry, and one 'u' takes back both. Then 'k' writes a
+// note for two rounds, which the rounds count down like any reminder.
+TEST(FightScreen, OneUndoForAnApplicationAndANote)
+{
+    Terminal t(Options{.argv = {bin("kelto")}});
+    ASSERT_TRUE(answer(t, {{"Che cosa consultare:", "1"},
+                           {"Tipo di colpo critico:", "2"},
+                           {"Gravità del critico (t, a-e):", "c"},
+                           {"Tiro (Invio: tira il programma):", "90"}}));
+    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    t.send("a");
+    ASSERT_TRUE(answer(t, {{"Nome (il bersaglio):", "Orco"}, {"Chi attacca:", "2"}, {"Nome", "Aldo"},
+                           {"Arma conficcata 2 Rd (l'attaccante) con il 25%", "10"}}));
+    ASSERT_TRUE(t.wait_for("Aldo: applicato arma conficcata per 2 Rd.")) << t.text();
+    t.send(" ");
+    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    t.send("c");
+    ASSERT_TRUE(shows_round(t, 1)) << t.text();
+    t.settle();
+    EXPECT_EQ(figures(t, "Orco"), (Figures{"0", "0", "0", "0", "morto"})) << t.text();
+    t.send("u");
+    ASSERT_TRUE(t.wait_for(" (effetti, kelto).")) << t.text();
+    ASSERT_TRUE(t.wait_until([&] { return figures(t, "Orco").empty() && figures(t, "Aldo").empty(); })) << t.text();
+    t.send("u");
+    ASSERT_TRUE(t.wait_for("Non c'è altro da annullare: la partita è al suo inizio.")) << t.text();
+
+    t.send("i");
+    ASSERT_TRUE(answer(t, {{"Nome:", "Carla"}, {"Punti ferita", "30"}, {"Iniziativa", ""}}));
+    ASSERT_TRUE(shows_round(t, 1)) << t.text();
+    t.settle();
+    t.send("k");
+    ASSERT_TRUE(answer(t, {{"Numero del combattente, per una nota:", "1"}, {"Nota per Carla:", " "}}));
+    ASSERT_TRUE(t.wait_for("Nota: da 1 a 200 caratteri, su una riga.")) << t.text();
+    ASSERT_TRUE(answer(t, {{"Nota per Carla:", "addormentato"}, {"Per quanti Rd", "2"}}));
+    ASSERT_TRUE(t.wait_for("Carla: nota «addormentato per 2 Rd».")) << t.text();
+    t.send("n");
+    ASSERT_TRUE(shows_round(t, 2)) << t.text();
+    t.send("n");
+    ASSERT_TRUE(t.wait_for("Round 3. Carla: finisce «addormentato».")) << t.text();
+    t.send("f");
+    EXPECT_TRUE(t.wait_exit());
+}
+
 // The only journal has the last name a journal can have: 'p' says that
 // the new game session lives in memory, and why, never that a new journal
 // stands beside the old one.
