@@ -117,8 +117,8 @@ std::string applications_text(const std::vector<Application>& applications)
         if (!a.attacker.empty()) {
             one += " (da " + a.attacker + ")";
         }
-        for (std::size_t i = 0; i < a.events.size(); ++i) {
-            one += (i == 0 ? ": " : ", ") + a.events[i];
+        if (!a.events.empty()) {
+            one += ": " + a.events;
         }
         if (a.undone) {
             one += ", annullato";

@@ -1096,8 +1096,13 @@ bool Fight::take(const Entry& entry, std::string& note)
             if (entry.kind != EntryKind::effects) {
                 to = entry.lines.size();
             }
-            const std::vector<std::string> part(entry.lines.begin() + static_cast<std::ptrdiff_t>(from),
-                                                entry.lines.begin() + static_cast<std::ptrdiff_t>(to));
+            // An entry of one block, as every entry was once, is read in place.
+            std::vector<std::string> copied;
+            if (from > 0 || to < entry.lines.size()) {
+                copied.assign(entry.lines.begin() + static_cast<std::ptrdiff_t>(from),
+                              entry.lines.begin() + static_cast<std::ptrdiff_t>(to));
+            }
+            const std::vector<std::string>& part = copied.empty() ? entry.lines : copied;
             from = to;
             if (!read_change_lines(part, lines) || !fits_kind(entry.kind, lines)) {
                 note = lines.repeated.empty() ? unreadable
@@ -1208,8 +1213,12 @@ bool Fight::take(const Entry& entry, std::string& note)
         }
         apply(change);
         if (change.kind == EntryKind::effects && change.result > 0) {
+            std::string events;
+            for (const std::string& e : block.events) {
+                events += (events.empty() ? "" : ", ") + e;
+            }
             applications_.push_back({change.result, change.number, std::move(block.name), std::move(block.attacker),
-                                     false, std::move(block.events)});
+                                     false, std::move(events)});
         }
         standing_.push_back(change);
         after_change(standing_.size());

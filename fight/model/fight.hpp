@@ -131,7 +131,9 @@ struct Application {
     std::string target;
     std::string attacker;  // empty: not said
     bool undone = false;
-    std::vector<std::string> events{};  // what happened to the target once
+    // What happened to the target once, in words, joined by ", ": one
+    // string, whose memory is no more than the entry's lines.
+    std::string events{};
 
     bool operator==(const Application&) const = default;
 };

@@ -544,7 +544,7 @@ TEST(Fight, OneApplicationIsOneChange)
     EXPECT_EQ(s.known().find("Orco")->condition, (Plight{.hits = 11, .stun = 1, .dying = 3}));
     const auto applied = s.known().applications_of(result);
     ASSERT_EQ(applied.size(), 2u);
-    EXPECT_EQ(applied[0].events, (std::vector<std::string>{"sbalzato 3m indietro", "tiro a vuoto"}));
+    EXPECT_EQ(applied[0].events, "sbalzato 3m indietro, tiro a vuoto");
     EXPECT_EQ(applied[1].target, "Aldo");
     Session other(folder, "pelum", fixed_clock);
     EXPECT_EQ(other.known(), s.known());
