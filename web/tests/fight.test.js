@@ -342,8 +342,8 @@ describe('lo scontro e il giornale', () => {
     await markMessages(page);
     await tapText(page, '#combattenti .mano', 'Salva');
     await saidAgain(page);
-    assert.equal(await fightKey(page, '#round'), 'Round 2. Troll: -3 Pf (rigenera).');
-    assert.equal(await fightKey(page, '#round'), 'Round 3. Troll: -2 Pf (rigenera), finisce «addormentato».');
+    assert.equal(await fightKey(page, '#round'), 'Round 2. Troll: -3 Pf (rigenera). Di turno: Troll.');
+    assert.equal(await fightKey(page, '#round'), 'Round 3. Troll: -2 Pf (rigenera), finisce «addormentato». Di turno: Troll.');
     assert.equal((await combatants(page))[0].cells[0], '0/80');
     await fightKey(page, '#annulla');
     await fightKey(page, '#annulla');
