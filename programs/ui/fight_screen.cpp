@@ -860,8 +860,10 @@ std::vector<std::string> fight_beside(const fight::Fight& f, std::size_t cols, s
         std::string head = std::string(turn == &k ? "▶" : " ") + con::format("%2zu. ", i + 1);
         head += cell(k.name, 14) + cell(fight::hits_text(k), 9, true) + " Pf";
         std::vector<std::string> items;
-        if (c.per_round() != 0) {
+        if (c.per_round() > 0) {
             items.push_back(std::to_string(c.per_round()) + " Pf/Rd");
+        } else if (c.per_round() < 0) {
+            items.push_back("rigenera " + std::to_string(-c.per_round()) + " Pf/Rd");
         }
         if (c.stun > 0) {
             items.push_back("stordito " + std::to_string(c.stun) + " Rd");
