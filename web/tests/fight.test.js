@@ -326,7 +326,31 @@ describe('lo scontro e il giornale', () => {
     await page.close();
   });
 
-  test('telefono: una nota di due round, un troll che rigenera 3 Pf/Rd, come in kelto; annulla toglie la nota', async () => {
+  test('telefono: un taglio che uccide l\'orco e conficca l\'arma di Aldo è una modifica sola, annullata in una volta; una presa che si libera lo dice e non lo tiene', async () => {
+    const page = await freshPage(browser, phone);
+    await critical(page, 2, 'C', '90');
+    const applied = await applyTo(page, 'Orco', [{ roll: '10' }], { attacker: 'Aldo' });
+    assert.deepEqual(applied.slice(-2), ['Orco: applicato morto.', 'Aldo: applicato arma conficcata per 2 Rd.']);
+    await tapOn(page, '#vai-scontro');
+    assert.deepEqual((await combatants(page)).map((c) => [c.name, c.states]),
+      [['Orco', 'morto'], ['Aldo', 'arma conficcata per 2 Rd']]);
+    assert.match(await fightKey(page, '#annulla'), /^Annullata la modifica n\. \d+ \(effetti, pagina\)\.$/);
+    assert.deepEqual(await combatants(page), []);
+    await tab(page, 'giornale');
+    assert.deepEqual(await page.$$eval('#risultati .applicati', (ps) => ps.map((p) => p.textContent)),
+      ['→ Orco (da Aldo), annullato · → Aldo, annullato']);
+    // A row's event is said and listed, never kept on the combatant.
+    await critical(page, 5, 'C', '40');
+    assert.deepEqual(await applyTo(page, 'Aldo'),
+      ['Aldo: applicato stordito 1 Rd.', 'Aldo: si libera dalla presa (accade ora: non resta fra gli stati).']);
+    await tapOn(page, '#vai-scontro');
+    assert.deepEqual((await combatants(page)).map((c) => [c.name, c.states]), [['Aldo', '']]);
+    await tab(page, 'giornale');
+    assert.equal(await page.$eval('#risultati .applicati', (p) => p.textContent), '→ Aldo: si libera dalla presa');
+    await page.close();
+  });
+
+  test('telefono: una nota di due round, un troll che rigenera 3 Pf/Rd, mai sotto lo zero; annulla toglie la nota', async () => {
     const page = await freshPage(browser, phone);
     await enter(page, 'Troll', '80', '20');
     await blow(page, 1, '5', '');
