@@ -15,6 +15,7 @@ constexpr std::array<std::string_view, state_count> state_words = {
 
 // The keys of a change's lines, as the journal writes them.
 constexpr std::string_view key_target = "bersaglio";
+constexpr std::string_view target_prefix = "bersaglio: ";
 constexpr std::string_view key_hits = "Pf";
 // The key of the hits in the journals of the first version, read still.
 constexpr std::string_view key_hits_before = "colpi";
@@ -1070,7 +1071,8 @@ bool Fight::take(const Entry& entry, std::string& note)
     const std::string where = "La voce n. " + std::to_string(entry.number) + " (" + entry.word + ")";
     const std::string unreadable = where + " non si legge: lasciata da parte.";
     ChangeLines lines;
-    std::vector<ChangeLines> blocks;
+    std::vector<ChangeLines>& blocks = blocks_;
+    blocks.clear();
     std::string_view key, value;
     switch (entry.kind) {
     case EntryKind::start:
@@ -1090,7 +1092,7 @@ bool Fight::take(const Entry& entry, std::string& note)
         while (from < entry.lines.size()) {
             std::size_t to = from + 1;
             while (entry.kind == EntryKind::effects && to < entry.lines.size() &&
-                   !entry.lines[to].starts_with(std::string(key_target) + ": ")) {
+                   !entry.lines[to].starts_with(target_prefix)) {
                 ++to;
             }
             if (entry.kind != EntryKind::effects) {

@@ -181,6 +181,18 @@ std::string reminder_words(std::string_view typed);
 // that fit (the dialog says which it did not keep).
 inline constexpr std::size_t most_reminders = 100;
 
+// A change's entry read: whom it changes, what, by whom, from which
+// result, its own figures, what happened once (see read_change_lines).
+struct ChangeLines {
+    std::string name;
+    Plight c;
+    std::string attacker;
+    int result = 0;
+    Sheet sheet;
+    std::string repeated{};  // the key of a line that may stand once, said again
+    std::vector<std::string> events{};
+};
+
 // A change taken back by undo: its entry's number, kind and program.
 struct Undone {
     int number = 0;
@@ -341,6 +353,7 @@ private:
     std::size_t point_ = 0;     // the copies made so far, counted along the changes standing
     std::size_t threshold_ = 0; // the changes after the last of them that make the next
     std::size_t work_ = 0;      // the changes since it
+    std::vector<ChangeLines> blocks_;  // take's room for the blocks of an entry, kept between entries
 };
 
 // The lines of a change's entry, which read back as the change: whom it
@@ -354,15 +367,6 @@ std::vector<std::string> effects_lines(const std::string& name, const Plight& c,
 
 // The reading of those lines; false when they are not such lines.
 bool read_condition_lines(const std::vector<std::string>& lines, std::string& name, Plight& c);
-struct ChangeLines {
-    std::string name;
-    Plight c;
-    std::string attacker;
-    int result = 0;
-    Sheet sheet;
-    std::string repeated{};  // the key of a line that may stand once, said again
-    std::vector<std::string> events{};
-};
 bool read_change_lines(const std::vector<std::string>& lines, ChangeLines& change);
 
 // How many more reminders the combatant of that name can hold.
