@@ -117,12 +117,24 @@ std::string applications_text(const std::vector<Application>& applications)
         if (!a.attacker.empty()) {
             one += " (da " + a.attacker + ")";
         }
+        if (!a.events.empty()) {
+            one += ": " + a.events;
+        }
         if (a.undone) {
             one += ", annullato";
         }
         text += (text.empty() ? "" : " · ") + one;
     }
     return text;
+}
+
+std::string events_text(const std::string& name, const std::vector<std::string>& events)
+{
+    std::string text = name + ": ";
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        text += (i == 0 ? "" : " · ") + events[i];
+    }
+    return text + " (accade ora: non resta fra gli stati).";
 }
 
 std::string reminders_left_text(const std::string& name, const std::vector<Reminder>& left)
@@ -202,31 +214,58 @@ std::optional<std::vector<std::string>> apply_effects(Session& session, const ta
     }
     const std::vector<std::string> spent = spent_names(session.known());
     bool applied = false;
+    // Every share is one block of one change: one undo takes it all back.
+    std::vector<Applied> blocks;
     for (std::size_t i = 0; i < shares.size(); ++i) {
         const Share& s = shares[i];
         const std::string& name = names[i];
-        if (s.counts()) {
-            // What a combatant cannot hold more of is said, not applied.
-            Plight adds = s.adds;
-            std::vector<Reminder> left;
-            const std::size_t room = reminders_room(session.known(), name);
-            if (adds.reminders.size() > room) {
-                left.assign(adds.reminders.begin() + static_cast<std::ptrdiff_t>(room), adds.reminders.end());
-                adds.reminders.resize(room);
-            }
-            applied = true;
-            Status st;
-            if (!(adds == Plight{})) {
-                // The target's share is the attacker's blow; another's is not.
-                st = session.apply({name, adds, i == 0 ? attacker : std::string(), session.last_recorded()});
-                said.push_back(applied_text(name, adds));
-            }
-            if (!left.empty()) {
-                said.push_back(reminders_left_text(name, left));
-            }
-            if (!st) {
-                said.push_back(write_message(st));
-            }
+        if (!s.counts()) {
+            continue;
+        }
+        applied = true;
+        // Two shares on the same combatant are one block for it.
+        const auto same = std::find_if(blocks.begin(), blocks.end(), [&](const Applied& b) { return b.target == name; });
+        Applied& to = same != blocks.end() ? *same : blocks.emplace_back(Applied{name, {}, {}, session.last_recorded()});
+        // The target's share is the attacker's blow; another's is not.
+        if (i == 0) {
+            to.attacker = attacker;
+        }
+        const Plight& c = s.adds;
+        to.adds.hits += c.hits;
+        to.adds.bleeding.insert(to.adds.bleeding.end(), c.bleeding.begin(), c.bleeding.end());
+        to.adds.stun += c.stun;
+        to.adds.penalties.insert(to.adds.penalties.end(), c.penalties.begin(), c.penalties.end());
+        to.adds.states = static_cast<std::uint16_t>(to.adds.states | c.states);
+        if (c.dying > 0) {
+            to.adds.dying = to.adds.dying == 0 ? c.dying : std::min(to.adds.dying, c.dying);
+        }
+        to.adds.reminders.insert(to.adds.reminders.end(), c.reminders.begin(), c.reminders.end());
+        to.events.insert(to.events.end(), s.events.begin(), s.events.end());
+    }
+    std::vector<std::string> done;
+    for (Applied& b : blocks) {
+        // What a combatant cannot hold more of is said, not applied.
+        std::vector<Reminder> left;
+        const std::size_t room = reminders_room(session.known(), b.target);
+        if (b.adds.reminders.size() > room) {
+            left.assign(b.adds.reminders.begin() + static_cast<std::ptrdiff_t>(room), b.adds.reminders.end());
+            b.adds.reminders.resize(room);
+        }
+        if (!(b.adds == Plight{})) {
+            done.push_back(applied_text(b.target, b.adds));
+        }
+        if (!b.events.empty()) {
+            done.push_back(events_text(b.target, b.events));
+        }
+        if (!left.empty()) {
+            done.push_back(reminders_left_text(b.target, left));
+        }
+    }
+    if (!blocks.empty()) {
+        const Status st = session.apply(blocks);
+        said.insert(said.end(), done.begin(), done.end());
+        if (!st) {
+            said.push_back(write_message(st));
         }
     }
     if (!applied) {
@@ -402,6 +441,8 @@ std::vector<std::string> change_parts(const RoundChange& c, int stun_now)
     std::vector<std::string> parts;
     if (c.hits > 0) {
         parts.push_back("+" + std::to_string(c.hits) + " Pf");
+    } else if (c.hits < 0) {
+        parts.push_back(std::to_string(c.hits) + " Pf (rigenera)");
     }
     if (c.bleeding_over > 0) {
         parts.emplace_back("smette di sanguinare");
@@ -602,6 +643,45 @@ Typed typed_figure(const Figure& f, int now, std::string_view typed)
     return {static_cast<int>(value), {}};
 }
 
+std::string note_refusal()
+{
+    return "Nota: da 1 a " + std::to_string(most_reminder_bytes) + " caratteri, su una riga.";
+}
+
+std::optional<std::string> typed_note(std::string_view typed, std::string& refusal)
+{
+    std::string words = reminder_words(typed);
+    if (words.empty()) {
+        refusal = note_refusal();
+        return std::nullopt;
+    }
+    return words;
+}
+
+Typed typed_note_rounds(std::string_view typed)
+{
+    typed = trimmed(typed);
+    if (typed.empty()) {
+        return {0, {}};
+    }
+    const auto n = parse_whole(typed, 0, most_given);
+    if (!n) {
+        return {std::nullopt, "Round: un numero da 1 a " + std::to_string(most_given) + ", Invio o 0 finché non la togli."};
+    }
+    return {static_cast<int>(*n), {}};
+}
+
+std::string note_text(const std::string& name, const Reminder& note)
+{
+    return name + ": nota «" + reminder_text(note) + "».";
+}
+
+std::string notes_full_text(const std::string& name)
+{
+    return name + " tiene già " + std::to_string(most_reminders) +
+           " cose a mente, quante ne può tenere: togline una con 'c' per una nota.";
+}
+
 Figures figures_of(const Plight& c) { return {c.hits, c.per_round(), c.stun, c.penalty(), c.dying}; }
 
 Plight by_hand(const Plight& was, const Figures& f, std::uint16_t states)
@@ -610,7 +690,7 @@ Plight by_hand(const Plight& was, const Figures& f, std::uint16_t states)
     c.hits = f[0];
     if (f[1] != was.per_round()) {
         c.bleeding.clear();
-        if (f[1] > 0) {
+        if (f[1] != 0) {
             c.bleeding.push_back({f[1], 0, 0});
         }
     }

@@ -82,6 +82,10 @@ inline constexpr std::string_view unknown_attacker_words = "Non si sa";
 std::optional<std::vector<std::string>> apply_effects(Session& session, const tables::Resolution& resolution,
                                                       Questions& questions);
 
+// What is said of what happened once to a combatant, which it does not
+// keep: "Thorg: si libera dalla presa (accade ora: non resta fra gli stati)."
+std::string events_text(const std::string& name, const std::vector<std::string>& events);
+
 // What is said of the reminders that a combatant who holds the most it
 // can did not take: "Thorg: al massimo 100 cose da tenere a mente; non
 // aggiunta: «arma conficcata»."
@@ -97,7 +101,8 @@ std::vector<std::string> spent_names(const Fight& fight);
 std::vector<std::string> spent_texts(const std::vector<std::string>& before, const Fight& after);
 
 // What the list of results says of a result's applications: "→ Zeth
-// (da Orm)", "→ Ugo, annullato"; empty when it was never applied.
+// (da Orm)", "→ Ugo: incantesimo perso", "→ Ugo, annullato"; empty when
+// it was never applied.
 std::string applications_text(const std::vector<Application>& applications);
 
 // ---------------------------------------------------------------------------
@@ -211,7 +216,7 @@ struct Figure {
 };
 inline constexpr std::array<Figure, 5> hand_figures = {{
     {"Pf subiti", "", -9999, 9999},
-    {"Pf per round", "", 0, 999},
+    {"Pf per round", "meno di 0: rigenera", -999, 999},
     {"Round di stordimento", "", 0, 999},
     {"Penalità", "", -999, 0},
     {"Muore tra quanti Rd", "0: no", 0, 999},
@@ -239,6 +244,22 @@ Typed typed_figure(const Figure& figure, int now, std::string_view typed);
 // The hits of an ordinary blow typed by the master, 1 to 999; or why refused.
 inline constexpr std::string_view damage_question = "Colpi (Pf)";
 Typed typed_damage(std::string_view typed);
+
+// A note of the master's on a combatant ("addormentato"), kept as a
+// reminder, lasting until taken off or for a number of rounds: its
+// questions, how they are read, what is said once it is kept, and why one
+// is not kept when the combatant holds all the reminders it can.
+inline constexpr std::string_view note_question = "Nota";
+inline constexpr std::string_view note_rounds_question = "Per quanti Rd (Invio: finché non la togli)";
+std::string note_refusal();
+// The note's words as they are kept, or none (and why, in refusal).
+std::optional<std::string> typed_note(std::string_view typed, std::string& refusal);
+// Its rounds, 0 to 999, nothing typed 0 (until taken off).
+Typed typed_note_rounds(std::string_view typed);
+// "Thorg: nota «addormentato per 3 Rd»."
+std::string note_text(const std::string& name, const Reminder& note);
+// "Thorg tiene già 100 cose a mente: togline una con 'c' per una nota."
+std::string notes_full_text(const std::string& name);
 
 // A condition's figures, in that order.
 Figures figures_of(const Plight& condition);

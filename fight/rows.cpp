@@ -205,6 +205,21 @@ Reminder reminder_of(const tables::Effect& e)
     return {words::effect_text(e), 0};
 }
 
+bool one_off(const tables::Effect& e)
+{
+    using tables::Kind;
+    switch (e.kind) {
+    case Kind::thrown:
+    case Kind::spell_lost:
+    case Kind::spell_turned:
+    case Kind::magic_points_lost: return true;
+    case Kind::other:
+    case Kind::action_lost:
+        return std::find(one_off_texts.begin(), one_off_texts.end(), e.what) != one_off_texts.end();
+    default: return false;
+    }
+}
+
 void add_effect(const tables::Effect& e, Plight& c)
 {
     using tables::Kind;
@@ -300,7 +315,12 @@ std::vector<Share> shares_of(const std::vector<Step>& steps, const std::vector<A
             if (who == Who::nearest_object) {
                 continue;
             }
-            add_effect(e, share_of(shares, who, step.failure).adds);
+            Share& share = share_of(shares, who, step.failure);
+            if (one_off(e)) {
+                share.events.push_back(words::effect_text(e));
+            } else {
+                add_effect(e, share.adds);
+            }
         }
     }
     return shares;

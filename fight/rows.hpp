@@ -7,7 +7,9 @@
 // no dice: the answers come from the caller.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -69,8 +71,23 @@ struct Share {
     tables::Who who = tables::Who::subject;
     bool failure = false;                // its words: the one who failed rather than the target
     Plight adds{};  // the effects that the fight does not count among its reminders
+    std::vector<std::string> events{};  // what happens to it once, in words: said, not kept
 
-    bool counts() const { return !(adds == Plight{}); }
+    bool counts() const { return !(adds == Plight{}) || !events.empty(); }
+};
+
+// Whether an effect is something that happens once, at the blow, rather
+// than a state the combatant is left in: thrown some metres, freed from a
+// hold, a spell lost or turned aside, magic points lost, a shot that falls
+// short or goes wide, the chance of a blow missed. Its words are said and
+// written in the journal's entry, not kept on the combatant.
+bool one_off(const tables::Effect& effect);
+
+// The texts of the rows' effects of kind other (and of a lost action) that
+// are such events, as the tables write them.
+inline constexpr std::array<std::string_view, 6> one_off_texts = {
+    "si libera dalla presa", "tiro corto di 6m", "tiro a vuoto", "munizioni sparse in un raggio di 3m",
+    "attacco senza modificatori", "occasione di colpire persa",
 };
 
 // The shares of a consultation, given an answer for each step (missing

@@ -15,6 +15,7 @@ constexpr std::array<std::string_view, state_count> state_words = {
 
 // The keys of a change's lines, as the journal writes them.
 constexpr std::string_view key_target = "bersaglio";
+constexpr std::string_view target_prefix = "bersaglio: ";
 constexpr std::string_view key_hits = "Pf";
 // The key of the hits in the journals of the first version, read still.
 constexpr std::string_view key_hits_before = "colpi";
@@ -30,6 +31,7 @@ constexpr std::string_view key_result = "risultato";
 constexpr std::string_view key_hit_points = "punti ferita";
 constexpr std::string_view key_initiative = "iniziativa";
 constexpr std::string_view key_reminder = "ricorda";
+constexpr std::string_view key_event = "evento";
 constexpr std::string_view key_turn = "turno";
 // A turn or a round written under the rule by action says so, and names
 // those passed over: a journal of before reads as it did then.
@@ -193,6 +195,13 @@ void plight_lines(const Plight& c, std::vector<std::string>& lines)
     }
 }
 
+void event_lines(const std::vector<std::string>& events, std::vector<std::string>& lines)
+{
+    for (const std::string& e : events) {
+        lines.push_back(std::string(key_event) + ": " + e);
+    }
+}
+
 void sheet_lines(const Sheet& sheet, std::vector<std::string>& lines)
 {
     if (sheet.sets_hit_points) {
@@ -211,14 +220,24 @@ std::string target_line(const std::string& name) { return std::string(key_target
 // cleaning changes, and not empty.
 bool reminder_words_ok(std::string_view text)
 {
-    return !text.empty() && text.size() <= 200 && clean_line(text) == text && text.front() != ' ' &&
+    return !text.empty() && text.size() <= most_reminder_bytes && clean_line(text) == text && text.front() != ' ' &&
            text.back() != ' ';
 }
 
 }  // namespace
 
+std::string reminder_words(std::string_view typed)
+{
+    std::string text = clean_line(typed);
+    while (!text.empty() && text.back() == ' ') {
+        text.pop_back();
+    }
+    text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
+    return reminder_words_ok(text) ? text : std::string();
+}
+
 std::vector<std::string> effects_lines(const std::string& name, const Plight& c, const std::string& attacker,
-                                       int result, const Sheet& sheet)
+                                       int result, const Sheet& sheet, const std::vector<std::string>& events)
 {
     std::vector<std::string> lines{target_line(name)};
     if (!attacker.empty()) {
@@ -229,6 +248,7 @@ std::vector<std::string> effects_lines(const std::string& name, const Plight& c,
     }
     sheet_lines(sheet, lines);
     plight_lines(c, lines);
+    event_lines(events, lines);
     return lines;
 }
 
@@ -303,6 +323,11 @@ bool read_change_lines(const std::vector<std::string>& lines, ChangeLines& ch)
             }
             r.text = std::string(value);
             c.reminders.push_back(std::move(r));
+        } else if (key == key_event) {
+            if (!reminder_words_ok(value)) {
+                return false;
+            }
+            ch.events.emplace_back(value);
         } else if (key == key_attacker && i == 1) {
             if (!unquote_name(value, ch.attacker)) {
                 return false;
@@ -422,6 +447,20 @@ void take_off(Plight& c, const Plight& what)
     drop(what.penalties, c.penalties);
     drop(what.reminders, c.reminders);
     drop(what.bleeding, c.bleeding);
+}
+
+// What an application adds to a plight, its hits apart.
+void add_plight(Plight& to, const Plight& c, int hits)
+{
+    to.hits = capped(static_cast<long long>(to.hits) + hits);
+    to.bleeding.insert(to.bleeding.end(), c.bleeding.begin(), c.bleeding.end());
+    to.stun = capped(static_cast<long long>(to.stun) + c.stun);
+    to.penalties.insert(to.penalties.end(), c.penalties.begin(), c.penalties.end());
+    to.states = static_cast<std::uint16_t>(to.states | c.states);
+    if (c.dying > 0) {
+        to.dying = to.dying == 0 ? c.dying : std::min(to.dying, c.dying);
+    }
+    to.reminders.insert(to.reminders.end(), c.reminders.begin(), c.reminders.end());
 }
 
 void put_sheet(Combatant& k, const Sheet& sheet)
@@ -831,8 +870,14 @@ Plight timed_of(const Plight& c)
 // What a round counts of a combatant: bleeding, and dying.
 void per_round(Plight& c, RoundChange& ch)
 {
-    ch.hits = c.per_round();
-    c.hits = capped(static_cast<long long>(c.hits) + ch.hits);
+    // Regenerating heals the hits taken, never below none.
+    const int per = c.per_round();
+    long long hits = static_cast<long long>(c.hits) + per;
+    if (per < 0) {
+        hits = std::max<long long>(hits, std::min(c.hits, 0));
+    }
+    ch.hits = capped(hits) - c.hits;
+    c.hits = capped(hits);
     for (Bleeding& b : c.bleeding) {
         if (b.delay > 0) {
             --b.delay;
@@ -1102,22 +1147,11 @@ void Fight::apply(const Change& change)
     const More& more = change.more == no_more ? none : mores_[change.more];
     const std::string& name = names_.text(change.name);
     switch (change.kind) {
-    case EntryKind::effects: {
+    case EntryKind::effects:
         combatant(name);
         arm(change.name);
-        Plight& to = combatant(name).condition;
-        const Plight& c = more.c;
-        to.hits = capped(static_cast<long long>(to.hits) + change.hits);
-        to.bleeding.insert(to.bleeding.end(), c.bleeding.begin(), c.bleeding.end());
-        to.stun = capped(static_cast<long long>(to.stun) + c.stun);
-        to.penalties.insert(to.penalties.end(), c.penalties.begin(), c.penalties.end());
-        to.states = static_cast<std::uint16_t>(to.states | c.states);
-        if (c.dying > 0) {
-            to.dying = to.dying == 0 ? c.dying : std::min(to.dying, c.dying);
-        }
-        to.reminders.insert(to.reminders.end(), c.reminders.begin(), c.reminders.end());
+        add_plight(combatant(name).condition, more.c, change.hits);
         break;
-    }
     case EntryKind::damage: {
         Plight& to = combatant(name).condition;
         to.hits = capped(static_cast<long long>(to.hits) + change.hits);
@@ -1206,10 +1240,13 @@ void Fight::undo_last()
             a->undone = true;
         }
     }
-    if (standing_.back().more != no_more) {
-        mores_.pop_back();
+    // An application to several combatants stands as one change for each.
+    while (!standing_.empty() && standing_.back().number == number) {
+        if (standing_.back().more != no_more) {
+            mores_.pop_back();
+        }
+        standing_.pop_back();
     }
-    standing_.pop_back();
     const std::size_t top = standing_.size();
     while (!copies_.empty() && copies_.back().depth > top) {
         copies_.pop_back();
@@ -1266,6 +1303,9 @@ bool fits_kind(EntryKind kind, const ChangeLines& l)
 {
     const bool sheet = l.sheet.sets_hit_points || l.sheet.sets_initiative;
     const bool by = !l.attacker.empty();
+    if (kind != EntryKind::effects && !l.events.empty()) {
+        return false;
+    }
     switch (kind) {
     case EntryKind::effects: return !sheet;
     case EntryKind::by_hand: return !by && l.result == 0;
@@ -1304,7 +1344,7 @@ std::string beyond_dialogs(EntryKind kind, const ChangeLines& l)
     }
     const std::string rounds = " (Rd)";
     for (const Bleeding& b : c.bleeding) {
-        check(key_bleeding, b.per_round, 1, most_given);
+        check(key_bleeding, b.per_round, hand ? -most_given : 1, most_given);
         check(std::string(key_bleeding) + rounds, std::max(b.delay, b.rounds), 0, most_given);
     }
     for (const Penalty& p : c.penalties) {
@@ -1327,6 +1367,8 @@ bool Fight::take(const Entry& entry, std::string& note)
     const std::string where = "La voce n. " + std::to_string(entry.number) + " (" + entry.word + ")";
     const std::string unreadable = where + " non si legge: lasciata da parte.";
     ChangeLines lines;
+    std::vector<ChangeLines>& blocks = blocks_;
+    blocks.clear();
     std::string_view key, value;
     bool by_action = false;
     std::vector<std::string> skipped;
@@ -1342,32 +1384,63 @@ bool Fight::take(const Entry& entry, std::string& note)
     case EntryKind::combatant:
     case EntryKind::damage:
     case EntryKind::cleared: {
-        if (!read_change_lines(entry.lines, lines) || !fits_kind(entry.kind, lines)) {
-            note = lines.repeated.empty() ? unreadable
-                                          : where + " ripete la riga «" + lines.repeated + "»: lasciata da parte.";
-            return false;
-        }
-        if (const std::string beyond = beyond_dialogs(entry.kind, lines); !beyond.empty()) {
-            note = where + " ha " + beyond + ": lasciata da parte.";
-            return false;
-        }
-        const long held = position(lines.name);
-        const std::size_t reminders =
-            lines.c.reminders.size() +
-            (entry.kind == EntryKind::effects && held >= 0
-                 ? combatants_[static_cast<std::size_t>(held)].condition.reminders.size()
-                 : 0);
-        if (reminders > most_reminders) {
-            note = where + " darebbe a " + lines.name + " più di " + std::to_string(most_reminders) +
-                   " cose da tenere a mente: lasciata da parte.";
-            return false;
-        }
-        if (entry.kind == EntryKind::cleared) {
-            const long at = held;
-            if (at < 0 || !holds(combatants_[static_cast<std::size_t>(at)].condition, lines.c)) {
-                note = where + " toglie da " + lines.name + " ciò che non ha: lasciata da parte.";
+        // An application holds a block of lines for each combatant it
+        // touches, each checked as an entry of its own; the others one.
+        std::size_t from = 0;
+        while (from < entry.lines.size()) {
+            std::size_t to = from + 1;
+            while (entry.kind == EntryKind::effects && to < entry.lines.size() &&
+                   !entry.lines[to].starts_with(target_prefix)) {
+                ++to;
+            }
+            if (entry.kind != EntryKind::effects) {
+                to = entry.lines.size();
+            }
+            // An entry of one block, as every entry was once, is read in place.
+            std::vector<std::string> copied;
+            if (from > 0 || to < entry.lines.size()) {
+                copied.assign(entry.lines.begin() + static_cast<std::ptrdiff_t>(from),
+                              entry.lines.begin() + static_cast<std::ptrdiff_t>(to));
+            }
+            const std::vector<std::string>& part = copied.empty() ? entry.lines : copied;
+            from = to;
+            if (!read_change_lines(part, lines) || !fits_kind(entry.kind, lines)) {
+                note = lines.repeated.empty() ? unreadable
+                                              : where + " ripete la riga «" + lines.repeated + "»: lasciata da parte.";
                 return false;
             }
+            if (std::any_of(blocks.begin(), blocks.end(), [&](const ChangeLines& b) { return b.name == lines.name; })) {
+                note = where + " ripete la riga «" + std::string(key_target) + ": " + quote_name(lines.name) +
+                       "»: lasciata da parte.";
+                return false;
+            }
+            if (const std::string beyond = beyond_dialogs(entry.kind, lines); !beyond.empty()) {
+                note = where + " ha " + beyond + ": lasciata da parte.";
+                return false;
+            }
+            const long held = position(lines.name);
+            const std::size_t reminders =
+                lines.c.reminders.size() +
+                (entry.kind == EntryKind::effects && held >= 0
+                     ? combatants_[static_cast<std::size_t>(held)].condition.reminders.size()
+                     : 0);
+            if (reminders > most_reminders) {
+                note = where + " darebbe a " + lines.name + " più di " + std::to_string(most_reminders) +
+                       " cose da tenere a mente: lasciata da parte.";
+                return false;
+            }
+            if (entry.kind == EntryKind::cleared) {
+                const long at = held;
+                if (at < 0 || !holds(combatants_[static_cast<std::size_t>(at)].condition, lines.c)) {
+                    note = where + " toglie da " + lines.name + " ciò che non ha: lasciata da parte.";
+                    return false;
+                }
+            }
+            blocks.push_back(std::move(lines));
+        }
+        if (blocks.empty()) {
+            note = unreadable;
+            return false;
         }
         break;
     }
@@ -1446,33 +1519,43 @@ bool Fight::take(const Entry& entry, std::string& note)
         return true;
     }
     }
-    Change change;
-    change.number = entry.number;
-    change.kind = entry.kind;
-    change.program = names_.id(entry.program);
-    change.name = names_.id(lines.name);
-    change.attacker = names_.id(lines.attacker);
-    change.result = lines.result;
-    change.hits = lines.c.hits;
-    lines.c.hits = 0;
-    if (!(lines.c == Plight{}) || !(lines.sheet == Sheet{}) || by_action) {
-        change.more = static_cast<std::uint32_t>(mores_.size());
-        More more{std::move(lines.c), lines.sheet};
-        more.by_action = by_action;
-        for (const std::string& name : skipped) {
-            more.skipped.push_back(names_.id(name));
-        }
-        if (entry.kind == EntryKind::round) {
-            more.turn = change.name;
-        }
-        mores_.push_back(std::move(more));
+    if (blocks.empty()) {
+        blocks.push_back(std::move(lines));
     }
-    apply(change);
-    if (change.kind == EntryKind::effects && change.result > 0) {
-        applications_.push_back({change.result, change.number, std::move(lines.name), std::move(lines.attacker), false});
+    for (ChangeLines& block : blocks) {
+        Change change;
+        change.number = entry.number;
+        change.kind = entry.kind;
+        change.program = names_.id(entry.program);
+        change.name = names_.id(block.name);
+        change.attacker = names_.id(block.attacker);
+        change.result = block.result;
+        change.hits = block.c.hits;
+        block.c.hits = 0;
+        if (!(block.c == Plight{}) || !(block.sheet == Sheet{}) || by_action) {
+            change.more = static_cast<std::uint32_t>(mores_.size());
+            More more{std::move(block.c), block.sheet};
+            more.by_action = by_action;
+            for (const std::string& name : skipped) {
+                more.skipped.push_back(names_.id(name));
+            }
+            if (entry.kind == EntryKind::round) {
+                more.turn = change.name;
+            }
+            mores_.push_back(std::move(more));
+        }
+        apply(change);
+        if (change.kind == EntryKind::effects && change.result > 0) {
+            std::string events;
+            for (const std::string& e : block.events) {
+                events += (events.empty() ? "" : ", ") + e;
+            }
+            applications_.push_back({change.result, change.number, std::move(block.name), std::move(block.attacker),
+                                     false, std::move(events)});
+        }
+        standing_.push_back(change);
+        after_change(standing_.size());
     }
-    standing_.push_back(change);
-    after_change(standing_.size());
     return true;
 }
 
@@ -1523,7 +1606,7 @@ Plight within_range(Plight c, bool by_hand)
     fit(c.stun, 0, by_hand ? most_figure : most_given);
     fit(c.dying, 0, most_given);
     for (Bleeding& b : c.bleeding) {
-        fit(b.per_round, 0, most_given);
+        fit(b.per_round, by_hand ? -most_given : 0, most_given);
         fit(b.delay, 0, most_given);
         fit(b.rounds, 0, most_given);
     }
@@ -1567,17 +1650,44 @@ std::size_t reminders_room(const Fight& fight, std::string_view name)
 
 Status Session::apply(const Applied& effects)
 {
-    const std::string name = clean_name(effects.target);
-    if (name.empty()) {
-        return Status::failed(Failure::other, "nome non valido");
+    return apply(std::vector<Applied>{effects});
+}
+
+Status Session::apply(const std::vector<Applied>& effects)
+{
+    // One block for each name, those given twice added together.
+    std::vector<Applied> blocks;
+    for (const Applied& a : effects) {
+        const std::string name = clean_name(a.target);
+        if (name.empty()) {
+            return Status::failed(Failure::other, "nome non valido");
+        }
+        const auto same = std::find_if(blocks.begin(), blocks.end(), [&](const Applied& b) { return b.target == name; });
+        Applied& to = same != blocks.end() ? *same : blocks.emplace_back(Applied{name, {}, {}, a.result, {}});
+        add_plight(to.adds, a.adds, a.adds.hits);
+        if (to.attacker.empty()) {
+            to.attacker = clean_name(a.attacker);
+        }
+        for (const std::string& e : a.events) {
+            if (std::string words = reminder_words(e); !words.empty()) {
+                to.events.push_back(std::move(words));
+            }
+        }
     }
-    const std::string attacker = clean_name(effects.attacker);
-    return journal_.append(EntryKind::effects, [&](std::vector<std::string>& lines) {
-        Plight adds = within_range(effects.adds, false);
-        adds.reminders.resize(std::min(adds.reminders.size(), reminders_room(fight_, name)));
-        lines = effects_lines(name, adds, attacker, effects.result);
-        return true;
+    bool fits = true;
+    const Status s = journal_.append(EntryKind::effects, [&](std::vector<std::string>& lines) {
+        lines.clear();
+        for (const Applied& a : blocks) {
+            Plight adds = within_range(a.adds, false);
+            adds.reminders.resize(std::min(adds.reminders.size(), reminders_room(fight_, a.target)));
+            const std::vector<std::string> block = effects_lines(a.target, adds, a.attacker, a.result, {}, a.events);
+            lines.insert(lines.end(), block.begin(), block.end());
+        }
+        // No more lines than an entry read back may have.
+        fits = lines.size() <= static_cast<std::size_t>(Journal::most_lines);
+        return fits && !lines.empty();
     });
+    return fits ? s : Status::failed(Failure::other, "troppe righe");
 }
 
 Status Session::next_round(TurnPass& pass)

@@ -113,12 +113,15 @@ struct Sheet {
 
 // What one combatant takes from a consultation, its effects resolved, named
 // as the master typed it; by whom, when the master said it, and from which
-// result (its entry's number; 0 none).
+// result (its entry's number; 0 none). The events are what the rows say
+// happens to it once ("si libera dalla presa", "incantesimo perso"): the
+// entry says them, the combatant does not keep them.
 struct Applied {
     std::string target;
     Plight adds;
     std::string attacker{};
     int result = 0;
+    std::vector<std::string> events{};
 };
 
 // One application of a result's effects to a combatant, as the journal
@@ -129,6 +132,9 @@ struct Application {
     std::string target;
     std::string attacker;  // empty: not said
     bool undone = false;
+    // What happened to the target once, in words, joined by ", ": one
+    // string, whose memory is no more than the entry's lines.
+    std::string events{};
 
     bool operator==(const Application&) const = default;
 };
@@ -136,7 +142,7 @@ struct Application {
 // What a next round did to one combatant.
 struct RoundChange {
     std::string name{};
-    int hits = 0;              // hits lost to bleeding
+    int hits = 0;              // hits lost to bleeding; below 0, healed by regenerating
     bool stun_over = false;    // the stun ran out
     int penalties_over = 0;    // timed penalties that ran out
     int bleeding_over = 0;     // bleedings that stopped
@@ -185,17 +191,39 @@ inline constexpr int most_figure = 999999;
 
 // The largest figure one change's entry gives as the dialogs write it: a
 // row's or a blow's hits, rounds of stun or of dying, a bleeding per
-// round, a penalty (down to its negative), a duration in rounds; and the
-// hits taken that the master types by hand, either way. By hand a
+// round (by hand down to its negative: hits healed at every round), a
+// penalty (down to its negative), a duration in rounds; and the hits
+// taken that the master types by hand, either way. By hand a
 // combatant keeps the hits and the stun it has, up to most_figure. A
 // crafted entry beyond them is set aside.
 inline constexpr int most_given = 999;
 inline constexpr int most_typed_hits = 9999;
 
+// The longest words of a reminder or an event (a note the master types
+// is held to them), in bytes.
+inline constexpr std::size_t most_reminder_bytes = 200;
+
+// The words of a reminder or an event as an entry keeps them: cleaned as
+// every line is, without blanks at either end; empty when nothing is left,
+// or when they are longer than most_reminder_bytes.
+std::string reminder_words(std::string_view typed);
+
 // The most reminders a combatant holds: an entry that would give one more
 // is set aside, and a result applied to one that has them all keeps those
 // that fit (the dialog says which it did not keep).
 inline constexpr std::size_t most_reminders = 100;
+
+// A change's entry read: whom it changes, what, by whom, from which
+// result, its own figures, what happened once (see read_change_lines).
+struct ChangeLines {
+    std::string name;
+    Plight c;
+    std::string attacker;
+    int result = 0;
+    Sheet sheet;
+    std::string repeated{};  // the key of a line that may stand once, said again
+    std::vector<std::string> events{};
+};
 
 // A change taken back by undo: its entry's number, kind and program.
 struct Undone {
@@ -386,24 +414,20 @@ private:
     std::size_t point_ = 0;     // the copies made so far, counted along the changes standing
     std::size_t threshold_ = 0; // the changes after the last of them that make the next
     std::size_t work_ = 0;      // the changes since it
+    std::vector<ChangeLines> blocks_;  // take's room for the blocks of an entry, kept between entries
 };
 
 // The lines of a change's entry, which read back as the change: whom it
 // changes, then what (and, for an application, by whom and from which
-// result; for figures by hand, the combatant's own figures).
+// result, and what happened once; for figures by hand, the combatant's own
+// figures). An application to several combatants is one entry, a block of
+// these lines for each, each block from its line of whom it changes.
 std::vector<std::string> effects_lines(const std::string& name, const Plight& c, const std::string& attacker = {},
-                                       int result = 0, const Sheet& sheet = {});
+                                       int result = 0, const Sheet& sheet = {},
+                                       const std::vector<std::string>& events = {});
 
 // The reading of those lines; false when they are not such lines.
 bool read_condition_lines(const std::vector<std::string>& lines, std::string& name, Plight& c);
-struct ChangeLines {
-    std::string name;
-    Plight c;
-    std::string attacker;
-    int result = 0;
-    Sheet sheet;
-    std::string repeated{};  // the key of a line that may stand once, said again
-};
 bool read_change_lines(const std::vector<std::string>& lines, ChangeLines& change);
 
 // How many more reminders the combatant of that name can hold.
@@ -446,8 +470,11 @@ public:
     int last_recorded() const { return last_recorded_; }
 
     // Applies resolved effects to a combatant, added by name if new. A name
-    // that clean_name refuses is refused here: Failure::other.
+    // that clean_name refuses is refused here: Failure::other. Those of one
+    // result for several combatants are one change, which one undo takes
+    // back whole; two for the same name are one for it.
     Status apply(const Applied& effects);
+    Status apply(const std::vector<Applied>& effects);
 
     // Goes to the next round; changes gets what it did. The action of the
     // one on turn ends, those who had none this round count as having had

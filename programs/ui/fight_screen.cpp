@@ -171,6 +171,8 @@ constexpr std::string_view short_consult_keys = "1-8 consulta";
 constexpr std::string_view initiatives_key = "'e' iniziative";
 constexpr int repeat_key = 'r';
 constexpr std::string_view repeat_words = "'r' ripeti";
+// A note of the master's on a combatant, which 'c' takes off as any other.
+constexpr std::string_view note_key = " · 'k' nota";
 
 // The table's columns: the mark of the one on turn and the number, the
 // name, then the figures (fight::table_heads), each right-aligned under its
@@ -438,13 +440,17 @@ void draw_page(Session& session, const std::vector<std::string>& messages, std::
         con::print("\n");
     }
     if (l.starts.size() > 1) {
-        con::print(new_line(con::format("  Pagina %zu di %zu · '%c' seguente · ", page + 1, l.starts.size(),
-                                        page_key_letter) +
-                            std::string(short_consult_keys) + " · " + std::string(repeat_words) + " · " +
-                            std::string(initiatives_key)));
+        std::string keys = con::format("  Pagina %zu di %zu · '%c' seguente · ", page + 1, l.starts.size(),
+                                       page_key_letter) +
+                           std::string(short_consult_keys) + " · " + std::string(repeat_words) + " · " +
+                           std::string(initiatives_key);
+        if (columns(keys) + columns(note_key) <= width) {
+            keys += note_key;
+        }
+        con::print(new_line(keys));
     } else {
         con::print(new_line("  " + std::string(consult_keys) + " · " + std::string(repeat_words) + " · " +
-                            std::string(initiatives_key)));
+                            std::string(initiatives_key) + std::string(note_key)));
     }
     // The whole states of the one chosen last, or else of the one on turn.
     const fight::Combatant* focus = shown.chosen.empty() ? nullptr : f.find(shown.chosen);
@@ -884,8 +890,10 @@ std::vector<std::string> fight_beside(const fight::Fight& f, std::size_t cols, s
         std::string head = std::string(turn == &k ? "▶" : " ") + con::format("%2zu. ", i + 1);
         head += cell(k.name, 14) + cell(fight::hits_text(k), 9, true) + " Pf";
         std::vector<std::string> items;
-        if (c.per_round() != 0) {
+        if (c.per_round() > 0) {
             items.push_back(std::to_string(c.per_round()) + " Pf/Rd");
+        } else if (c.per_round() < 0) {
+            items.push_back("rigenera " + std::to_string(-c.per_round()) + " Pf/Rd");
         }
         if (c.stun > 0) {
             items.push_back("stordito " + std::to_string(c.stun) + " Rd");
@@ -1111,6 +1119,66 @@ FightChoice fight_screen(Session& session, std::vector<std::string> said)
                 note_status(s, messages);
             }
             messages.insert(messages.begin(), said.empty() ? std::string("Iniziative invariate.") : "Iniziative: " + said + ".");
+            break;
+        }
+        case 'k': {
+            if (none) {
+                messages.emplace_back(fight::no_combatants);
+                break;
+            }
+            const auto chosen = numbered(session, first, "Numero del combattente, per una nota:");
+            if (!chosen) {
+                return {FightChoice::end};
+            }
+            if (chosen->empty()) {
+                messages.emplace_back(fight::no_combatants);
+                break;
+            }
+            const std::string name = *chosen;
+            shown_fight().chosen = name;
+            if (fight::reminders_room(session.known(), name) == 0) {
+                messages.push_back(fight::notes_full_text(name));
+                break;
+            }
+            const int seen = session.journal().generation();
+            UnderTable under(session, first);
+            std::string text;
+            const auto typed = under.line({}, std::string(fight::note_question) + " per " + clipped(name, 30) + ":",
+                                          [&](std::string_view line, std::string& why) -> std::optional<int> {
+                                              const auto words = fight::typed_note(line, why);
+                                              text = words.value_or(std::string());
+                                              return words ? std::optional<int>(0) : std::nullopt;
+                                          });
+            if (!typed) {
+                return {FightChoice::end};
+            }
+            const auto rounds = under.line({name + ": «" + text + "»"}, std::string(fight::note_rounds_question) + ":",
+                                           [](std::string_view line, std::string& why) {
+                                               fight::Typed t = fight::typed_note_rounds(line);
+                                               why = t.refusal;
+                                               return t.value;
+                                           });
+            if (!rounds) {
+                return {FightChoice::end};
+            }
+            // The one chosen may have gone, or a new game session begun, meanwhile.
+            session.fight();
+            if (session.journal().generation() != seen) {
+                messages.emplace_back(fight::session_changed);
+                break;
+            }
+            if (session.known().find(name) == nullptr) {
+                messages.push_back(fight::gone_text(name));
+                break;
+            }
+            if (fight::reminders_room(session.known(), name) == 0) {
+                messages.push_back(fight::notes_full_text(name));
+                break;
+            }
+            const fight::Reminder note{text, *rounds};
+            const Status s = session.apply({name, Plight{.reminders = {note}}});
+            messages.push_back(fight::note_text(name, note));
+            note_status(s, messages);
             break;
         }
         case 'u': {

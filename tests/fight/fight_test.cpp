@@ -80,7 +80,15 @@ INSTANTIATE_TEST_SUITE_P(
                                                            {State::dead}),
                   3, with_states({.hits = 7, .bleeding = {{3, 0, 0}}, .stun = 2}, {State::dead}), {}},
         RoundCase{"states stay", with_states({.stun = 1}, {State::down, State::disarmed}), 1,
-                  with_states({}, {State::down, State::disarmed}), {.stun_over = true}}));
+                  with_states({}, {State::down, State::disarmed}), {.stun_over = true}},
+        RoundCase{"regenerating heals", {.hits = 10, .bleeding = {{-3, 0, 0}}}, 2,
+                  {.hits = 4, .bleeding = {{-3, 0, 0}}}, {.hits = -3}},
+        RoundCase{"regenerating stops at no hits taken", {.hits = 4, .bleeding = {{-3, 0, 0}}}, 3,
+                  {.bleeding = {{-3, 0, 0}}}, {}},
+        RoundCase{"regenerating leaves hits typed below none", {.hits = -5, .bleeding = {{-3, 0, 0}}}, 1,
+                  {.hits = -5, .bleeding = {{-3, 0, 0}}}, {}},
+        RoundCase{"bleeding and regenerating together", {.hits = 6, .bleeding = {{-3, 0, 0}, {1, 0, 0}}}, 1,
+                  {.hits = 4, .bleeding = {{-3, 0, 0}, {1, 0, 0}}}, {.hits = -2}}));
 
 // ---------------------------------------------------------------------------
 // Applying, by hand, removing, undoing
@@ -302,12 +310,20 @@ TEST(Fight, UndoGivesWhatTheStandingChangesGive)
                 if (s.known().combatants().empty()) {
                     continue;
                 }
-            } else if (pick < 80) {
+            } else if (pick < 70) {
                 const int n = static_cast<int>(next() % 7);
                 ASSERT_TRUE(s.apply({name, {.hits = n, .bleeding = {{n % 3, n % 2, n % 4}}, .stun = n % 3,
                                             .penalties = {{-5 * n, n % 5}}, .dying = n == 6 ? 4 : 0}}));
+            } else if (pick < 80) {
+                // One application to two (or, merged, one): one change.
+                const int n = static_cast<int>(next() % 7) + 1;
+                ASSERT_TRUE(s.apply(std::vector<Applied>{
+                    {name, {.hits = n, .reminders = {{"arma conficcata", n % 3}}}, names[next() % 5], 0,
+                     {"sbalzato 3m indietro"}},
+                    {names[next() % 5], {.bleeding = {{n % 2, 0, 0}}, .stun = n % 3}}}));
             } else if (pick < 84) {
                 ASSERT_TRUE(s.set(name, {.hits = static_cast<int>(next() % 20),
+                                         .bleeding = {{static_cast<int>(next() % 5) - 2, 0, 0}},
                                          .reminders = {{"arma conficcata", static_cast<int>(next() % 3)}}}));
             } else if (pick < 86) {
                 const int n = static_cast<int>(next() % 30);
@@ -500,6 +516,85 @@ TEST(Fight, UnreadableChangeIsNoted)
     Session s(folder, "kelto", fixed_clock);
     EXPECT_EQ(s.known().find("Thorg")->condition.hits, 6);
     EXPECT_EQ(s.take_notes().size(), 2u);
+}
+
+// One result applied to several combatants is one entry, a block for
+// each, and one change: one undo takes all of it back. The events are in
+// the entry and among the applications, never on the combatant.
+TEST(Fight, OneApplicationIsOneChange)
+{
+    MemoryFolder folder;
+    Session s(folder, "kelto", fixed_clock);
+    ASSERT_TRUE(s.apply({"Orco", {.hits = 2}}));
+    const Fight before = s.known();
+    ASSERT_TRUE(s.record({"Taglio 'C' a 90"}));
+    const int result = s.last_recorded();
+    ASSERT_TRUE(s.apply(std::vector<Applied>{
+        {"Orco", {.hits = 9, .dying = 3}, "Aldo", result, {"sbalzato 3m indietro"}},
+        {"Aldo", {.reminders = {{"arma conficcata", 2}}}, {}, result},
+        {"Orco", {.stun = 1}, {}, result, {" tiro a vuoto "}},
+    }));
+    const Entry& e = s.journal().entries().back();
+    EXPECT_EQ(e.lines, (std::vector<std::string>{"bersaglio: \"Orco\"", "attaccante: \"Aldo\"",
+                                                 "risultato: n." + std::to_string(result), "Pf: 9", "stordito: 1 Rd",
+                                                 "muore tra: 3 Rd", "evento: sbalzato 3m indietro",
+                                                 "evento: tiro a vuoto", "bersaglio: \"Aldo\"",
+                                                 "risultato: n." + std::to_string(result),
+                                                 "ricorda: arma conficcata per 2 Rd"}));
+    EXPECT_EQ(s.known().find("Orco")->condition, (Plight{.hits = 11, .stun = 1, .dying = 3}));
+    const auto applied = s.known().applications_of(result);
+    ASSERT_EQ(applied.size(), 2u);
+    EXPECT_EQ(applied[0].events, "sbalzato 3m indietro, tiro a vuoto");
+    EXPECT_EQ(applied[1].target, "Aldo");
+    Session other(folder, "pelum", fixed_clock);
+    EXPECT_EQ(other.known(), s.known());
+    EXPECT_TRUE(other.take_notes().empty());
+    bool undone = false;
+    ASSERT_TRUE(other.undo(undone));
+    ASSERT_TRUE(undone);
+    EXPECT_EQ(other.known(), before);
+    EXPECT_EQ(s.fight(), before);
+    EXPECT_TRUE(s.known().applications_of(result)[1].undone);
+}
+
+// A block is read as an entry of its own: a line that stands once may
+// stand once in each; the same combatant twice, an event outside an
+// application, an event of no words, are set aside with the whole entry.
+TEST(Fight, BlocksOfAnApplicationAreCheckedEach)
+{
+    struct Case {
+        EntryKind kind;
+        std::vector<std::string> lines;
+        bool taken;
+    };
+    const std::vector<Case> cases = {
+        {EntryKind::effects, {"bersaglio: \"A\"", "Pf: 1", "stordito: 1 Rd", "bersaglio: \"B\"", "Pf: 2",
+                              "stordito: 2 Rd", "evento: sbalzato"}, true},
+        {EntryKind::effects, {"bersaglio: \"A\"", "Pf: 1", "Pf: 1", "bersaglio: \"B\"", "Pf: 2"}, false},
+        {EntryKind::effects, {"bersaglio: \"A\"", "Pf: 1", "bersaglio: \"A\"", "Pf: 2"}, false},
+        {EntryKind::effects, {"bersaglio: \"A\"", "Pf: 1", "bersaglio: \"B\"", "Pf: 2000"}, false},
+        {EntryKind::effects, {"bersaglio: \"A\"", "evento: "}, false},
+        {EntryKind::damage, {"bersaglio: \"A\"", "Pf: 1", "evento: sbalzato"}, false},
+        {EntryKind::by_hand, {"bersaglio: \"A\"", "Pf: 1", "bersaglio: \"B\""}, false},
+        {EntryKind::by_hand, {"bersaglio: \"A\"", "Pf per round: -999"}, true},
+        {EntryKind::by_hand, {"bersaglio: \"A\"", "Pf per round: -1000"}, false},
+        {EntryKind::effects, {"bersaglio: \"A\"", "Pf per round: -3"}, false},
+    };
+    for (const Case& c : cases) {
+        Fight f;
+        std::string note;
+        Entry e;
+        e.number = 2;
+        e.kind = c.kind;
+        e.word = std::string(kind_word(c.kind));
+        e.program = "kelto";
+        e.lines = c.lines;
+        EXPECT_EQ(f.take(e, note), c.taken) << c.lines.back() << ": " << note;
+        EXPECT_EQ(note.empty(), c.taken) << note;
+        if (!c.taken) {
+            EXPECT_TRUE(f.combatants().empty());
+        }
+    }
 }
 
 TEST(Fight, ChangeLinesReadBack)

@@ -113,5 +113,34 @@ TEST(OldJournal, WrittenBeforeTheRoundByActionReadsAsThen)
     EXPECT_EQ(s.journal().entries().back().lines, (std::vector<std::string>{"round: 2", "regola: per azione"}));
 }
 
+// A journal that kelto wrote before an application became one entry and a
+// row's one-off events were said apart: a slash that killed the orc and
+// stuck Aldo's weapon, two entries; a grapple whose "si libera dalla
+// presa" was kept as a reminder; a round. It reads as the fight it gave
+// then, and undo takes back one of its entries at a time, as it did.
+TEST(OldJournal, ApplicationsOfBeforeReadAndUndoAsTheyDid)
+{
+    const std::string name = "partita-2027-01-04-2.txt";
+    MemoryFolder folder;
+    ASSERT_TRUE(folder.make());
+    folder.bytes(name) = fixture(name);
+    ASSERT_FALSE(folder.bytes(name).empty()) << "no fixture " << name;
+    Session s(folder, "kelto", later_clock);
+    EXPECT_EQ(fight_lines(s.fight()),
+              (std::vector<std::string>{"round 2", "bersaglio: \"Orco\"", "stato: morto", "bersaglio: \"Aldo\"",
+                                        "ricorda: arma conficcata per 1 Rd", "ricorda: si libera dalla presa"}));
+    EXPECT_TRUE(s.take_notes().empty());
+    const auto applied = s.known().applications_of(2);
+    ASSERT_EQ(applied.size(), 2u);
+    EXPECT_TRUE(applied[0].events.empty());
+    std::optional<Undone> undone;
+    for (const int number : {8, 6, 4}) {
+        ASSERT_TRUE(s.undo(undone));
+        ASSERT_TRUE(undone.has_value());
+        EXPECT_EQ(undone->number, number);
+    }
+    EXPECT_EQ(fight_lines(s.fight()), (std::vector<std::string>{"round 1", "bersaglio: \"Orco\"", "stato: morto"}));
+}
+
 }  // namespace
 }  // namespace zedul::fight

@@ -113,6 +113,7 @@ inline void check_figures(const Fight& f)
     for (const Application& a : f.applications()) {
         check_text(a.target);
         check_text(a.attacker);
+        check_text(a.events);
     }
 }
 
@@ -129,6 +130,9 @@ inline void play_journal(std::string_view data)
     s.apply({"Thorg", {.hits = 5, .bleeding = {{2, 0, 3}}, .stun = 2, .penalties = {{-20, 2}}, .dying = 4,
                        .reminders = {{"arma conficcata", 2}}},
              "Zeth", s.last_recorded()});
+    // One result on two, with a one-off event: one entry.
+    s.apply(std::vector<Applied>{{"Zeth", {.stun = 1}, "Thorg", s.last_recorded(), {"sbalzato 3m indietro"}},
+                                 {"Thorg", {.reminders = {{"arma conficcata", 2}}}, {}, s.last_recorded()}});
     s.enter("Zeth", {true, 30, true, 12});
     s.damage("Thorg", 3, "Zeth");
     std::vector<RoundChange> changes;

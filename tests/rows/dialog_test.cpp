@@ -4,6 +4,7 @@
 // A game session in memory; no console, no file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <optional>
 #include <string>
@@ -151,6 +152,15 @@ std::vector<ApplyCase> apply_cases()
          {"nome chi ha fallito [Zeth]", "nome l'avversario [Zeth, Orm]"},
          std::vector<std::string>{"Orm: applicato -60 all'attività.", "Ugo: applicato stordito 3 Rd."},
          {"Zeth", "Orm", "Ugo"}},
+        // The opponent named as the one who failed: one block for Orm.
+        {"TwoSharesOnOne", fumble, {}, {"Orm", "Orm"}, {"nome chi ha fallito []", "nome l'avversario [Orm]"},
+         std::vector<std::string>{"Orm: applicati stordito 3 Rd · -60 all'attività."}, {"Orm"}},
+        // The hold broken is said once, not kept.
+        {"EventSaidNotKept", tables::resolve_critical(tables::Critical::grapple, 3, fixed_dice({40})), {}, {"Aldo", "-"},
+         {"nome il bersaglio []", "attaccante []"},
+         std::vector<std::string>{"Aldo: applicato stordito 1 Rd.",
+                                  "Aldo: si libera dalla presa (accade ora: non resta fra gli stati)."},
+         {"Aldo"}},
         {"LeftAtTheOpponent", fumble, {}, {"Orm"}, {"nome chi ha fallito []", "nome l'avversario [Orm]"},
          std::nullopt, {}},
         {"RowWithNoEffect", tables::resolve_critical(tables::Critical::impact, 1, fixed_dice({2})), {}, {"Thorg", "-"},
@@ -171,10 +181,19 @@ TEST_P(Applying, AsksInOrderThenSaysWhatItApplied)
     for (const std::string& n : c.before) {
         ASSERT_TRUE(session.apply({n, Plight{.hits = 1}}));
     }
+    const std::size_t entries = session.journal().entries().size();
     Script script(c.answers);
     const auto said = fight::apply_effects(session, c.resolution, script);
     EXPECT_EQ(script.asked, c.asked);
     EXPECT_EQ(said, c.said);
+    // Whatever it touched, one application is one entry: one undo.
+    const bool applied = said && std::any_of(said->begin(), said->end(), [](const std::string& l) {
+        return l.find(": applicat") != std::string::npos;
+    });
+    EXPECT_EQ(session.journal().entries().size() - entries, applied ? 1u : 0u);
+    if (applied) {
+        EXPECT_EQ(session.journal().entries().back().kind, fight::EntryKind::effects);
+    }
     std::vector<std::string> after;
     for (const fight::Combatant& k : session.fight().combatants()) {
         after.push_back(k.name);

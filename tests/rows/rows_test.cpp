@@ -2,6 +2,7 @@
 // that links nothing but the fight, the words and the tables: no console.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "tables/critical/lookup.hpp"
 #include "tables/failure/lookup.hpp"
 #include "tables/spell/lookup.hpp"
+#include "tables/words/words.hpp"
 
 namespace zedul {
 namespace {
@@ -209,6 +211,77 @@ TEST(Effects, OnlyRoundsAreCounted)
     EXPECT_EQ(fight::condition_text(c),
               "stordito 3 Rd · -20 all'attività · privo di sensi · muore tra 4 Rd · stordito 1 ora · privo di sensi 4 "
               "ore · coma 1 mese · arma conficcata per 2 Rd · -20 alle manovre per 3 Rd · perde il Rd");
+}
+
+}  // namespace
+}  // namespace zedul
+
+namespace zedul {
+namespace {
+
+// Every row's effect, with the table's name.
+template <typename F>
+void each_effect(F&& f)
+{
+    for (const tables::CriticalTable* t : tables::critical_tables()) {
+        for (const auto& row : t->rows) {
+            for (const tables::Effect& e : row.effects) {
+                f(e);
+            }
+        }
+    }
+    for (const tables::FailureTable* t : {&tables::melee_failure, &tables::missile_failure,
+                                          &tables::manoeuvre_failure, &tables::spell_failure}) {
+        for (const auto& row : t->rows) {
+            for (const tables::Effect& e : row.effects) {
+                f(e);
+            }
+        }
+    }
+}
+
+// The words taken as events are the rows' own: each stands in a table, so
+// that a row's words changed cannot leave it a state unawares; and no
+// figure or state the fight counts is among them.
+TEST(Events, AreTheRowsOwnWordsAndNoState)
+{
+    for (const std::string_view text : fight::one_off_texts) {
+        bool found = false;
+        each_effect([&](const tables::Effect& e) { found = found || (e.what == text && fight::one_off(e)); });
+        EXPECT_TRUE(found) << text;
+    }
+    int events = 0;
+    each_effect([&](const tables::Effect& e) {
+        if (!fight::one_off(e)) {
+            return;
+        }
+        ++events;
+        Plight p;
+        fight::add_effect(e, p);
+        ASSERT_EQ(p.reminders.size(), 1u) << words::effect_text(e) << ": an event is no figure of the fight";
+        p.reminders.clear();
+        EXPECT_EQ(p, Plight{}) << words::effect_text(e);
+    });
+    EXPECT_GT(events, 10);
+}
+
+// A row's events are its share's, said apart from what it keeps: the
+// missile fumble that stuns, throws down and wastes the shot.
+TEST(Events, StandApartFromTheShare)
+{
+    const tables::FailureTable& t = tables::missile_failure;
+    for (std::size_t i = 0; i < t.rows.size(); ++i) {
+        const auto& fx = t.rows[i].effects;
+        if (std::none_of(fx.begin(), fx.end(), [](const tables::Effect& e) { return e.what == "tiro a vuoto"; })) {
+            continue;
+        }
+        const auto shares = fight::shares_of(fight::steps_of(failure_at(t, i)), {});
+        ASSERT_EQ(shares.size(), 1u);
+        EXPECT_EQ(shares[0].events, std::vector<std::string>{"tiro a vuoto"});
+        EXPECT_EQ(shares[0].adds, with_states({.stun = 5}, {State::down}));
+        return;
+    }
+    FAIL() << "no row wastes the shot";
 }
 
 }  // namespace

@@ -340,7 +340,7 @@ TEST(FightScreen, ByHandRemoveAndNewSession)
     ASSERT_TRUE(answer(t, {{"Numero del combattente:", "1"},
                            {"Che cosa cambi:", "9"},
                            {"Pf subiti (ora 12; +N, -N o N):", "20"},
-                           {"Pf per round (ora 0; +N, -N o N):", "3"},
+                           {"Pf per round (meno di 0: rigenera; ora 0; +N, -N o N):", "3"},
                            {"Round di stordimento (ora 2; +N, -N o N):", ""},
                            {"Penalità (ora -40; +N, -N o =N):", "=-10"},
                            {"Muore tra quanti Rd (0: no; ora 0; +N, -N o N):", ""},
@@ -416,7 +416,7 @@ TEST(FightScreen, OneKeyYesNoAndChangedFigures)
     ASSERT_TRUE(answer(t, {{"Numero del combattente:", "1"},
                            {"Che cosa cambi:", "9"},
                            {"Pf subiti (ora 27; +N, -N o N):", "+7"},
-                           {"Pf per round (ora 2; +N, -N o N):", "-2"},
+                           {"Pf per round (meno di 0: rigenera; ora 2; +N, -N o N):", "-2"},
                            {"Round di stordimento (ora 0; +N, -N o N):", "-3"}}));
     ASSERT_TRUE(t.wait_for("Fuori dai limiti: da 0 a 999, non -3.")) << t.text();
     ASSERT_TRUE(answer(t, {{"Round di stordimento (ora 0; +N, -N o N):", "+1"},
@@ -481,6 +481,50 @@ TEST(FightScreen, OneFigureByHandInSixKeys)
     ASSERT_TRUE(t.wait_for("Thorg: valori cambiati a mano.")) << t.text();
     t.settle();
     EXPECT_EQ(figures(t, "Thorg"), (Figures{"12/40", "0", "15", "-40"})) << t.text();
+    t.send("f");
+    EXPECT_TRUE(t.wait_exit());
+}
+
+// A slash 'C' at 90 kills the orc and sticks Aldo's weapon in it: one
+// application, one entry, and one 'u' takes back both. Then 'k' writes a
+// note for two rounds, which the rounds count down like any reminder.
+TEST(FightScreen, OneUndoForAnApplicationAndANote)
+{
+    Terminal t(Options{.argv = {bin("kelto")}});
+    ASSERT_TRUE(answer(t, {{"Che cosa consultare:", "1"},
+                           {"Tipo di colpo critico:", "2"},
+                           {"Gravità del critico (t, a-e):", "c"},
+                           {"Tiro (Invio: tira il programma):", "90"}}));
+    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    t.send("a");
+    ASSERT_TRUE(answer(t, {{"Nome (il bersaglio):", "Orco"}, {"Chi attacca:", "2"}, {"Nome", "Aldo"},
+                           {"Arma conficcata 2 Rd (l'attaccante) con il 25%", "10"}}));
+    ASSERT_TRUE(t.wait_for("Aldo: applicato arma conficcata per 2 Rd.")) << t.text();
+    t.send(" ");
+    ASSERT_TRUE(t.wait_for(key_prompt)) << t.text();
+    t.send("c");
+    ASSERT_TRUE(shows_round(t, 1)) << t.text();
+    t.settle();
+    EXPECT_EQ(figures(t, "Orco"), (Figures{"0", "0", "0", "0", "morto"})) << t.text();
+    t.send("u");
+    ASSERT_TRUE(t.wait_for(" (effetti, kelto).")) << t.text();
+    ASSERT_TRUE(t.wait_until([&] { return figures(t, "Orco").empty() && figures(t, "Aldo").empty(); })) << t.text();
+    t.send("u");
+    ASSERT_TRUE(t.wait_for("Non c'è altro da annullare: la partita è al suo inizio.")) << t.text();
+
+    t.send("i");
+    ASSERT_TRUE(answer(t, {{"Nome:", "Carla"}, {"Punti ferita", "30"}, {"Iniziativa", ""}}));
+    ASSERT_TRUE(shows_round(t, 1)) << t.text();
+    t.settle();
+    t.send("k");
+    ASSERT_TRUE(answer(t, {{"Numero del combattente, per una nota:", "1"}, {"Nota per Carla:", " "}}));
+    ASSERT_TRUE(t.wait_for("Nota: da 1 a 200 caratteri, su una riga.")) << t.text();
+    ASSERT_TRUE(answer(t, {{"Nota per Carla:", "addormentato"}, {"Per quanti Rd", "2"}}));
+    ASSERT_TRUE(t.wait_for("Carla: nota «addormentato per 2 Rd».")) << t.text();
+    t.send("n");
+    ASSERT_TRUE(shows_round(t, 2)) << t.text();
+    t.send("n");
+    ASSERT_TRUE(t.wait_for("Round 3. Carla: finisce «addormentato».")) << t.text();
     t.send("f");
     EXPECT_TRUE(t.wait_exit());
 }

@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {R"("name":"Thorg","hits":19,"perRound":0,"stun":1,"penalty":-20,"dying":3,)",
                      R"("hitPoints":40,"initiative":12,"spent":false,"onTurn":true,)",
                      R"("cells":["19/40","21","0","1","-20","12"])",
-                     R"j("questions":["Pf subiti (ora 19; +N, -N o N)","Pf per round (ora 0; +N, -N o N)",)j"
+                     R"j("questions":["Pf subiti (ora 19; +N, -N o N)","Pf per round (meno di 0: rigenera; ora 0; +N, -N o N)",)j"
                      R"j("Round di stordimento (ora 1; +N, -N o N)","Penalità (ora -20; +N, -N o =N)",)j"
                      R"j("Muore tra quanti Rd (0: no; ora 3; +N, -N o N)",)j"
                      R"j("Punti ferita (ora 40; Invio: invariati, 0: ignoti)",)j"

@@ -483,9 +483,11 @@
     const keys = element('div', { class: 'azioni' });
     const change = element('button', { type: 'button', class: 'modifica', 'aria-label': 'Modifica ' + c.name }, 'Modifica');
     const out = element('button', { type: 'button', class: 'togli', 'aria-label': 'Togli ' + c.name }, 'Togli');
+    const note = element('button', { type: 'button', class: 'nota', 'aria-label': 'Nota per ' + c.name }, 'Nota');
     change.addEventListener('click', () => byHand(li, c, change));
     out.addEventListener('click', () => askOut(li, c, out));
-    keys.append(change, out);
+    note.addEventListener('click', () => askNote(li, c));
+    keys.append(change, note, out);
     li.append(keys);
     return li;
   }
@@ -578,6 +580,31 @@
 
   // Asks on the card before a combatant is taken out of the fight, as
   // "Nuova partita" asks: a tap that slipped costs nothing.
+  // A note on a combatant, kept as a reminder: its words, and the rounds
+  // it lasts (empty: until it is taken off with its 'togli').
+  function askNote(li, c) {
+    let form = li.querySelector('.nota-testo');
+    if (!form) {
+      const n = [...li.parentNode.children].indexOf(li);
+      form = element('form', { class: 'nota-testo domanda', 'aria-label': 'Nota per ' + c.name });
+      const text = element('input', { id: 'nota-' + n, type: 'text', autocomplete: 'off', maxlength: '200',
+        class: 'nota-parole', placeholder: 'Nota' });
+      const rounds = element('input', { id: 'nota-rd-' + n, type: 'text', inputmode: 'numeric', autocomplete: 'off',
+        class: 'nota-rd', placeholder: 'Rd' });
+      const go = element('button', { type: 'submit', class: 'nota-si' }, 'Aggiungi');
+      form.addEventListener('submit', (ev) => {
+        ev.preventDefault();
+        fightCall('nota', [c.name, text.value, rounds.value.trim()]);
+      });
+      form.append(element('label', { for: 'nota-' + n, class: 'nascosto' }, 'Nota per ' + c.name), text,
+        element('label', { for: 'nota-rd-' + n, class: 'nascosto' }, 'Per quanti Rd (vuoto: finché non la togli)'),
+        rounds, go);
+      li.append(form);
+      li.opened = true;
+    }
+    form.querySelector('.nota-parole').focus();
+  }
+
   function askOut(li, c, opener) {
     let box = li.querySelector('.domanda');
     if (!box) {

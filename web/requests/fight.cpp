@@ -440,6 +440,27 @@ std::string damage(fight::Session& s, const std::string& name, const std::vector
     return state(status_lines(st, {fight::damage_text(name, *hits.value, by)}));
 }
 
+// A note of the master's on a combatant: its words, then its rounds
+// (blank: until taken off).
+std::string note(fight::Session& s, const std::string& name, const std::vector<std::string>& a)
+{
+    std::string refusal;
+    const auto text = fight::typed_note(a.size() > 2 ? a[2] : "", refusal);
+    if (!text) {
+        return state({}, refusal);
+    }
+    const fight::Typed rounds = fight::typed_note_rounds(a.size() > 3 ? a[3] : "");
+    if (!rounds.value) {
+        return state({}, rounds.refusal);
+    }
+    if (fight::reminders_room(s.known(), name) == 0) {
+        return state({}, fight::notes_full_text(name));
+    }
+    const fight::Reminder r{*text, *rounds.value};
+    const Status st = s.apply({name, Plight{.reminders = {r}}});
+    return state(status_lines(st, {fight::note_text(name, r)}));
+}
+
 // One of a combatant's items taken off, named by its words.
 std::string clear(fight::Session& s, const fight::Combatant& who, const std::vector<std::string>& a)
 {
@@ -602,7 +623,8 @@ std::string fight(std::string_view request)
     if (command == "iniziative") {
         return initiatives(s, a);
     }
-    if ((command == "mano" || command == "togli" || command == "colpi" || command == "leva") && a.size() >= 2) {
+    if ((command == "mano" || command == "togli" || command == "colpi" || command == "leva" || command == "nota") &&
+        a.size() >= 2) {
         const fight::Combatant* who = s.fight().find(a[1]);
         if (who == nullptr) {
             return state({}, "Nessun combattente con questo nome.");
@@ -616,6 +638,9 @@ std::string fight(std::string_view request)
         }
         if (command == "leva") {
             return clear(s, *who, a);
+        }
+        if (command == "nota") {
+            return note(s, name, a);
         }
         std::string refusal;
         const auto c = by_hand(who->condition, a, refusal);

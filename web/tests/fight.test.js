@@ -357,6 +357,58 @@ describe('lo scontro e il giornale', () => {
     await page.close();
   });
 
+  test('telefono: un taglio che uccide l\'orco e conficca l\'arma di Aldo è una modifica sola, annullata in una volta; una presa che si libera lo dice e non lo tiene', async () => {
+    const page = await freshPage(browser, phone);
+    await critical(page, 2, 'C', '90');
+    const applied = await applyTo(page, 'Orco', [{ roll: '10' }], { attacker: 'Aldo' });
+    assert.deepEqual(applied.slice(-2), ['Orco: applicato morto.', 'Aldo: applicato arma conficcata per 2 Rd.']);
+    await tapOn(page, '#vai-scontro');
+    assert.deepEqual((await combatants(page)).map((c) => [c.name, c.states]),
+      [['Orco', 'morto'], ['Aldo', 'arma conficcata per 2 Rd']]);
+    assert.match(await fightKey(page, '#annulla'), /^Annullata la modifica n\. \d+ \(effetti, pagina\)\.$/);
+    assert.deepEqual(await combatants(page), []);
+    await tab(page, 'giornale');
+    assert.deepEqual(await page.$$eval('#risultati .applicati', (ps) => ps.map((p) => p.textContent)),
+      ['→ Orco (da Aldo), annullato · → Aldo, annullato']);
+    // A row's event is said and listed, never kept on the combatant.
+    await critical(page, 5, 'C', '40');
+    assert.deepEqual(await applyTo(page, 'Aldo'),
+      ['Aldo: applicato stordito 1 Rd.', 'Aldo: si libera dalla presa (accade ora: non resta fra gli stati).']);
+    await tapOn(page, '#vai-scontro');
+    assert.deepEqual((await combatants(page)).map((c) => [c.name, c.states]), [['Aldo', '']]);
+    await tab(page, 'giornale');
+    assert.equal(await page.$eval('#risultati .applicati', (p) => p.textContent), '→ Aldo: si libera dalla presa');
+    await page.close();
+  });
+
+  test('telefono: una nota di due round, un troll che rigenera 3 Pf/Rd, mai sotto lo zero; annulla toglie la nota', async () => {
+    const page = await freshPage(browser, phone);
+    await enter(page, 'Troll', '80', '20');
+    await blow(page, 1, '5', '');
+    await tapOn(page, '#combattenti > li:nth-child(1) .nota');
+    await typeInto(page, '#combattenti .nota-parole', '  addormentato ');
+    await typeInto(page, '#combattenti .nota-rd', '2');
+    await markMessages(page);
+    await tapOn(page, '#combattenti .nota-si');
+    assert.equal(await saidAgain(page), 'Troll: nota «addormentato per 2 Rd».');
+    assert.equal((await combatants(page))[0].states, 'addormentato per 2 Rd');
+    await tapOn(page, '#combattenti > li:nth-child(1) .modifica');
+    await typeInto(page, '#combattenti .mano > div:nth-of-type(2) input', '-3');
+    await markMessages(page);
+    await tapText(page, '#combattenti .mano', 'Salva');
+    await saidAgain(page);
+    assert.equal(await fightKey(page, '#round'), 'Round 2. Troll: -3 Pf (rigenera). Di turno: Troll.');
+    assert.equal(await fightKey(page, '#round'), 'Round 3. Troll: -2 Pf (rigenera), finisce «addormentato». Di turno: Troll.');
+    assert.equal((await combatants(page))[0].cells[0], '0/80');
+    await fightKey(page, '#annulla');
+    await fightKey(page, '#annulla');
+    await fightKey(page, '#annulla');
+    assert.equal((await combatants(page))[0].states, 'addormentato per 2 Rd');
+    assert.match(await fightKey(page, '#annulla'), /^Annullata la modifica n\. \d+ \(effetti, pagina\)\.$/);
+    assert.equal((await combatants(page))[0].states, '');
+    await page.close();
+  });
+
   test('telefono: la condizione della riga chiesta, il tiro della probabilità scritto, come in kelto', async () => {
     const page = await freshPage(browser, phone);
     // Slash 'C' at 90: dead, and by 25% the attacker's weapon sticks, a
@@ -468,7 +520,7 @@ describe('lo scontro e il giornale', () => {
 
     await tapText(page, '#combattenti .cambi', 'Tutto');
     const labels = await page.$$eval('#combattenti .mano > div > label', (ls) => ls.map((l) => l.textContent));
-    assert.deepEqual(labels, ['Pf subiti (ora 12; +N, -N o N)', 'Pf per round (ora 0; +N, -N o N)',
+    assert.deepEqual(labels, ['Pf subiti (ora 12; +N, -N o N)', 'Pf per round (meno di 0: rigenera; ora 0; +N, -N o N)',
       'Round di stordimento (ora 2; +N, -N o N)', 'Penalità (ora -40; +N, -N o =N)', 'Muore tra quanti Rd (0: no; ora 0; +N, -N o N)',
       'Punti ferita (ora ignoti; Invio: invariati, 0: ignoti)', 'Iniziativa (ora nessuna; Invio: invariata, -: nessuna)']);
     await typeInto(page, field(2), '-3');
