@@ -32,7 +32,7 @@ TEST(RoundByAction, AStunGivenAfterItsVictimActedTakesItsNextTurn)
         ASSERT_TRUE(t.send(k));
         ASSERT_TRUE(t.settle()) << t.text();
     }
-    ASSERT_TRUE(t.wait_for("A: applicati stordito 1 Rd")) << t.text();
+    ASSERT_TRUE(t.wait_for("A: applicato stordito 1 Rd.")) << t.text();
     EXPECT_NE(table_row(t, "1. A").find(" 1 "), std::string::npos) << t.text();
     t.send("o");
     ASSERT_TRUE(t.wait_for("Scontro · round 2")) << t.text();
