@@ -393,13 +393,17 @@ describe('lo scontro e il giornale', () => {
     assert.equal(await saidAgain(page), 'Troll: nota «addormentato per 2 Rd».');
     assert.equal((await combatants(page))[0].states, 'addormentato per 2 Rd');
     await tapOn(page, '#combattenti > li:nth-child(1) .modifica');
+    await tapText(page, '#combattenti .cambi', 'Tutto');
     await typeInto(page, '#combattenti .mano > div:nth-of-type(2) input', '-3');
     await markMessages(page);
     await tapText(page, '#combattenti .mano', 'Salva');
     await saidAgain(page);
     assert.equal(await fightKey(page, '#round'), 'Round 2. Troll: -3 Pf (rigenera). Di turno: Troll.');
-    assert.equal(await fightKey(page, '#round'), 'Round 3. Troll: -2 Pf (rigenera), finisce «addormentato». Di turno: Troll.');
+    // The note came during the troll's own action: it takes its next two.
+    assert.equal(await fightKey(page, '#round'), 'Round 3. Troll: -2 Pf (rigenera). Di turno: Troll.');
+    assert.equal(await fightKey(page, '#round'), 'Round 4. Troll: finisce «addormentato». Di turno: Troll.');
     assert.equal((await combatants(page))[0].cells[0], '0/80');
+    await fightKey(page, '#annulla');
     await fightKey(page, '#annulla');
     await fightKey(page, '#annulla');
     await fightKey(page, '#annulla');
