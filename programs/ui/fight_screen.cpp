@@ -852,6 +852,33 @@ void note_status(const Status& s, std::vector<std::string>& messages)
     }
 }
 
+// The combatant a key's change is for, by its number on the screen, which
+// then has its states whole below the table: none at the end of input, an
+// empty name when no one is left (said among the messages).
+std::optional<std::string> combatant_for(Session& session, std::size_t first, const std::string& question,
+                                         std::vector<std::string>& messages)
+{
+    auto chosen = numbered(session, first, question);
+    if (chosen && chosen->empty()) {
+        messages.emplace_back(fight::no_combatants);
+    } else if (chosen) {
+        shown_fight().chosen = *chosen;
+    }
+    return chosen;
+}
+
+// Whether another program began a new game session since the journal's
+// count of them was seen: then said among the messages, and nothing done.
+bool session_moved(Session& session, int seen, std::vector<std::string>& messages)
+{
+    session.fight();
+    if (session.journal().generation() == seen) {
+        return false;
+    }
+    messages.emplace_back(fight::session_changed);
+    return true;
+}
+
 }  // namespace
 
 std::optional<std::vector<std::string>> apply_asked(Session& session, const tables::Resolution& resolution,
@@ -1004,21 +1031,19 @@ FightChoice fight_screen(Session& session, std::vector<std::string> said)
         case 'd':
         case 'c': {
             if (none) {
-                messages.emplace_back("Nessun combattente nello scontro.");
+                messages.emplace_back(fight::no_combatants);
                 break;
             }
             const char* questions[] = {"Numero del combattente:", "Numero del combattente colpito:",
                                        "Numero del combattente, per togliergli uno stato:"};
-            const auto chosen = numbered(session, first, questions[key == 'd' ? 1 : key == 'c' ? 2 : 0]);
+            const auto chosen = combatant_for(session, first, questions[key == 'd' ? 1 : key == 'c' ? 2 : 0], messages);
             if (!chosen) {
                 return {FightChoice::end};
             }
             if (chosen->empty()) {
-                messages.emplace_back(fight::no_combatants);
                 break;
             }
             const std::string name = *chosen;
-            shown_fight().chosen = name;
             const int seen = session.journal().generation();
             // The words of the change made, or why it was not: the one chosen
             // gone, or a new game session begun, meanwhile.
@@ -1030,14 +1055,7 @@ FightChoice fight_screen(Session& session, std::vector<std::string> said)
                 messages.push_back(std::move(done));
                 note_status(s, messages);
             };
-            const auto moved = [&] {
-                session.fight();
-                if (session.journal().generation() == seen) {
-                    return false;
-                }
-                messages.emplace_back(fight::session_changed);
-                return true;
-            };
+            const auto moved = [&] { return session_moved(session, seen, messages); };
             if (key == 't') {
                 said(session.remove(name), fight::removed_text(name));
                 break;
@@ -1126,16 +1144,14 @@ FightChoice fight_screen(Session& session, std::vector<std::string> said)
                 messages.emplace_back(fight::no_combatants);
                 break;
             }
-            const auto chosen = numbered(session, first, "Numero del combattente, per una nota:");
+            const auto chosen = combatant_for(session, first, "Numero del combattente, per una nota:", messages);
             if (!chosen) {
                 return {FightChoice::end};
             }
             if (chosen->empty()) {
-                messages.emplace_back(fight::no_combatants);
                 break;
             }
             const std::string name = *chosen;
-            shown_fight().chosen = name;
             if (fight::reminders_room(session.known(), name) == 0) {
                 messages.push_back(fight::notes_full_text(name));
                 break;
@@ -1162,9 +1178,7 @@ FightChoice fight_screen(Session& session, std::vector<std::string> said)
                 return {FightChoice::end};
             }
             // The one chosen may have gone, or a new game session begun, meanwhile.
-            session.fight();
-            if (session.journal().generation() != seen) {
-                messages.emplace_back(fight::session_changed);
+            if (session_moved(session, seen, messages)) {
                 break;
             }
             if (session.known().find(name) == nullptr) {
