@@ -127,6 +127,43 @@ private:
     std::string first_;
 };
 
+// The same, with the target and the attacker known: the first name asked
+// is the target (the attacker, for a failure, whose subject is the one who
+// acted), the attacker is the one given.
+class KnownQuestions : public ScreenQuestions {
+public:
+    KnownQuestions(std::string target, std::string attacker, bool failure)
+        : target_(std::move(target)), attacker_(std::move(attacker)), failure_(failure)
+    {
+    }
+
+    std::optional<std::string> name(const std::string& who, const std::vector<std::string>& names) override
+    {
+        if (!first_done_) {
+            first_done_ = true;
+            const std::string& known = failure_ ? attacker_ : target_;
+            if (!known.empty()) {
+                return known;
+            }
+        }
+        return ScreenQuestions::name(who, names);
+    }
+
+    std::optional<std::string> attacker(const fight::Attackers& offered) override
+    {
+        if (!attacker_.empty()) {
+            return attacker_;
+        }
+        return ScreenQuestions::attacker(offered);
+    }
+
+private:
+    std::string target_;
+    std::string attacker_;
+    bool failure_;
+    bool first_done_ = false;
+};
+
 // The one whom the combatant on turn struck last, as the fight's standing
 // applications say; empty when none.
 std::string last_struck_by_acting(const fight::Fight& f)
@@ -890,6 +927,52 @@ std::optional<std::vector<std::string>> apply_asked(Session& session, const tabl
     }
     ScreenQuestions questions(first_struck ? last_struck_by_acting(session.fight()) : std::string());
     return fight::apply_effects(session, resolution, questions);
+}
+
+std::optional<std::string> ask_target(Session& session, const std::string& first)
+{
+    const std::vector<fight::Combatant>& all = session.fight().combatants();
+    std::vector<std::string> names;
+    for (const fight::Combatant& k : all) {
+        names.push_back(k.name);
+    }
+    // The one offered first keeps the table's number: it is named again
+    // at the head of the list, as the quick answer.
+    std::vector<std::string> items;
+    std::vector<std::string> picks;
+    if (!first.empty() && std::find(names.begin(), names.end(), first) != names.end() && names.size() >= 9) {
+        items.push_back("Ancora " + clipped(first, 40));
+        picks.push_back(first);
+    }
+    for (const std::string& n : names) {
+        items.push_back(clipped(n, 40) + (n == first ? " (l'ultimo)" : ""));
+        picks.push_back(n);
+    }
+    items.emplace_back("Nessun bersaglio");
+    picks.emplace_back();
+    const auto n = choose_in_pages(fight::applying_title, "Bersaglio:", items);
+    if (!n) {
+        return std::nullopt;
+    }
+    con::print("\n");
+    return picks[static_cast<std::size_t>(*n - 1)];
+}
+
+std::optional<std::vector<std::string>> apply_to(Session& session, const tables::Resolution& resolution,
+                                                 const std::string& target, const std::string& attacker, int blow)
+{
+    title(fight::applying_title);
+    const fight::Fight& f = session.fight();
+    for (const std::string* who : {&target, &attacker}) {
+        if (!who->empty() && f.find(*who) == nullptr) {
+            return std::vector<std::string>{fight::gone_text(*who)};
+        }
+    }
+    if (!fight::has_effects(resolution) && blow <= 0) {
+        return std::vector<std::string>{std::string(fight::nothing_to_apply)};
+    }
+    KnownQuestions questions(target, attacker, resolution.failure.has_value());
+    return fight::apply_effects(session, resolution, questions, blow);
 }
 
 bool apply_effects(Session& session, const tables::Resolution& resolution)
