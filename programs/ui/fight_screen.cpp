@@ -757,13 +757,30 @@ std::optional<ByHand> by_hand(const fight::Combatant& who)
                     (who.hit_points ? std::to_string(*who.hit_points) : std::string("ignoti")) + ")");
     items.push_back(std::string("Iniziativa (ora ") +
                     (who.initiative ? std::to_string(*who.initiative) : std::string("nessuna")) + ")");
-    items.emplace_back("Tutto, uno dopo l'altro");
+    items.emplace_back("Altro: armatura, livello, bonus resistenza, o tutto");
     const auto what = choose("Che cosa cambi:", items);
     if (!what) {
         return std::nullopt;
     }
-    const std::size_t chosen_one = static_cast<std::size_t>(*what - 1);
-    const bool all = chosen_one == items.size() - 1;
+    std::size_t chosen_one = static_cast<std::size_t>(*what - 1);
+    const fight::Profile& p = who.profile;
+    const auto now_text = [](const std::optional<int>& v, bool sign) {
+        return v ? (sign && *v >= 0 ? "+" : "") + std::to_string(*v) : std::string("ignoto");
+    };
+    if (chosen_one == items.size() - 1) {
+        con::print("\n");
+        const auto more = choose("Che cosa cambi:", {"Armatura (ora " + (p.armour ? std::to_string(*p.armour) : std::string("ignota")) + ")",
+                                                     "Livello (ora " + now_text(p.level, false) + ")",
+                                                     "Bonus resistenza (ora " + now_text(p.bonus, true) + ")",
+                                                     std::string("Tutto, uno dopo l'altro")});
+        if (!more) {
+            return std::nullopt;
+        }
+        chosen_one = items.size() - 1 + static_cast<std::size_t>(*more - 1);
+    }
+    // After the items of the first list come the profile's three, then all.
+    const std::size_t profile_at = items.size() - 1;
+    const bool all = chosen_one == profile_at + 3;
     const auto asks = [&](std::size_t i) { return all || chosen_one == i; };
     con::print("\n");
     if (all || chosen_one < figures.size()) {
@@ -829,6 +846,56 @@ std::optional<ByHand> by_hand(const fight::Combatant& who)
         }
         sheet.sets_initiative = in->sets;
         sheet.initiative = in->value;
+    }
+    // The profile's figures: a number, "-" for unknown, Enter keeps it.
+    const struct {
+        const char* label;
+        int lo, hi;
+        const std::optional<int>& now;
+        bool& sets;
+        std::optional<int>& value;
+        bool sign;
+    } profile[] = {
+        {"Armatura (1-5: come nel pannello delle armature", 1, fight::most_armour, p.armour, sheet.sets_armour,
+         sheet.armour, false},
+        {"Livello (1-15", 1, fight::most_level, p.level, sheet.sets_level, sheet.level, false},
+        {"Bonus resistenza (", -fight::most_bonus, fight::most_bonus, p.bonus, sheet.sets_bonus, sheet.bonus, true},
+    };
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (!asks(profile_at + i)) {
+            continue;
+        }
+        const auto& f = profile[i];
+        const std::string label = std::string(f.label) + (std::string_view(f.label).ends_with("(") ? "" : "; ") + "ora " +
+                                  now_text(f.now, f.sign) + "; -: ignoto; Invio: invariato):";
+        con::print("\n");
+        bool unknown = false;
+        bool blank = false;
+        const auto n = ask_judged(label, [&](std::string_view line, std::string& refusal) -> std::optional<int> {
+            const auto first = line.find_first_not_of(" \t\r");
+            if (first == std::string_view::npos) {
+                blank = true;
+                return f.now.value_or(0);
+            }
+            if (line.substr(first, 1) == "-" && line.find_first_not_of(" \t\r", first + 1) == std::string_view::npos) {
+                unknown = true;
+                return 0;
+            }
+            const auto v = parse_number(line);
+            if (v && *v >= f.lo && *v <= f.hi) {
+                return static_cast<int>(*v);
+            }
+            refusal = con::format("Un numero da %d a %d, - per ignoto, o Invio.", f.lo, f.hi);
+            return std::nullopt;
+        });
+        if (!n) {
+            return std::nullopt;
+        }
+        const std::optional<int> typed = unknown ? std::nullopt : std::optional<int>(*n);
+        if (!blank && typed != f.now) {
+            f.sets = true;
+            f.value = typed;
+        }
     }
     return ByHand{fight::by_hand(was, figures, states), sheet};
 }
@@ -931,22 +998,18 @@ std::optional<std::vector<std::string>> apply_asked(Session& session, const tabl
 
 std::optional<std::string> ask_target(Session& session, const std::string& first)
 {
-    const std::vector<fight::Combatant>& all = session.fight().combatants();
-    std::vector<std::string> names;
-    for (const fight::Combatant& k : all) {
-        names.push_back(k.name);
-    }
-    // The one offered first keeps the table's number: it is named again
-    // at the head of the list, as the quick answer.
-    std::vector<std::string> items;
+    // Numbered as the table numbers them; the last target of the same
+    // action, when given, comes first.
     std::vector<std::string> picks;
-    if (!first.empty() && std::find(names.begin(), names.end(), first) != names.end() && names.size() >= 9) {
-        items.push_back("Ancora " + clipped(first, 40));
-        picks.push_back(first);
+    for (const fight::Combatant& k : session.fight().combatants()) {
+        picks.push_back(k.name);
     }
-    for (const std::string& n : names) {
-        items.push_back(clipped(n, 40) + (n == first ? " (l'ultimo)" : ""));
-        picks.push_back(n);
+    if (const auto at = std::find(picks.begin(), picks.end(), first); at != picks.end()) {
+        std::rotate(picks.begin(), at, at + 1);
+    }
+    std::vector<std::string> items;
+    for (const std::string& n : picks) {
+        items.push_back(clipped(n, 40) + (!first.empty() && n == first ? " (l'ultimo)" : ""));
     }
     items.emplace_back("Nessun bersaglio");
     picks.emplace_back();
