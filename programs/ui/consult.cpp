@@ -485,6 +485,10 @@ bool prepare(fight::Session& session, std::string_view program, std::string_view
              const std::string& first, Action& a)
 {
     const fight::Combatant* turn = session.fight().on_turn();
+    // Asked again ('x'): the target and the blow as they were answered.
+    const std::optional<Action> kept = !use_usual && a.on && turn != nullptr && turn->name == a.actor
+                                           ? std::optional<Action>(a)
+                                           : std::nullopt;
     a = Action{};
     if (turn == nullptr) {
         return true;
@@ -499,7 +503,10 @@ bool prepare(fight::Session& session, std::string_view program, std::string_view
     std::string header = "Di turno: " + clipped(a.actor, 24);
     title(program);
     con::print(new_line(std::string(21, ' ') + header + (a.presets.usual.empty() ? "" : " · x: scegli di nuovo")));
-    if (a.targeted) {
+    if (kept) {
+        a.target = kept->target;
+        a.targeted = kept->targeted || !kept->target.empty();
+    } else if (a.targeted) {
         const auto target = ask_target(session, first);
         if (!target) {
             return false;
@@ -518,7 +525,10 @@ bool prepare(fight::Session& session, std::string_view program, std::string_view
         header += " · x: scegli di nuovo";
     }
     a.presets.header = header;
-    if (strikes_blows(key) && !a.target.empty()) {
+    if (kept && kept->presets.weapon) {
+        a.presets.blow = kept->presets.blow;
+        a.presets.weapon = true;
+    } else if (strikes_blows(key) && !a.target.empty() && !kept) {
         const auto blow = ask_judged("Pf inflitti a " + clipped(a.target, 20) + " (Invio: nessuno):",
                                      [](std::string_view typed, std::string& refusal) -> std::optional<int> {
                                          if (typed.find_first_not_of(" \t\r") == std::string_view::npos) {
@@ -539,14 +549,16 @@ bool prepare(fight::Session& session, std::string_view program, std::string_view
 
 // What the action taught the fight: the actor's usual answers for the
 // program, the target's figures answered; each combatant's in one entry.
-void learn(fight::Session& session, const Action& a, std::string_view key)
+void learn(fight::Session& session, const Action& a, std::string_view key, const Record& record)
 {
+    // A failure falls on the one who acted: its next one needs no target.
+    const bool targeted = a.targeted && !(record.resolution && record.resolution->failure);
     const fight::Combatant* actor = session.known().find(a.actor);
     if (actor == nullptr) {
         return;
     }
     fight::Sheet mine;
-    const fight::Usual now{std::string(key), a.targeted, a.presets.given};
+    const fight::Usual now{std::string(key), targeted, a.presets.given};
     if (const fight::Usual* was = actor->profile.usual_of(key); (was == nullptr || !(*was == now)) &&
                                                                 now.answers.size() <= fight::most_usual_answers) {
         mine.usual.push_back(now);
@@ -621,7 +633,9 @@ int run(std::string_view name, std::string_view first_program, const Choices& fi
         switch (step) {
         case Step::choose: {
             again = false;
-            action = Action{};
+            if (use_usual) {
+                action = Action{};
+            }
             if (from_fight && !prepare(session, program, key, use_usual, {}, action)) {
                 step = Step::end;
                 break;
@@ -702,7 +716,7 @@ int run(std::string_view name, std::string_view first_program, const Choices& fi
                 said += (said.empty() ? "" : " ") + n;
             }
             if (action.on && !again) {
-                learn(session, action, key);
+                learn(session, action, key, *record);
             }
             next = next_consultation(record->box, said, record->resolution.has_value());
             step = Step::closing;

@@ -327,6 +327,19 @@ TEST(Repeat, TheLastActionOfTheOneOnTurn)
     ASSERT_TRUE(k.at(roll_prompt, "45\r"));
     ASSERT_TRUE(k.at(closing_prompt, "a"));
     ASSERT_TRUE(t.wait_for("Orco: applicati +13 Pf")) << t.text();
+    // 'x' at a question asks the choices again, the target kept: Aldo
+    // fumbles this time, and that is what he does next time.
+    ASSERT_TRUE(k.at("Orco: applicati +13 Pf", "1"));
+    ASSERT_TRUE(k.at("Bersaglio:", "3"));
+    k.pause();
+    ASSERT_TRUE(k.at("Pf inflitti a Orco (Invio: nessuno):", "\r"));
+    ASSERT_TRUE(k.at("Tipo di colpo critico:                2. Taglio", "x"));
+    ASSERT_TRUE(k.at(">  2: Colpo maldestro con armi da mischia", "2"));
+    ASSERT_TRUE(k.at(roll_prompt, "40\r"));
+    ASSERT_TRUE(k.at(closing_prompt, "a"));
+    ASSERT_TRUE(k.at("Aldo: applicato arma a terra", "1"));
+    ASSERT_TRUE(t.wait_for("Che cosa consultare:                  2. Colpo maldestr")) << t.text();
+    EXPECT_EQ(t.find_row("Bersaglio:"), 0) << t.text();
     t.send("f");
     EXPECT_TRUE(t.wait_exit());
 }
