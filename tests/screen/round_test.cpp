@@ -340,7 +340,7 @@ TEST(Repeat, TheLastActionOfTheOneOnTurn)
     ASSERT_TRUE(k.at("Aldo: applicato arma a terra", "1"));
     ASSERT_TRUE(t.wait_for("Che cosa consultare:                  2. Colpo maldestr")) << t.text();
     EXPECT_EQ(t.find_row("Bersaglio:"), 0) << t.text();
-    t.send("f");
+    t.send("f\r");
     EXPECT_TRUE(t.wait_exit());
 }
 
