@@ -1271,6 +1271,21 @@ Fight::Plan Fight::plan_turn(bool round) const
     return plan;
 }
 
+std::optional<Fight::Plan> Fight::plan_turn_to(std::string_view name) const
+{
+    const auto id = names_.find(name);
+    if (!id || position(name) < 0) {
+        return std::nullopt;
+    }
+    Fight f = scratch();
+    f.order();
+    Plan plan;
+    plan.kind = EntryKind::turn;
+    plan.lines = {std::string(key_turn) + ": " + quote_name(std::string(name)), std::string(rule_line)};
+    f.pass_to(*f.names_.find(name), {}, &plan.pass.ended);
+    return plan;
+}
+
 // Does a change again, as its entry was first taken.
 void Fight::apply(const Change& change)
 {
@@ -1946,6 +1961,23 @@ Status Session::pass_turn(TurnPass& pass)
     });
     pass.skipped = std::move(skipped);
     return r;
+}
+
+Status Session::give_turn(const std::string& name, TurnPass& pass)
+{
+    pass = {};
+    bool gone = false;
+    const Status s = journal_.append(EntryKind::turn, [&](std::vector<std::string>& lines) {
+        std::optional<Fight::Plan> plan = fight_.plan_turn_to(name);
+        gone = !plan;
+        if (gone) {
+            return false;
+        }
+        pass = std::move(plan->pass);
+        lines = std::move(plan->lines);
+        return true;
+    });
+    return gone ? Status::failed(Failure::missing, std::string(not_in_fight)) : s;
 }
 
 Status Session::pass_turn(bool& round, std::vector<RoundChange>& changes)

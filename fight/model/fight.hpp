@@ -344,6 +344,9 @@ public:
         TurnPass pass;
     };
     Plan plan_turn(bool round) const;
+    // The same for the turn given to one of the fight, who need not be
+    // the next: none when no such one is in the fight.
+    std::optional<Plan> plan_turn_to(std::string_view name) const;
 
     // The fight before any entry.
     void clear();
@@ -562,6 +565,10 @@ public:
     // goes on from its first). pass gets what it did.
     Status pass_turn(TurnPass& pass);
     Status pass_turn(bool& round, std::vector<RoundChange>& changes);
+
+    // Gives the turn to a combatant of the fight, whoever's it was: the
+    // action of the one on turn ends. not_there when no such one.
+    Status give_turn(const std::string& name, TurnPass& pass);
 
     // Takes a combatant out of the fight. not_there when no such one.
     Status remove(const std::string& name);

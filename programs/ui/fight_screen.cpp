@@ -210,6 +210,8 @@ constexpr int repeat_key = 'r';
 constexpr std::string_view repeat_words = "'r' ripeti";
 // A note of the master's on a combatant, which 'c' takes off as any other.
 constexpr std::string_view note_key = " · 'k' nota";
+// The turn given to one chosen, who need not be the next.
+constexpr std::string_view give_key = " · 'g' dai il turno";
 
 // The table's columns: the mark of the one on turn and the number, the
 // name, then the figures (fight::table_heads), each right-aligned under its
@@ -481,13 +483,21 @@ void draw_page(Session& session, const std::vector<std::string>& messages, std::
                                        page_key_letter) +
                            std::string(short_consult_keys) + " · " + std::string(repeat_words) + " · " +
                            std::string(initiatives_key);
-        if (columns(keys) + columns(note_key) <= width) {
-            keys += note_key;
+        for (const std::string_view more : {note_key, give_key}) {
+            if (columns(keys) + columns(more) <= width) {
+                keys += more;
+            }
         }
         con::print(new_line(keys));
     } else {
-        con::print(new_line("  " + std::string(consult_keys) + " · " + std::string(repeat_words) + " · " +
-                            std::string(initiatives_key) + std::string(note_key)));
+        // The longer words of the digits where the row has room for them.
+        std::string keys = "  " + std::string(consult_keys) + " · " + std::string(repeat_words) + " · " +
+                           std::string(initiatives_key) + std::string(note_key) + std::string(give_key);
+        if (columns(keys) > width) {
+            keys = "  " + std::string(short_consult_keys) + " · " + std::string(repeat_words) + " · " +
+                   std::string(initiatives_key) + std::string(note_key) + std::string(give_key);
+        }
+        con::print(new_line(keys));
     }
     // The whole states of the one chosen last, or else of the one on turn.
     const fight::Combatant* focus = shown.chosen.empty() ? nullptr : f.find(shown.chosen);
@@ -1338,6 +1348,33 @@ FightChoice fight_screen(Session& session, std::vector<std::string> said)
             const fight::Reminder note{text, *rounds};
             const Status s = session.apply({name, Plight{.reminders = {note}}});
             messages.push_back(fight::note_text(name, note));
+            note_status(s, messages);
+            break;
+        }
+        case 'g': {
+            if (none) {
+                messages.emplace_back(fight::no_combatants);
+                break;
+            }
+            const auto chosen = combatant_for(session, first, "Numero del combattente, a cui dai il turno:", messages);
+            if (!chosen) {
+                return {FightChoice::end};
+            }
+            if (chosen->empty()) {
+                break;
+            }
+            if (const fight::Combatant* turn = session.fight().on_turn(); turn != nullptr && turn->name == *chosen) {
+                messages.push_back(fight::turn_text(session.known()));
+                break;
+            }
+            fight::TurnPass pass;
+            const Status s = session.give_turn(*chosen, pass);
+            if (fight::not_there(s)) {
+                messages.push_back(fight::gone_text(*chosen));
+                break;
+            }
+            messages = fight::turn_pass_lines(pass, session.known());
+            messages.push_back(fight::turn_text(session.known()));
             note_status(s, messages);
             break;
         }

@@ -53,6 +53,9 @@ TEST(RoundByAction, AStunGivenAfterItsVictimActedTakesItsNextTurn)
     ASSERT_TRUE(t.wait_for("Di turno: A.")) << t.text();
     t.settle();
     EXPECT_NE(table_row(t, "1. A").find("▶"), std::string::npos) << t.text();
+    // The turn given to B, out of the order, then back to A by its number.
+    ASSERT_TRUE(answer(t, {{"'g' dai il turno", "g"}, {"Numero del combattente, a cui dai il turno:", "2"}}));
+    ASSERT_TRUE(t.wait_until([&] { return table_row(t, "2. B").find("▶") != std::string::npos; })) << t.text();
     t.send("f");
     EXPECT_TRUE(t.wait_exit());
 }
