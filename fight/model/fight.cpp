@@ -1535,11 +1535,11 @@ bool Fight::take(const Entry& entry, std::string& note)
         std::size_t from = 0;
         while (from < entry.lines.size()) {
             std::size_t to = from + 1;
-            while (entry.kind == EntryKind::effects && to < entry.lines.size() &&
-                   !entry.lines[to].starts_with(target_prefix)) {
+            const bool in_blocks = entry.kind == EntryKind::effects || entry.kind == EntryKind::combatant;
+            while (in_blocks && to < entry.lines.size() && !entry.lines[to].starts_with(target_prefix)) {
                 ++to;
             }
-            if (entry.kind != EntryKind::effects) {
+            if (!in_blocks) {
                 to = entry.lines.size();
             }
             // An entry of one block, as every entry was once, is read in place.
@@ -1891,6 +1891,37 @@ Status Session::enter(const std::string& name, const Sheet& sheet, Whom whom)
         gone = whom == Whom::in_fight && fight_.find(clean) == nullptr;
         lines = effects_lines(clean, {}, {}, 0, sheet);
         return !gone;
+    });
+    return gone ? Status::failed(Failure::missing, std::string(not_in_fight)) : s;
+}
+
+Status Session::enter(const std::vector<std::pair<std::string, Sheet>>& sheets, Whom whom)
+{
+    std::vector<std::pair<std::string, Sheet>> clean;
+    for (const auto& [name, sheet] : sheets) {
+        std::string n = clean_name(name);
+        if (n.empty() || !sheet_fits(sheet) ||
+            std::any_of(clean.begin(), clean.end(), [&](const auto& c) { return c.first == n; })) {
+            return Status::failed(Failure::other, "nome o valore non valido");
+        }
+        clean.emplace_back(std::move(n), sheet);
+    }
+    if (clean.empty()) {
+        return {};
+    }
+    bool gone = false;
+    Status s = journal_.append(EntryKind::combatant, [&](std::vector<std::string>& lines) {
+        lines.clear();
+        for (const auto& [name, sheet] : clean) {
+            // One taken out meanwhile by another program is left out.
+            if (whom == Whom::in_fight && fight_.find(name) == nullptr) {
+                gone = true;
+                continue;
+            }
+            const std::vector<std::string> block = effects_lines(name, {}, {}, 0, sheet);
+            lines.insert(lines.end(), block.begin(), block.end());
+        }
+        return !lines.empty();
     });
     return gone ? Status::failed(Failure::missing, std::string(not_in_fight)) : s;
 }

@@ -551,6 +551,10 @@ public:
     // profile). A name that clean_name refuses, or a figure out of range:
     // Failure::other.
     Status enter(const std::string& name, const Sheet& sheet, Whom whom = Whom::anyone);
+    // The figures of several combatants in one change, which one undo takes
+    // back whole. With in_fight, those no longer in the fight are left out
+    // (not_there then, when some were, and the others written).
+    Status enter(const std::vector<std::pair<std::string, Sheet>>& sheets, Whom whom = Whom::anyone);
 
     // The hits of an ordinary blow, by the attacker if said.
     Status damage(const std::string& name, int hits, const std::string& attacker = {}, Whom whom = Whom::anyone);

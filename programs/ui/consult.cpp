@@ -549,13 +549,13 @@ bool prepare(fight::Session& session, std::string_view program, std::string_view
 
 // What the action taught the fight: the actor's usual answers for the
 // program, the target's figures answered; each combatant's in one entry.
-void learn(fight::Session& session, const Action& a, std::string_view key, const Record& record)
+fight::Status learn(fight::Session& session, const Action& a, std::string_view key, const Record& record)
 {
     // A failure falls on the one who acted: its next one needs no target.
     const bool targeted = a.targeted && !(record.resolution && record.resolution->failure);
     const fight::Combatant* actor = session.known().find(a.actor);
     if (actor == nullptr) {
-        return;
+        return {};
     }
     fight::Sheet mine;
     const fight::Usual now{std::string(key), targeted, a.presets.given};
@@ -581,11 +581,14 @@ void learn(fight::Session& session, const Action& a, std::string_view key, const
         theirs.usual = mine.usual;
         mine = {};
     }
+    // One change for both, written only for those still in the fight.
+    std::vector<std::pair<std::string, fight::Sheet>> sheets;
     for (const auto& [who, sheet] : {std::pair{a.actor, mine}, std::pair{p.target, theirs}}) {
         if (!who.empty() && sheet.sets_any()) {
-            session.enter(who, sheet, fight::Session::Whom::in_fight);
+            sheets.emplace_back(who, sheet);
         }
     }
+    return session.enter(sheets, fight::Session::Whom::in_fight);
 }
 
 }  // namespace
@@ -716,7 +719,9 @@ int run(std::string_view name, std::string_view first_program, const Choices& fi
                 said += (said.empty() ? "" : " ") + n;
             }
             if (action.on && !again) {
-                learn(session, action, key, *record);
+                if (const fight::Status l = learn(session, action, key, *record); !l && !fight::not_there(l)) {
+                    said += (said.empty() ? "" : " ") + fight::write_message(l);
+                }
             }
             next = next_consultation(record->box, said, record->resolution.has_value());
             step = Step::closing;

@@ -1281,16 +1281,23 @@ FightChoice fight_screen(Session& session, std::vector<std::string> said)
             if (!changed) {
                 return {FightChoice::end};
             }
+            // All of them one change, which one undo takes back; one taken
+            // out meanwhile by another program is left out.
             std::string said;
+            std::vector<std::pair<std::string, fight::Sheet>> sheets;
             for (const auto& [name, value] : *changed) {
-                // One taken out meanwhile by another program is left out.
                 if (session.fight().find(name) == nullptr) {
                     messages.push_back(fight::gone_text(name));
                     continue;
                 }
-                const Status s = session.enter(name, {false, {}, true, value});
+                sheets.emplace_back(name, fight::Sheet{false, {}, true, value});
                 said += (said.empty() ? "" : ", ") + name + " " + (value ? std::to_string(*value) : std::string("-"));
-                note_status(s, messages);
+            }
+            if (!sheets.empty()) {
+                const Status s = session.enter(sheets, Session::Whom::in_fight);
+                if (!fight::not_there(s)) {
+                    note_status(s, messages);
+                }
             }
             messages.insert(messages.begin(), said.empty() ? std::string("Iniziative invariate.") : "Iniziative: " + said + ".");
             break;

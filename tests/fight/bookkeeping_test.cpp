@@ -245,6 +245,25 @@ TEST(Bookkeeping, ProfileKeptReplayedAndUndone)
     EXPECT_EQ(s.known().find("Aldo")->profile.usual_of("kelto")->answers, (std::vector<int>{1, 2}));
     ASSERT_TRUE(s.undo(undone));
     EXPECT_EQ(s.known().find("Aldo")->profile, Profile{});
+    // Several combatants' figures in one change, one undo for all.
+    ASSERT_TRUE(s.enter("Ugo", sheet(20, 5)));
+    ASSERT_TRUE(s.enter({{"Aldo", sheet(std::nullopt, 1)}, {"Ugo", Sheet{.sets_level = true, .level = 4}}}));
+    EXPECT_EQ(s.journal().entries().back().lines,
+              (std::vector<std::string>{"bersaglio: \"Aldo\"", "punti ferita: ignoti", "iniziativa: 1",
+                                        "bersaglio: \"Ugo\"", "livello: 4"}));
+    EXPECT_EQ(s.known().find("Ugo")->profile.level, 4);
+    EXPECT_EQ(s.known().find("Aldo")->initiative, 1);
+    {
+        Session again(folder, "kelto", fixed_clock);
+        EXPECT_TRUE(again.known() == s.known());
+    }
+    ASSERT_TRUE(s.undo(undone));
+    EXPECT_EQ(s.known().find("Ugo")->profile.level, std::nullopt);
+    EXPECT_EQ(s.known().find("Aldo")->initiative, 10);
+    EXPECT_EQ(s.enter({{"Aldo", sheet(40, 2)}, {"Zed", sheet(40, 2)}}, Session::Whom::in_fight).failure,
+              Failure::missing);
+    EXPECT_EQ(s.known().find("Aldo")->initiative, 2);
+    EXPECT_EQ(s.known().find("Zed"), nullptr);
 
     // Crafted figures are set aside, each with its message.
     MemoryFolder crafted;

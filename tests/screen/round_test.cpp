@@ -284,6 +284,13 @@ TEST(Initiatives, ANewRoundsOnOneScreen)
     const int aldo = t.find_row(". Aldo ");
     const int troll = t.find_row(". Troll ");
     EXPECT_TRUE(orco != 0 && orco < carla && carla < aldo && aldo < troll) << t.text();
+    // One change for them all: one undo takes back every one.
+    t.send("u");
+    ASSERT_TRUE(t.wait_for("(combattente, kelto).")) << t.text();
+    t.settle();
+    EXPECT_TRUE(t.find_row(". Aldo ") < t.find_row(". Carla ") && t.find_row(". Carla ") < t.find_row(". Orco ") &&
+                t.find_row(". Orco ") < t.find_row(". Troll "))
+        << t.text();
     t.send("f");
     EXPECT_TRUE(t.wait_exit());
 }
