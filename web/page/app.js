@@ -974,11 +974,15 @@
 
   // A consultation started from the fight tab: its own tab opens, as a
   // tap on the tab would open it, with the focus on the tab.
+  // An action starts with its own line on top, and the focus where the
+  // master types first: the blow's hits, or the roll.
   function consultFromFight(k) {
     fromFight = true;
     show(k);
-    tabsInView();
-    $('scheda-' + k).focus({ preventScroll: true });
+    if (!act) tabsInView();
+    else $('azione').scrollIntoView({ block: 'start' });
+    const first = act && ($('critico-colpi').offsetParent ? $('critico-colpi') : $('tiro'));
+    (first || $('scheda-' + k)).focus({ preventScroll: true });
   }
 
   const unmark = () => document.querySelectorAll('.abituale').forEach((e) => e.classList.remove('abituale'));
@@ -1299,7 +1303,7 @@
       actions.append(use, roll);
       box.append(actions);
       if (error) box.append(element('p', { class: 'errore', role: 'alert' }, error));
-      if (typedLast) setTimeout(() => input.focus(), 0);
+      if (typedLast || act) setTimeout(() => input.focus({ preventScroll: !typedLast }), 0);
     } else {
       const roll = element('button', { type: 'button', id: 'tira', class: 'primario' }, 'Tira');
       roll.addEventListener('click', () => answer('t', false));
