@@ -559,7 +559,15 @@ std::string learn(fight::Session& s, const std::vector<std::string>& a)
     if (!sheet.sets_any()) {
         return state({});
     }
-    return state(status_lines(s.enter(a[1], sheet, fight::Session::Whom::in_fight), {}));
+    // The figures were checked: what the core refuses is the answers.
+    const Status st = s.enter(a[1], sheet, fight::Session::Whom::in_fight);
+    if (fight::not_there(st)) {
+        return state({fight::gone_text(a[1])});
+    }
+    if (!st && st.failure == fight::Failure::other) {
+        return state({}, "Risposte abituali non valide.");
+    }
+    return state(status_lines(st, {}));
 }
 
 // The hits of an ordinary blow on a combatant, by an attacker or none.

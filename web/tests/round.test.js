@@ -239,6 +239,31 @@ describe('un round dalla scheda dello scontro', () => {
     await page.close();
   });
 
+  // "Nessun critico" applies the blow's hits alone, at once, by the one on
+  // turn; "Scegli di nuovo" leaves no answer known.
+  test('telefono: i Pf del colpo senza critico, e «Scegli di nuovo»', async () => {
+    const page = await freshPage(browser, phone);
+    await enterAll(page);
+    await tapOn(page, '#consulta-critico');
+    await tapText(page, '#bersagli', 'Carla');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'critico-colpi');
+    await pick(page, '#critico-tipo', 3);
+    await page.keyboard.type('7');
+    await tapOn(page, '#nessun-critico');
+    let shown = await backWith(page, 'Carla:');
+    assert.equal(shown.messages, 'Carla: +7 Pf (da Aldo).');
+    assert.deepEqual(shown.cards[1].cells.slice(0, 2), ['7/38', '31']);
+
+    await tapOn(page, '#ripeti');
+    await tapText(page, '#bersagli', 'Carla');
+    assert.deepEqual(await page.$eval('#critico-tipo', (s) => [s.value, s.classList.contains('abituale')]), ['3', true]);
+    await tapOn(page, '#di-nuovo');
+    assert.deepEqual(await page.$eval('#critico-tipo', (s) => [s.value, s.classList.contains('abituale')]), ['1', false]);
+    assert.equal(await page.$('#critico-gravita input:checked'), null);
+    assert.equal(await page.$eval('#risultato', (r) => r.textContent), 'Tocca la gravità del critico.');
+    await page.close();
+  });
+
   // The way back belongs to a consultation started from the fight tab: the
   // same consultation opened by its own tab afterwards applies its result
   // as ever, under the result.
