@@ -1303,7 +1303,12 @@
       actions.append(use, roll);
       box.append(actions);
       if (error) box.append(element('p', { class: 'errore', role: 'alert' }, error));
-      if (typedLast || act) setTimeout(() => input.focus({ preventScroll: !typedLast }), 0);
+      // An action's roll takes the focus, but from the blow's hits.
+      if (typedLast || act) {
+        setTimeout(() => {
+          if (typedLast || document.activeElement.id !== 'critico-colpi') input.focus({ preventScroll: !typedLast });
+        }, 0);
+      }
     } else {
       const roll = element('button', { type: 'button', id: 'tira', class: 'primario' }, 'Tira');
       roll.addEventListener('click', () => answer('t', false));
