@@ -11,9 +11,10 @@ import { freshPage, launch, phone } from './browser.js';
 import { pick, tab, tapOn, tapText, typeInto, typedRoll } from './page.js';
 
 // Four combatants with hit points and initiatives, Aldo first; the orc
-// and the troll with their armour, level and resistance bonus.
+// with its armour and level, the troll with its level and resistance
+// bonus (its armour is learnt).
 const fighters = [['Aldo', '45', '18'], ['Carla', '38', '14'], ['Orco', '60', '9', '3', '2'],
-  ['Troll', '95', '6', '5', '3', '0']];
+  ['Troll', '95', '6', '', '3', '0']];
 
 async function enterAll(page) {
   await tab(page, 'scontro');
@@ -100,7 +101,7 @@ describe('un round dalla scheda dello scontro', () => {
     let shown = await fightTab(page);
     assert.equal(shown.forWhom, 'Per Aldo:');
     assert.deepEqual(shown.cards.map((c) => [c.name, c.turn]), [['Aldo', true], ['Carla', false], ['Orco', false], ['Troll', false]]);
-    assert.deepEqual(shown.cards.map((c) => c.profile), ['', '', 'armatura 3 · livello 2', 'armatura 5 · livello 3 · bonus resistenza +0']);
+    assert.deepEqual(shown.cards.map((c) => c.profile), ['', '', 'armatura 3 · livello 2', 'livello 3 · bonus resistenza +0']);
 
     // Round 1. Aldo: whom first, then the critical's kind, its blow and
     // severity, the roll; applied at once to the orc, by Aldo, the blow
@@ -133,11 +134,12 @@ describe('un round dalla scheda dello scontro', () => {
     assert.equal(shown.messages, 'Orco: applicati +17 Pf · 1 Pf/Rd · -5 all\'attività.');
     await tapOn(page, '#turno');
 
-    // Carla: the troll's armour from its figures, the family chosen, the
+    // Carla: the troll's armour, not known, chosen; the family chosen, the
     // critical that follows chosen after the roll.
     await tapOn(page, '#consulta-incantesimo');
     await tapText(page, '#bersagli', 'Troll');
-    assert.deepEqual(await page.$eval('#incantesimo-armatura', (s) => [s.value, s.classList.contains('abituale')]), ['5', true]);
+    assert.equal(await page.$eval('#incantesimo-armatura', (s) => s.classList.contains('abituale')), false);
+    await pick(page, '#incantesimo-armatura', 5);
     await tapText(page, '#incantesimo-famiglia', await page.$eval('#incantesimo-famiglia label:last-of-type', (l) => l.textContent));
     await typedRoll(page, '95');
     await tapText(page, '#risultato', 'Sì, critico da taglio');
@@ -147,6 +149,7 @@ describe('un round dalla scheda dello scontro', () => {
     await tapText(page, '.applica', 'No');
     shown = await backWith(page, ': applicat');
     assert.equal(shown.messages, 'Troll: applicati +27 Pf · 2 Pf/Rd.');
+    assert.equal(shown.cards[3].profile, 'armatura 5 · livello 3 · bonus resistenza +0');
     await tapOn(page, '#turno');
 
     // The orc fumbles: no target, and whoever failed is the orc itself.
@@ -196,6 +199,7 @@ describe('un round dalla scheda dello scontro', () => {
 
     await h.tap('#consulta-incantesimo');
     await h.tapText('#bersagli', 'Troll');
+    assert.deepEqual(await page.$eval('#incantesimo-armatura', (s) => [s.value, s.classList.contains('abituale')]), ['5', true]);
     await h.roll('95');
     await h.roll('30');
     await h.tap('#applica');
