@@ -1085,6 +1085,9 @@ bool apply_effects(Session& session, const tables::Resolution& resolution)
 
 std::vector<std::string> fight_beside(const fight::Fight& f, std::size_t cols, std::size_t rows)
 {
+    if (f.combatants().empty()) {
+        return {};  // no fight yet: nothing stands beside
+    }
     std::vector<std::string> lines{clipped(fight::fight_heading(f.round()), cols), ""};
     const fight::Combatant* turn = f.on_turn();
     const auto& all = f.combatants();
