@@ -47,6 +47,10 @@ void waiting(bool showing);
 int next_byte();
 // Whether the source has ended.
 bool input_over();
+// Whether the ESC that next_byte just gave is the Escape key pressed alone
+// in a line typed on the keyboard (term::escape_alone): next_byte gives a
+// line end after it.
+bool escape_alone();
 
 }  // namespace platform
 
