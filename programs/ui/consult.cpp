@@ -487,8 +487,19 @@ int run(std::string_view name, std::string_view first_program, const Choices& fi
     std::map<std::string, Acted> last_of;
     // The consultation is one of those again, by 'r' on the fight screen.
     bool again = false;
+    // The result shown last, and what the fight screen changed to start a
+    // consultation: Esc in it goes back there, over that result, as before.
+    std::optional<Record> record;
+    struct Before {
+        std::string_view program;
+        Choices choices;
+        std::optional<Consultation> last;
+        bool again = false;
+        bool from_fight = false;
+    } before;
     Next next = show_notices(program, session) ? Next::another : Next::end;
     while (next != Next::end) {
+        const bool chosen_now = next != Next::repeat;
         title(program);
         if (next == Next::repeat) {
             // Wider than the questions' column: the longest name fits from column 11.
@@ -501,30 +512,43 @@ int run(std::string_view name, std::string_view first_program, const Choices& fi
         } else {
             again = false;
             last = choices();
-            if (!last) {
-                break;
-            }
-            if (from_fight) {
-                if (const fight::Combatant* turn = session.known().on_turn()) {
-                    last_of.insert_or_assign(turn->name, Acted{program, choices, *last});
-                }
-            }
         }
-        auto record = last->resolve();
-        if (!record) {
+        // Esc at any of its questions leaves the consultation, keeping nothing of it.
+        std::optional<Record> made = last ? last->resolve() : std::nullopt;
+        if (!made && no_answer() != NoAnswer::back) {
             break;
         }
-        // On the disk before the closing prompt shows.
-        const fight::Status kept = session.record(journal_lines(*record));
-        std::string said = kept ? "" : fight::write_message(kept);
-        for (const std::string& n : session.journal().take_notices()) {
-            said += (said.empty() ? "" : " ") + n;
+        if (!made && !from_fight) {
+            next = Next::another;  // the first question again
+            continue;
         }
-        next = next_consultation(record->box, said, record->resolution.has_value());
         // What was applied, for the fight screen that the consultation was
         // started from, which comes back with it.
         std::vector<std::string> applied;
         bool via_fight = false;
+        if (!made) {
+            // The fight screen again, the result before behind it.
+            program = before.program;
+            choices = before.choices;
+            last = before.last;
+            again = before.again;
+            from_fight = before.from_fight;
+            next = Next::fight;
+        } else {
+            record = std::move(made);
+            if (chosen_now && from_fight) {
+                if (const fight::Combatant* turn = session.known().on_turn()) {
+                    last_of.insert_or_assign(turn->name, Acted{program, choices, *last});
+                }
+            }
+            // On the disk before the closing prompt shows.
+            const fight::Status kept = session.record(journal_lines(*record));
+            std::string said = kept ? "" : fight::write_message(kept);
+            for (const std::string& n : session.journal().take_notices()) {
+                said += (said.empty() ? "" : " ") + n;
+            }
+            next = next_consultation(record->box, said, record->resolution.has_value());
+        }
         while (next == Next::results || next == Next::apply || next == Next::fight) {
             bool go_on = true;
             if (next == Next::results) {
@@ -533,6 +557,10 @@ int run(std::string_view name, std::string_view first_program, const Choices& fi
             } else if (next == Next::apply && from_fight) {
                 const auto lines =
                     apply_asked(session, record->resolution ? *record->resolution : tables::Resolution{}, again);
+                if (!lines && no_answer() == NoAnswer::back) {
+                    next = Next::fight;  // Esc applies nothing: the fight screen, as after applying
+                    continue;
+                }
                 if (!lines) {
                     next = Next::end;
                     break;
@@ -543,6 +571,7 @@ int run(std::string_view name, std::string_view first_program, const Choices& fi
             } else if (next == Next::apply) {
                 go_on = apply_effects(session, record->resolution ? *record->resolution : tables::Resolution{});
             } else {
+                before = {program, choices, last, again, from_fight};
                 const FightChoice chosen = fight_screen(session, std::move(applied));
                 applied.clear();
                 go_on = chosen.kind != FightChoice::end;
