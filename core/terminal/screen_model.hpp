@@ -69,6 +69,10 @@ void echo(std::string_view typed);
 // did not write there: written now, and part of the screen (without
 // escapes, written into the output beside its prompt).
 void show_echo(std::string_view typed);
+// The last character of a line that the platform layer echoes itself
+// taken back (Backspace): its echo erased from the screen, and from what
+// is kept of it.
+void erase_echo(std::string_view typed);
 // Continued after a stop: the screen drawn again, or without escapes the
 // question that was waiting shown again on a line of its own.
 void resume();
