@@ -551,6 +551,9 @@ int next_key_unit()
         const DWORD alt = LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED;
         const DWORD ctrl = LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED;
         const bool alt_alone = (key.dwControlKeyState & alt) && !(key.dwControlKeyState & ctrl);
+        if (key.wVirtualKeyCode == VK_ESCAPE && !alt_alone) {
+            return key_escape;  // with its character, or none (Wine's console on a terminal)
+        }
         if (key.uChar.UnicodeChar == 0 || alt_alone) {
             return key_special;  // arrows, function keys, Alt combinations
         }

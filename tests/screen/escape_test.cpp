@@ -129,9 +129,15 @@ INSTANTIATE_TEST_SUITE_P(
     Escape, FromTheMenu,
     ::testing::Values(MenuCase{"second_question", {{what_prompt, "1"}, {kind_prompt, escape}}},
                       MenuCase{"roll_with_digits_typed",
-                               {{what_prompt, "1"}, {kind_prompt, "1"}, {severity_prompt, "c"}, {roll_prompt, "45" + escape}}},
+                               {{what_prompt, "1"},
+                                {kind_prompt, "1"},
+                                {severity_prompt, "c"},
+                                {roll_prompt, "45" + escape}}},
                       MenuCase{"roll_of_a_repeat",
-                               {{what_prompt, "2"}, {roll_prompt, "50\r"}, {closing_prompt, "r"}, {"Di nuovo:", escape}},
+                               {{what_prompt, "2"},
+                                {roll_prompt, "50\r"},
+                                {closing_prompt, "r"},
+                                {"Di nuovo:", escape}},
                                1}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -206,7 +212,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {roll_prompt, "45\r"}, {closing_prompt, "a"}, {"Il bersaglio:", "3"}, {"Aldo, di turno", escape}},
                   1},
         // The question of a key of the fight screen.
-        FightCase{"damage_key", {{back_prompt, "d"}, {"Numero del combattente colpito:", "3"}, {"Colpi (Pf)", "12" + escape}}},
+        FightCase{"damage_key",
+                  {{back_prompt, "d"}, {"Numero del combattente colpito:", "3"}, {"Colpi (Pf)", "12" + escape}}},
         FightCase{"new_combatant_key", {{back_prompt, "i"}, {"Nome", "Zeth" + escape}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
