@@ -379,6 +379,9 @@ bool list_results(const Results& results)
             show_page(results, pages, page);
             con::print("\n");
             const auto number = ask_number("Numero del risultato:", static_cast<int>(oldest), static_cast<int>(newest));
+            if (!number && no_answer() == NoAnswer::back) {
+                continue;  // Esc: the same page
+            }
             if (!number) {
                 return false;
             }

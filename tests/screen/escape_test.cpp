@@ -217,6 +217,25 @@ INSTANTIATE_TEST_SUITE_P(
         FightCase{"new_combatant_key", {{back_prompt, "i"}, {"Nome", "Zeth" + escape}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Esc at the number of a result to see whole, in the list of results: the
+// list's page again, and the program goes on.
+TEST(Escape, AtTheNumberOfAResultInTheList)
+{
+    Terminal t(Options{.argv = {bin("kelto")}});
+    const std::string list_prompt = "-■[ Premi v per vedere un risultato, f per uscire, altro per tornare. ]■-";
+    ASSERT_TRUE(keys(t, {{what_prompt, "2"}, {roll_prompt, "50\r"}, {closing_prompt, "s"}, {list_prompt, "v"},
+                         {"Numero del risultato:", escape}}));
+    ASSERT_TRUE(t.wait_until([&] { return t.find_row("Numero del risultato:") == 0; }, 2s)) << t.text();
+    EXPECT_NE(t.find_row(list_prompt), 0) << t.text();
+    EXPECT_NE(t.find_row("Risultati, dal più recente"), 0) << t.text();
+    t.send("x");
+    ASSERT_TRUE(t.wait_for(closing_prompt)) << t.text();
+    t.settle();
+    t.send("f");
+    ASSERT_TRUE(t.wait_exit());
+    EXPECT_EQ(t.exit_status(), 0);
+}
+
 // ---- not Esc -----------------------------------------------------------------
 
 // An arrow key's sequence begins with ESC: at a line answer it is no Esc,
