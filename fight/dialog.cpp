@@ -148,11 +148,38 @@ std::string reminders_left_text(const std::string& name, const std::vector<Remin
 }
 
 std::optional<std::vector<std::string>> apply_effects(Session& session, const tables::Resolution& resolution,
-                                                      Questions& questions)
+                                                      Questions& questions, int blow)
 {
     const auto steps = steps_of(resolution);
-    if (steps.empty()) {
+    if (steps.empty() && blow <= 0) {
         return std::vector<std::string>{std::string(nothing_to_apply)};
+    }
+    if (steps.empty()) {
+        const auto target = ask_name(session, questions, role_words(tables::Who::subject, false), {});
+        if (!target) {
+            return std::nullopt;
+        }
+        Attackers offered;
+        if (const Combatant* acting = session.known().on_turn(); acting != nullptr && acting->name != *target) {
+            offered.acting = acting->name;
+        }
+        const auto by = questions.attacker(offered);
+        if (!by) {
+            return std::nullopt;
+        }
+        const std::vector<std::string> spent = spent_names(session.known());
+        const Status st = session.damage(*target, blow, *by);
+        std::vector<std::string> said;
+        if (st || st.failure != Failure::other) {
+            said.push_back(damage_text(*target, blow, *by));
+        }
+        if (!st) {
+            said.push_back(write_message(st));
+        }
+        for (std::string& t : spent_texts(spent, session.known())) {
+            said.push_back(std::move(t));
+        }
+        return said;
     }
     const auto target = ask_name(session, questions, role_words(steps[0].role, steps[0].failure), {});
     if (!target) {
@@ -216,6 +243,10 @@ std::optional<std::vector<std::string>> apply_effects(Session& session, const ta
     bool applied = false;
     // Every share is one block of one change: one undo takes it all back.
     std::vector<Applied> blocks;
+    if (blow > 0) {
+        blocks.push_back(Applied{*target, {.hits = blow}, attacker, session.last_recorded()});
+        applied = true;
+    }
     for (std::size_t i = 0; i < shares.size(); ++i) {
         const Share& s = shares[i];
         const std::string& name = names[i];

@@ -79,8 +79,11 @@ inline constexpr std::string_view unknown_attacker_words = "Non si sa";
 // after: each chance's roll and what it gave, what was applied to whom,
 // what the fight does not count ("Da tenere a mente"); nothing, with
 // nothing applied, when a question stopped the dialog.
+// blow is the ordinary hits of the same action (a weapon's, read from the
+// manual's attack table), which the target takes from the attacker in the
+// same change: with no effects to apply, the blow alone.
 std::optional<std::vector<std::string>> apply_effects(Session& session, const tables::Resolution& resolution,
-                                                      Questions& questions);
+                                                      Questions& questions, int blow = 0);
 
 // What is said of what happened once to a combatant, which it does not
 // keep: "Thorg: si libera dalla presa (accade ora: non resta fra gli stati)."

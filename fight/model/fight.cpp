@@ -37,6 +37,13 @@ constexpr std::string_view key_turn = "turno";
 // those passed over: a journal of before reads as it did then.
 constexpr std::string_view rule_line = "regola: per azione";
 constexpr std::string_view key_skip = "salta";
+constexpr std::string_view key_armour = "armatura";
+constexpr std::string_view key_level = "livello";
+constexpr std::string_view key_bonus = "bonus resistenza";
+constexpr std::string_view key_usual = "abituale";
+constexpr std::string_view unknown_figure = "ignoto";
+constexpr std::string_view unknown_armour = "ignota";
+constexpr std::string_view no_target = "senza bersaglio";
 constexpr std::string_view unknown_hit_points = "ignoti";
 constexpr std::string_view no_initiative = "nessuna";
 
@@ -202,6 +209,68 @@ void event_lines(const std::vector<std::string>& events, std::vector<std::string
     }
 }
 
+// "abituale: kelto 1 2", "abituale: kelto senza bersaglio 2".
+std::string usual_line(const Usual& u)
+{
+    std::string line = std::string(key_usual) + ": " + u.program;
+    if (!u.targeted) {
+        line += " " + std::string(no_target);
+    }
+    for (const int a : u.answers) {
+        line += " " + std::to_string(a);
+    }
+    return line;
+}
+
+bool program_word_ok(std::string_view w)
+{
+    return !w.empty() && w.size() <= 16 && std::all_of(w.begin(), w.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+bool usual_fits(const Usual& u)
+{
+    return program_word_ok(u.program) && u.answers.size() <= most_usual_answers &&
+           std::all_of(u.answers.begin(), u.answers.end(),
+                       [](int a) { return a >= -most_usual_answer && a <= most_usual_answer; });
+}
+
+bool read_usual(std::string_view value, Usual& u)
+{
+    const std::size_t blank = value.find(' ');
+    u.program = std::string(value.substr(0, blank));
+    value = blank == std::string_view::npos ? std::string_view{} : value.substr(blank + 1);
+    if (value.starts_with(no_target)) {
+        u.targeted = false;
+        value.remove_prefix(no_target.size());
+        if (value.starts_with(' ')) {
+            value.remove_prefix(1);
+        } else if (!value.empty()) {
+            return false;
+        }
+    }
+    while (!value.empty()) {
+        const std::size_t end = value.find(' ');
+        int n = 0;
+        if (!to_int(value.substr(0, end), n, -most_usual_answer, most_usual_answer)) {
+            return false;
+        }
+        u.answers.push_back(n);
+        value = end == std::string_view::npos ? std::string_view{} : value.substr(end + 1);
+        if (end != std::string_view::npos && value.empty()) {
+            return false;
+        }
+    }
+    return usual_fits(u);
+}
+
+// A profile's figure: "armatura: 3", "livello: ignoto".
+void figure_line(std::string_view key, const std::optional<int>& v, std::string_view unknown,
+                 std::vector<std::string>& lines, bool sign = false)
+{
+    lines.push_back(std::string(key) + ": " +
+                    (v ? (sign && *v >= 0 ? "+" : "") + std::to_string(*v) : std::string(unknown)));
+}
+
 void sheet_lines(const Sheet& sheet, std::vector<std::string>& lines)
 {
     if (sheet.sets_hit_points) {
@@ -211,6 +280,18 @@ void sheet_lines(const Sheet& sheet, std::vector<std::string>& lines)
     if (sheet.sets_initiative) {
         lines.push_back(std::string(key_initiative) + ": " +
                         (sheet.initiative ? std::to_string(*sheet.initiative) : std::string(no_initiative)));
+    }
+    if (sheet.sets_armour) {
+        figure_line(key_armour, sheet.armour, unknown_armour, lines);
+    }
+    if (sheet.sets_level) {
+        figure_line(key_level, sheet.level, unknown_figure, lines);
+    }
+    if (sheet.sets_bonus) {
+        figure_line(key_bonus, sheet.bonus, unknown_figure, lines, true);
+    }
+    for (const Usual& u : sheet.usual) {
+        lines.push_back(usual_line(u));
     }
 }
 
@@ -225,6 +306,12 @@ bool reminder_words_ok(std::string_view text)
 }
 
 }  // namespace
+
+const Usual* Profile::usual_of(std::string_view program) const
+{
+    const auto at = std::find_if(usual.begin(), usual.end(), [&](const Usual& u) { return u.program == program; });
+    return at == usual.end() ? nullptr : &*at;
+}
 
 std::string reminder_words(std::string_view typed)
 {
@@ -341,6 +428,36 @@ bool read_change_lines(const std::vector<std::string>& lines, ChangeLines& ch)
             if (!value.starts_with("n.") || !to_int(value.substr(2), ch.result, 1, Journal::most_number)) {
                 return false;
             }
+        } else if (key == key_armour || key == key_level || key == key_bonus) {
+            const bool armour = key == key_armour;
+            const bool level = key == key_level;
+            bool& sets = armour ? ch.sheet.sets_armour : level ? ch.sheet.sets_level : ch.sheet.sets_bonus;
+            std::optional<int>& v = armour ? ch.sheet.armour : level ? ch.sheet.level : ch.sheet.bonus;
+            if (sets) {
+                ch.repeated = std::string(key);
+                return false;
+            }
+            sets = true;
+            int n = 0;
+            if (value == (armour ? unknown_armour : unknown_figure)) {
+                v.reset();
+            } else if (armour ? to_int(value, n, 1, most_armour)
+                              : level ? to_int(value, n, 1, most_level) : to_int(value, n, -most_bonus, most_bonus)) {
+                v = n;
+            } else {
+                return false;
+            }
+        } else if (key == key_usual) {
+            Usual u;
+            if (!read_usual(value, u)) {
+                return false;
+            }
+            if (std::any_of(ch.sheet.usual.begin(), ch.sheet.usual.end(),
+                            [&](const Usual& o) { return o.program == u.program; })) {
+                ch.repeated = std::string(key_usual) + ": " + u.program;
+                return false;
+            }
+            ch.sheet.usual.push_back(std::move(u));
         } else if (key == key_hit_points && !ch.sheet.sets_hit_points) {
             ch.sheet.sets_hit_points = true;
             int n = 0;
@@ -470,6 +587,20 @@ void put_sheet(Combatant& k, const Sheet& sheet)
     }
     if (sheet.sets_initiative) {
         k.initiative = sheet.initiative;
+    }
+    Profile& p = k.profile;
+    if (sheet.sets_armour) {
+        p.armour = sheet.armour;
+    }
+    if (sheet.sets_level) {
+        p.level = sheet.level;
+    }
+    if (sheet.sets_bonus) {
+        p.bonus = sheet.bonus;
+    }
+    for (const Usual& u : sheet.usual) {
+        std::erase_if(p.usual, [&](const Usual& o) { return o.program == u.program; });
+        p.usual.push_back(u);
     }
 }
 
@@ -1140,6 +1271,21 @@ Fight::Plan Fight::plan_turn(bool round) const
     return plan;
 }
 
+std::optional<Fight::Plan> Fight::plan_turn_to(std::string_view name) const
+{
+    const auto id = names_.find(name);
+    if (!id || position(name) < 0) {
+        return std::nullopt;
+    }
+    Fight f = scratch();
+    f.order();
+    Plan plan;
+    plan.kind = EntryKind::turn;
+    plan.lines = {std::string(key_turn) + ": " + quote_name(std::string(name)), std::string(rule_line)};
+    f.pass_to(*f.names_.find(name), {}, &plan.pass.ended);
+    return plan;
+}
+
 // Does a change again, as its entry was first taken.
 void Fight::apply(const Change& change)
 {
@@ -1301,7 +1447,7 @@ namespace {
 // item to take off.
 bool fits_kind(EntryKind kind, const ChangeLines& l)
 {
-    const bool sheet = l.sheet.sets_hit_points || l.sheet.sets_initiative;
+    const bool sheet = l.sheet.sets_any();
     const bool by = !l.attacker.empty();
     if (kind != EntryKind::effects && !l.events.empty()) {
         return false;
@@ -1389,11 +1535,11 @@ bool Fight::take(const Entry& entry, std::string& note)
         std::size_t from = 0;
         while (from < entry.lines.size()) {
             std::size_t to = from + 1;
-            while (entry.kind == EntryKind::effects && to < entry.lines.size() &&
-                   !entry.lines[to].starts_with(target_prefix)) {
+            const bool in_blocks = entry.kind == EntryKind::effects || entry.kind == EntryKind::combatant;
+            while (in_blocks && to < entry.lines.size() && !entry.lines[to].starts_with(target_prefix)) {
                 ++to;
             }
-            if (entry.kind != EntryKind::effects) {
+            if (!in_blocks) {
                 to = entry.lines.size();
             }
             // An entry of one block, as every entry was once, is read in place.
@@ -1635,8 +1781,10 @@ Plight within_range(Plight c, bool by_hand)
 
 bool sheet_fits(const Sheet& s)
 {
-    return (!s.hit_points || (*s.hit_points >= 1 && *s.hit_points <= most_hit_points)) &&
-           (!s.initiative || (*s.initiative >= -most_initiative && *s.initiative <= most_initiative));
+    const auto within = [](const std::optional<int>& v, int lo, int hi) { return !v || (*v >= lo && *v <= hi); };
+    return within(s.hit_points, 1, most_hit_points) && within(s.initiative, -most_initiative, most_initiative) &&
+           within(s.armour, 1, most_armour) && within(s.level, 1, most_level) &&
+           within(s.bonus, -most_bonus, most_bonus) && std::all_of(s.usual.begin(), s.usual.end(), usual_fits);
 }
 
 }  // namespace
@@ -1732,16 +1880,50 @@ Status Session::set(const std::string& name, const Plight& condition, const Shee
     return fits ? s : Status::failed(Failure::other, "troppe righe");
 }
 
-Status Session::enter(const std::string& name, const Sheet& sheet)
+Status Session::enter(const std::string& name, const Sheet& sheet, Whom whom)
 {
     const std::string clean = clean_name(name);
     if (clean.empty() || !sheet_fits(sheet)) {
         return Status::failed(Failure::other, "nome o valore non valido");
     }
-    return journal_.append(EntryKind::combatant, [&](std::vector<std::string>& lines) {
+    bool gone = false;
+    Status s = journal_.append(EntryKind::combatant, [&](std::vector<std::string>& lines) {
+        gone = whom == Whom::in_fight && fight_.find(clean) == nullptr;
         lines = effects_lines(clean, {}, {}, 0, sheet);
-        return true;
+        return !gone;
     });
+    return gone ? Status::failed(Failure::missing, std::string(not_in_fight)) : s;
+}
+
+Status Session::enter(const std::vector<std::pair<std::string, Sheet>>& sheets, Whom whom)
+{
+    std::vector<std::pair<std::string, Sheet>> clean;
+    for (const auto& [name, sheet] : sheets) {
+        std::string n = clean_name(name);
+        if (n.empty() || !sheet_fits(sheet) ||
+            std::any_of(clean.begin(), clean.end(), [&](const auto& c) { return c.first == n; })) {
+            return Status::failed(Failure::other, "nome o valore non valido");
+        }
+        clean.emplace_back(std::move(n), sheet);
+    }
+    if (clean.empty()) {
+        return {};
+    }
+    bool gone = false;
+    Status s = journal_.append(EntryKind::combatant, [&](std::vector<std::string>& lines) {
+        lines.clear();
+        for (const auto& [name, sheet] : clean) {
+            // One taken out meanwhile by another program is left out.
+            if (whom == Whom::in_fight && fight_.find(name) == nullptr) {
+                gone = true;
+                continue;
+            }
+            const std::vector<std::string> block = effects_lines(name, {}, {}, 0, sheet);
+            lines.insert(lines.end(), block.begin(), block.end());
+        }
+        return !lines.empty();
+    });
+    return gone ? Status::failed(Failure::missing, std::string(not_in_fight)) : s;
 }
 
 Status Session::damage(const std::string& name, int hits, const std::string& attacker, Whom whom)
@@ -1810,6 +1992,23 @@ Status Session::pass_turn(TurnPass& pass)
     });
     pass.skipped = std::move(skipped);
     return r;
+}
+
+Status Session::give_turn(const std::string& name, TurnPass& pass)
+{
+    pass = {};
+    bool gone = false;
+    const Status s = journal_.append(EntryKind::turn, [&](std::vector<std::string>& lines) {
+        std::optional<Fight::Plan> plan = fight_.plan_turn_to(name);
+        gone = !plan;
+        if (gone) {
+            return false;
+        }
+        pass = std::move(plan->pass);
+        lines = std::move(plan->lines);
+        return true;
+    });
+    return gone ? Status::failed(Failure::missing, std::string(not_in_fight)) : s;
 }
 
 Status Session::pass_turn(bool& round, std::vector<RoundChange>& changes)

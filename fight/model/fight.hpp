@@ -81,9 +81,47 @@ struct Plight {
 inline constexpr int most_hit_points = 9999;
 inline constexpr int most_initiative = 999;
 
+// The answers last given to a program's questions for a combatant's own
+// action, which the next one started from the fight screen takes again:
+// the program ("kelto"), whether the action had a target, and the answers
+// of its choices in the order they were asked.
+struct Usual {
+    std::string program{};
+    bool targeted = true;
+    std::vector<int> answers{};
+
+    bool operator==(const Usual&) const = default;
+};
+
+// The most usual answers one program's action keeps, and their range.
+inline constexpr std::size_t most_usual_answers = 16;
+inline constexpr int most_usual_answer = 999;
+
+// What the fight knows of a combatant for the consultations made for it
+// or on it: its armour (1 to 5, as the armour panel numbers them), its
+// level and its bonus for resistance rolls, and its usual answers, one
+// set for each program it acted with.
+struct Profile {
+    std::optional<int> armour{};
+    std::optional<int> level{};
+    std::optional<int> bonus{};
+    std::vector<Usual> usual{};
+
+    // The usual answers for a program, or none.
+    const Usual* usual_of(std::string_view program) const;
+
+    bool operator==(const Profile&) const = default;
+};
+
+// The ranges of a profile's figures.
+inline constexpr int most_armour = 5;
+inline constexpr int most_level = 15;
+inline constexpr int most_bonus = 999;
+
 struct Combatant {
     std::string name{};
     Plight condition;
+    Profile profile{};
     std::optional<int> hit_points{};  // the master's figure; none: unknown
     std::optional<int> initiative{};  // none: acts after those who have one
     int acted = 0;  // the round of its last action, counted by action (0: none)
@@ -107,6 +145,21 @@ struct Sheet {
     std::optional<int> hit_points{};
     bool sets_initiative = false;
     std::optional<int> initiative{};
+    // The profile's figures, in the same way; and usual answers, each
+    // taking the place of those of its program.
+    bool sets_armour = false;
+    std::optional<int> armour{};
+    bool sets_level = false;
+    std::optional<int> level{};
+    bool sets_bonus = false;
+    std::optional<int> bonus{};
+    std::vector<Usual> usual{};
+
+    // Sets any of the combatant's figures, hit points and initiative or the profile.
+    bool sets_any() const
+    {
+        return sets_hit_points || sets_initiative || sets_armour || sets_level || sets_bonus || !usual.empty();
+    }
 
     bool operator==(const Sheet&) const = default;
 };
@@ -291,6 +344,9 @@ public:
         TurnPass pass;
     };
     Plan plan_turn(bool round) const;
+    // The same for the turn given to one of the fight, who need not be
+    // the next: none when no such one is in the fight.
+    std::optional<Plan> plan_turn_to(std::string_view name) const;
 
     // The fight before any entry.
     void clear();
@@ -491,9 +547,14 @@ public:
     // Sets a combatant's figures by hand, its own figures with them.
     Status set(const std::string& name, const Plight& condition, const Sheet& sheet = {}, Whom whom = Whom::anyone);
 
-    // Enters a combatant, or sets its hit points or initiative. A name that
-    // clean_name refuses, or a figure out of range: Failure::other.
-    Status enter(const std::string& name, const Sheet& sheet);
+    // Enters a combatant, or sets its hit points or initiative (or its
+    // profile). A name that clean_name refuses, or a figure out of range:
+    // Failure::other.
+    Status enter(const std::string& name, const Sheet& sheet, Whom whom = Whom::anyone);
+    // The figures of several combatants in one change, which one undo takes
+    // back whole. With in_fight, those no longer in the fight are left out
+    // (not_there then, when some were, and the others written).
+    Status enter(const std::vector<std::pair<std::string, Sheet>>& sheets, Whom whom = Whom::anyone);
 
     // The hits of an ordinary blow, by the attacker if said.
     Status damage(const std::string& name, int hits, const std::string& attacker = {}, Whom whom = Whom::anyone);
@@ -508,6 +569,10 @@ public:
     // goes on from its first). pass gets what it did.
     Status pass_turn(TurnPass& pass);
     Status pass_turn(bool& round, std::vector<RoundChange>& changes);
+
+    // Gives the turn to a combatant of the fight, whoever's it was: the
+    // action of the one on turn ends. not_there when no such one.
+    Status give_turn(const std::string& name, TurnPass& pass);
 
     // Takes a combatant out of the fight. not_there when no such one.
     Status remove(const std::string& name);

@@ -463,11 +463,145 @@ bool show_notices(std::string_view program, fight::Session& session)
 
 }  // namespace
 
+namespace {
+
+// The programs whose critical strikes follow a weapon's blow: the blow's
+// ordinary hits are asked with the target.
+bool strikes_blows(std::string_view key) { return key == "kelto" || key == "varno" || key == "drumo"; }
+
+// The key of the resistance roll's usual answers, started by its digit.
+constexpr std::string_view resistance_key = "resistenza";
+
+// An action of the one on turn, started from the fight screen: who acts,
+// on whom, what the fight knows for its questions.
+struct Action {
+    bool on = false;
+    std::string actor;
+    std::string target;
+    bool targeted = true;
+    Presets presets;
+};
+
+// The target first (unless the program's usual answers had none), then a
+// blow's hits, and the answers the fight knows. False when the master left.
+bool prepare(fight::Session& session, std::string_view program, std::string_view key, bool use_usual,
+             const std::string& first, Action& a)
+{
+    const fight::Combatant* turn = session.fight().on_turn();
+    // Asked again ('x'): the target and the blow as they were answered.
+    const std::optional<Action> kept = !use_usual && a.on && turn != nullptr && turn->name == a.actor
+                                           ? std::optional<Action>(a)
+                                           : std::nullopt;
+    a = Action{};
+    if (turn == nullptr) {
+        return true;
+    }
+    a.on = true;
+    a.actor = turn->name;
+    const fight::Usual* usual = use_usual ? turn->profile.usual_of(key) : nullptr;
+    if (usual != nullptr) {
+        a.presets.usual = usual->answers;
+        a.targeted = usual->targeted;
+    }
+    std::string header = "Di turno: " + clipped(a.actor, 24);
+    title(program);
+    con::print(new_line(std::string(21, ' ') + header + (a.presets.usual.empty() ? "" : " · x: scegli di nuovo")));
+    if (kept) {
+        a.target = kept->target;
+        a.targeted = kept->targeted || !kept->target.empty();
+    } else if (a.targeted) {
+        const auto target = ask_target(session, first);
+        if (!target) {
+            return false;
+        }
+        a.target = *target;
+        a.targeted = !a.target.empty();
+    }
+    if (const fight::Combatant* t = a.target.empty() ? nullptr : session.known().find(a.target)) {
+        a.presets.target = t->name;
+        a.presets.armour = t->profile.armour;
+        a.presets.level = t->profile.level;
+        a.presets.bonus = t->profile.bonus;
+        header += " · bersaglio: " + clipped(t->name, 24);
+    }
+    if (!a.presets.usual.empty()) {
+        header += " · x: scegli di nuovo";
+    }
+    a.presets.header = header;
+    if (kept && kept->presets.weapon) {
+        a.presets.blow = kept->presets.blow;
+        a.presets.weapon = true;
+    } else if (strikes_blows(key) && !a.target.empty() && !kept) {
+        const auto blow = ask_judged("Pf inflitti a " + clipped(a.target, 20) + " (Invio: nessuno):",
+                                     [](std::string_view typed, std::string& refusal) -> std::optional<int> {
+                                         if (typed.find_first_not_of(" \t\r") == std::string_view::npos) {
+                                             return 0;
+                                         }
+                                         const fight::Typed t = fight::typed_damage(typed);
+                                         refusal = t.refusal;
+                                         return t.value;
+                                     });
+        if (!blow) {
+            return false;
+        }
+        a.presets.blow = *blow;
+        a.presets.weapon = true;
+    }
+    return true;
+}
+
+// What the action taught the fight: the actor's usual answers for the
+// program, the target's figures answered; each combatant's in one entry.
+fight::Status learn(fight::Session& session, const Action& a, std::string_view key, const Record& record)
+{
+    // A failure falls on the one who acted: its next one needs no target.
+    const bool targeted = a.targeted && !(record.resolution && record.resolution->failure);
+    const fight::Combatant* actor = session.known().find(a.actor);
+    if (actor == nullptr) {
+        return {};
+    }
+    fight::Sheet mine;
+    const fight::Usual now{std::string(key), targeted, a.presets.given};
+    if (const fight::Usual* was = actor->profile.usual_of(key); (was == nullptr || !(*was == now)) &&
+                                                                now.answers.size() <= fight::most_usual_answers) {
+        mine.usual.push_back(now);
+    }
+    fight::Sheet theirs;
+    const Presets& p = a.presets;
+    if (p.armour_learnt) {
+        theirs.sets_armour = true;
+        theirs.armour = p.armour;
+    }
+    if (p.level_learnt) {
+        theirs.sets_level = true;
+        theirs.level = p.level;
+    }
+    if (p.bonus_learnt) {
+        theirs.sets_bonus = true;
+        theirs.bonus = p.bonus;
+    }
+    if (p.target == a.actor) {
+        theirs.usual = mine.usual;
+        mine = {};
+    }
+    // One change for both, written only for those still in the fight.
+    std::vector<std::pair<std::string, fight::Sheet>> sheets;
+    for (const auto& [who, sheet] : {std::pair{a.actor, mine}, std::pair{p.target, theirs}}) {
+        if (!who.empty() && sheet.sets_any()) {
+            sheets.emplace_back(who, sheet);
+        }
+    }
+    return session.enter(sheets, fight::Session::Whom::in_fight);
+}
+
+}  // namespace
+
 int run(std::string_view name, std::string_view first_program, const Choices& first_choices)
 {
     // The program whose consultations are made: this one, until the fight
-    // screen starts another's by its digit.
+    // screen starts another's by its digit; key names its usual answers.
     std::string_view program = first_program;
+    std::string_view key = name;
     Choices choices = first_choices;
     // The consultation was started from the fight screen: applying its
     // result goes back there.
@@ -480,31 +614,116 @@ int run(std::string_view name, std::string_view first_program, const Choices& fi
     // On a wide window the fight stands beside every result.
     set_beside([&session](std::size_t cols, std::size_t rows) { return fight_beside(session.known(), cols, rows); });
     std::optional<Consultation> last;
+    std::optional<Record> record;
     // The last consultation started from the fight screen by each combatant
-    // on turn, with its program's title, for 'r' there.
+    // on turn, with its program's title and its target, for 'r' there.
     struct Acted {
         std::string_view program;
+        std::string_view key;
         Choices choices;
         Consultation consultation;
+        std::string target;
     };
     std::map<std::string, Acted> last_of;
+    Action action;
     // The consultation is one of those again, by 'r' on the fight screen.
     bool again = false;
-    // The result shown last, and what the fight screen changed to start a
-    // consultation: Esc in it goes back there, over that result, as before.
-    std::optional<Record> record;
+    // The choices are asked again, without the usual answers ('x').
+    bool use_usual = true;
+    // What the fight screen shows first when it comes.
+    std::vector<std::string> applied;
+    enum class Step { choose, repeat, resolve, closing, fight, end };
+    Step step = show_notices(program, session) ? Step::choose : Step::end;
+    Next next = Next::another;
+    // What the fight screen changes to start a consultation, as it was:
+    // Esc in that consultation brings it back, with the fight screen.
     struct Before {
-        std::string_view program;
+        std::string_view program, key;
         Choices choices;
         std::optional<Consultation> last;
-        bool again = false;
-        bool from_fight = false;
-    } before;
-    Next next = show_notices(program, session) ? Next::another : Next::end;
-    while (next != Next::end) {
-        const bool chosen_now = next != Next::repeat;
-        title(program);
-        if (next == Next::repeat) {
+        bool again, from_fight;
+        Action action;
+        std::map<std::string, Acted> last_of;
+    };
+    std::optional<Before> before;
+    // Where Esc goes when a question of the consultation gave nothing for
+    // it: the fight screen the consultation was started from, or the first
+    // question; else (f, the end of input) the end.
+    const auto left = [&] {
+        if (no_answer() != NoAnswer::back) {
+            return Step::end;
+        }
+        if (!from_fight || !before) {
+            return Step::choose;
+        }
+        program = before->program;
+        key = before->key;
+        choices = before->choices;
+        last = before->last;
+        again = before->again;
+        from_fight = before->from_fight;
+        action = before->action;
+        last_of = before->last_of;
+        use_usual = true;
+        return Step::fight;
+    };
+    while (step != Step::end) {
+        switch (step) {
+        case Step::choose: {
+            again = false;
+            if (use_usual) {
+                action = Action{};
+            }
+            if (from_fight && !prepare(session, program, key, use_usual, {}, action)) {
+                step = left();
+                break;
+            }
+            use_usual = true;
+            if (!action.on) {
+                title(program);
+            }
+            set_presets(action.on ? &action.presets : nullptr);
+            last = choices();
+            set_presets(nullptr);
+            if (!last && action.presets.again) {
+                use_usual = false;
+                break;
+            }
+            if (!last && action.presets.blow_alone) {
+                // The blow without a critical: applied at once.
+                const auto said = apply_to(session, {}, action.target, action.actor, action.presets.blow);
+                if (!said) {
+                    step = Step::end;
+                    break;
+                }
+                applied = *said;
+                step = Step::fight;
+                break;
+            }
+            if (!last) {
+                step = left();
+                break;
+            }
+            if (action.on) {
+                last_of.insert_or_assign(action.actor, Acted{program, key, choices, *last, action.target});
+            }
+            step = Step::resolve;
+            break;
+        }
+        case Step::repeat: {
+            if (action.on) {
+                // The same action again: its target asked, the last one offered first.
+                const std::string first = last_of.count(action.actor) ? last_of.at(action.actor).target : "";
+                Action again_action;
+                if (!prepare(session, program, key, false, first, again_action)) {
+                    step = left();
+                    break;
+                }
+                action = again_action;
+                last_of.at(action.actor).target = action.target;
+            } else {
+                title(program);
+            }
             // Wider than the questions' column: the longest name fits from column 11.
             const std::string indent(10, ' ');
             con::print("\n" + indent + clipped("Di nuovo: " + last->name, 69));
@@ -512,112 +731,129 @@ int run(std::string_view name, std::string_view first_program, const Choices& fi
                 con::print("\n" + indent + clipped("          " + last->details, 69));
             }
             con::print("\n");
-        } else {
-            again = false;
-            last = choices();
-        }
-        // Esc at any of its questions leaves the consultation, keeping nothing of it.
-        std::optional<Record> made = last ? last->resolve() : std::nullopt;
-        if (!made && no_answer() != NoAnswer::back) {
+            step = Step::resolve;
             break;
         }
-        if (!made && !from_fight) {
-            next = Next::another;  // the first question again
-            continue;
-        }
-        // What was applied, for the fight screen that the consultation was
-        // started from, which comes back with it.
-        std::vector<std::string> applied;
-        bool via_fight = false;
-        if (!made) {
-            // The fight screen again, the result before behind it.
-            program = before.program;
-            choices = before.choices;
-            last = before.last;
-            again = before.again;
-            from_fight = before.from_fight;
-            next = Next::fight;
-        } else {
-            record = std::move(made);
-            if (chosen_now && from_fight) {
-                if (const fight::Combatant* turn = session.known().on_turn()) {
-                    last_of.insert_or_assign(turn->name, Acted{program, choices, *last});
-                }
+        case Step::resolve: {
+            set_presets(action.on ? &action.presets : nullptr);
+            auto made = last->resolve();
+            set_presets(nullptr);
+            if (!made && action.presets.again) {
+                use_usual = false;
+                step = Step::choose;
+                break;
             }
+            if (!made) {
+                step = left();  // the result before stays, for the fight screen
+                break;
+            }
+            record = std::move(made);
             // On the disk before the closing prompt shows.
             const fight::Status kept = session.record(journal_lines(*record));
             std::string said = kept ? "" : fight::write_message(kept);
             for (const std::string& n : session.journal().take_notices()) {
                 said += (said.empty() ? "" : " ") + n;
             }
-            next = next_consultation(record->box, said, record->resolution.has_value());
-        }
-        while (next == Next::results || next == Next::apply || next == Next::fight) {
-            bool go_on = true;
-            if (next == Next::results) {
-                session.journal().refresh();
-                go_on = list_results(results_of(session.journal(), &session.fight()));
-            } else if (next == Next::apply && from_fight) {
-                const auto lines =
-                    apply_asked(session, record->resolution ? *record->resolution : tables::Resolution{}, again);
-                if (!lines && no_answer() == NoAnswer::back) {
-                    next = Next::fight;  // Esc applies nothing: the fight screen, as after applying
-                    continue;
-                }
-                if (!lines) {
-                    next = Next::end;
-                    break;
-                }
-                applied = *lines;
-                next = Next::fight;
-                continue;
-            } else if (next == Next::apply) {
-                go_on = apply_effects(session, record->resolution ? *record->resolution : tables::Resolution{});
-            } else {
-                before = {program, choices, last, again, from_fight};
-                const FightChoice chosen = fight_screen(session, std::move(applied));
-                applied.clear();
-                go_on = chosen.kind != FightChoice::end;
-                if (chosen.kind == FightChoice::repeat) {
-                    // The last consultation of the one on turn, its choices
-                    // kept: the roll alone is asked.
-                    const fight::Combatant* turn = session.known().on_turn();
-                    const auto acted = turn != nullptr ? last_of.find(turn->name) : last_of.end();
-                    if (acted == last_of.end()) {
-                        applied.push_back(turn == nullptr ? std::string(no_one_on_turn)
-                                                          : nothing_to_repeat_text(turn->name));
-                        continue;
-                    }
-                    via_fight = true;
-                    again = true;
-                    program = acted->second.program;
-                    choices = acted->second.choices;
-                    last = acted->second.consultation;
-                    next = Next::repeat;
-                    break;
-                }
-                if (chosen.kind == FightChoice::consult) {
-                    via_fight = true;
-                    again = false;
-                    if (const Program* p = program_of_option(chosen.option)) {
-                        program = p->title;
-                        choices = p->choices;
-                    } else {
-                        program = resistance_name;
-                        choices = resistance;
-                    }
-                    next = Next::another;
-                    break;
+            if (action.on && !again) {
+                if (const fight::Status l = learn(session, action, key, *record); !l && !fight::not_there(l)) {
+                    said += (said.empty() ? "" : " ") + fight::write_message(l);
                 }
             }
-            if (!go_on) {
-                next = Next::end;
+            next = next_consultation(record->box, said, record->resolution.has_value());
+            step = Step::closing;
+            break;
+        }
+        case Step::closing: {
+            const tables::Resolution none;
+            const tables::Resolution& r = record->resolution ? *record->resolution : none;
+            switch (next) {
+            case Next::end: step = Step::end; continue;
+            case Next::fight: step = Step::fight; continue;
+            case Next::another:
+            case Next::repeat:
+                from_fight = false;
+                action = Action{};
+                again = next == Next::repeat;
+                step = again ? Step::repeat : Step::choose;
+                continue;
+            case Next::results:
+                session.journal().refresh();
+                if (!list_results(results_of(session.journal(), &session.fight()))) {
+                    step = Step::end;
+                    continue;
+                }
                 break;
+            case Next::apply: {
+                if (from_fight) {
+                    const auto lines = action.on ? apply_to(session, r, action.target, action.actor, action.presets.blow)
+                                                 : apply_asked(session, r, again);
+                    if (!lines) {
+                        // Esc applies nothing: the fight screen, as after applying.
+                        step = no_answer() == NoAnswer::back ? Step::fight : Step::end;
+                        continue;
+                    }
+                    applied = *lines;
+                    step = Step::fight;
+                    continue;
+                }
+                if (!apply_effects(session, r)) {
+                    step = Step::end;
+                    continue;
+                }
+                break;
+            }
             }
             show_box(record->box);
             next = next_consultation(record->box, {}, record->resolution.has_value());
+            break;
         }
-        from_fight = via_fight;
+        case Step::fight: {
+            before = Before{program, key, choices, last, again, from_fight, action, last_of};
+            const FightChoice chosen = fight_screen(session, std::move(applied));
+            applied.clear();
+            if (chosen.kind == FightChoice::end) {
+                step = Step::end;
+            } else if (chosen.kind == FightChoice::repeat) {
+                // The last consultation of the one on turn, its choices
+                // kept: the target and the roll alone are asked.
+                const fight::Combatant* turn = session.known().on_turn();
+                const auto acted = turn != nullptr ? last_of.find(turn->name) : last_of.end();
+                if (acted == last_of.end()) {
+                    applied.push_back(turn == nullptr ? std::string(no_one_on_turn) : nothing_to_repeat_text(turn->name));
+                    break;
+                }
+                from_fight = true;
+                again = true;
+                program = acted->second.program;
+                key = acted->second.key;
+                choices = acted->second.choices;
+                last = acted->second.consultation;
+                action.on = true;
+                action.actor = turn->name;
+                step = Step::repeat;
+            } else if (chosen.kind == FightChoice::consult) {
+                from_fight = true;
+                if (const Program* p = program_of_option(chosen.option)) {
+                    program = p->title;
+                    key = p->name;
+                    choices = p->choices;
+                } else {
+                    program = resistance_name;
+                    key = resistance_key;
+                    choices = resistance;
+                }
+                step = Step::choose;
+            } else if (record) {
+                show_box(record->box);
+                next = next_consultation(record->box, {}, record->resolution.has_value());
+                step = Step::closing;
+            } else {
+                step = Step::choose;
+            }
+            break;
+        }
+        case Step::end: break;
+        }
     }
     set_beside(nullptr);
     con::finish();

@@ -42,6 +42,54 @@ std::string_view trimmed(std::string_view line)
     return line.substr(first, last - first + 1);
 }
 
+Presets* known = nullptr;
+// A target's figure is being asked: its answer is not a usual one.
+bool asking_figure = false;
+
+// Whether a line or a key asks again the answers shown.
+bool asks_again(std::string_view answer)
+{
+    if (known != nullptr && known->shown && answer == again_answer) {
+        known->again = true;
+        return true;
+    }
+    return false;
+}
+
+// The next usual answer, when one is known for this question and lies
+// within lo..hi (else it is asked, and the rest are no longer taken).
+std::optional<int> usual_answer(int lo, int hi)
+{
+    if (known == nullptr || asking_figure || known->at >= known->usual.size()) {
+        return std::nullopt;
+    }
+    const int a = known->usual[known->at];
+    if (a < lo || a > hi) {
+        known->at = known->usual.size();
+        return std::nullopt;
+    }
+    ++known->at;
+    known->given.push_back(a);
+    known->shown = true;
+    return a;
+}
+
+template <typename T>
+std::optional<T> taken_down(std::optional<T> answer)
+{
+    if (answer && known != nullptr && !asking_figure) {
+        known->given.push_back(static_cast<int>(*answer));
+        known->at = known->usual.size();
+    }
+    return answer;
+}
+
+// A question shown with its answer, as if typed.
+void show_answered(std::string_view question, std::string_view answer);
+
+std::optional<int> choose_asked(std::string_view question, std::span<const std::string> items);
+std::optional<int> ask_armour_panel();
+
 NoAnswer why_none = NoAnswer::end;
 
 // The line answering a question; nothing for "f" alone, the end of input
@@ -67,7 +115,7 @@ std::optional<T> ask_judging(const std::string& prompt, const std::string& at,
 {
     for (;;) {
         const auto line = answer_line();
-        if (!line) {
+        if (!line || asks_again(trimmed(*line))) {
             return std::nullopt;
         }
         std::string refusal;
@@ -98,6 +146,13 @@ std::string question_indent(std::string_view question)
 {
     const std::size_t width = columns(question);
     return width + 8 + indent.size() > 80 ? std::string(width + 8 < 80 ? 80 - width - 8 : 0, ' ') : indent;
+}
+
+void show_answered(std::string_view question, std::string_view answer)
+{
+    const std::string prompt = question_indent(question) + filled(question);
+    const std::size_t used = columns(prompt);
+    con::print("\n" + prompt + (used + 10 < 80 ? clipped(answer, 79 - used) : std::string(answer)));
 }
 
 // A question in the common column, and its loop: judge gives the answer,
@@ -134,16 +189,20 @@ std::optional<T> ask_question(std::string_view question, std::string_view messag
 // again (later ones are passed over); from a script every bad line does.
 template <typename T>
 std::optional<T> ask_key(const std::string& prompt, const std::string& refusal,
-                         const std::function<std::optional<T>(int)>& take)
+                         const std::function<std::optional<T>(int)>& take, bool enter_answers = false)
 {
     bool refused = false;
     for (;;) {
         const int key = con::read_answer_key();
-        if (key == con::key_end || key == quit_answer[0] || con::escaped()) {
+        if (key == con::key_end || key == quit_answer[0] || con::escaped() ||
+            (key == again_answer[0] && asks_again(again_answer))) {
             why_none = con::escaped() ? NoAnswer::back : NoAnswer::end;
             return std::nullopt;
         }
         const bool keyboard = con::input_echoed();
+        if (enter_answers && key == '\n') {
+            return take(key);  // an answer, or the end of the question
+        }
         if (keyboard && (key == '\n' || key == ' ' || con::key_text(key).empty())) {
             continue;
         }
@@ -167,12 +226,12 @@ std::optional<T> ask_key(const std::string& prompt, const std::string& refusal,
 // A one-key question in the common column, and its loop.
 template <typename T>
 std::optional<T> ask_key_question(std::string_view question, std::string_view message,
-                                  const std::function<std::optional<T>(int)>& take)
+                                  const std::function<std::optional<T>(int)>& take, bool enter_answers = false)
 {
     const std::string at = question_indent(question);
     const std::string prompt = at + filled(question);
     con::print("\n" + prompt);
-    return ask_key<T>(prompt, at + std::string(message), take);
+    return ask_key<T>(prompt, at + std::string(message), take, enter_answers);
 }
 
 std::optional<int> number_within(std::string_view line, int lo, int hi)
@@ -206,9 +265,52 @@ void title(std::string_view name)
     con::print("\n" + left + "║   " + std::string(name) + "   ║");
     con::print("\n" + left + "╚" + repeat("═", width) + "╝");
     con::print("\n");
+    if (known != nullptr && !known->header.empty()) {
+        con::print(new_line(indent + clipped(known->header, 80 - indent.size() - 1)));
+    }
+}
+
+void set_presets(Presets* presets) { known = presets; }
+Presets* presets() { return known; }
+
+std::optional<int> target_figure(TargetFigure which, std::string_view question,
+                                 const std::function<std::optional<int>()>& ask)
+{
+    if (known == nullptr || known->target.empty()) {
+        return ask();
+    }
+    std::optional<int>& v = which == TargetFigure::armour ? known->armour
+                            : which == TargetFigure::level ? known->level : known->bonus;
+    bool& learnt = which == TargetFigure::armour ? known->armour_learnt
+                   : which == TargetFigure::level ? known->level_learnt : known->bonus_learnt;
+    if (v) {
+        const std::string answer = which == TargetFigure::bonus ? signed_text(*v) : std::to_string(*v);
+        show_answered(question, answer + " (" + clipped(known->target, 24) + ")");
+        known->shown = true;
+        return v;
+    }
+    asking_figure = true;
+    const auto a = ask();
+    asking_figure = false;
+    if (a) {
+        v = a;
+        learnt = true;
+    }
+    return a;
 }
 
 std::optional<int> choose(std::string_view question, std::span<const std::string> items)
+{
+    if (const auto a = usual_answer(1, static_cast<int>(items.size()))) {
+        show_answered(question, con::format("%d. ", *a) + clipped(items[static_cast<std::size_t>(*a - 1)], 40));
+        return a;
+    }
+    return taken_down(choose_asked(question, items));
+}
+
+namespace {
+
+std::optional<int> choose_asked(std::string_view question, std::span<const std::string> items)
 {
     std::size_t width = 0;
     for (const auto& item : items) {
@@ -234,6 +336,8 @@ std::optional<int> choose(std::string_view question, std::span<const std::string
         return std::nullopt;
     });
 }
+
+}  // namespace
 
 namespace {
 
@@ -307,7 +411,11 @@ std::optional<int> choose(std::string_view question, std::initializer_list<std::
 
 std::optional<std::int16_t> ask_modifier(std::string_view question, std::string_view what)
 {
-    return ask_numbered<std::int16_t>(question, [what](std::string_view line, std::string& refusal) -> std::optional<std::int16_t> {
+    if (const auto a = usual_answer(INT16_MIN, INT16_MAX)) {
+        show_answered(question, signed_text(*a));
+        return static_cast<std::int16_t>(*a);
+    }
+    return taken_down(ask_numbered<std::int16_t>(question, [what](std::string_view line, std::string& refusal) -> std::optional<std::int16_t> {
         if (trimmed(line).empty()) {
             return std::int16_t{0};
         }
@@ -316,7 +424,7 @@ std::optional<std::int16_t> ask_modifier(std::string_view question, std::string_
         }
         refusal = words::number_refusal(what, line, INT16_MIN, INT16_MAX) + ", o Invio per 0.";
         return std::nullopt;
-    });
+    }));
 }
 
 std::optional<std::int16_t> ask_severity()
@@ -331,8 +439,15 @@ std::optional<std::int16_t> ask_severity()
     }
     const std::string range = std::string(1, data::severity_letter(codes[0])) + ", " + data::severity_letter(codes[1]) + "-" +
             data::severity_letter(codes.back());
-    return ask_key_question<std::int16_t>("Gravità del critico (" + range + "):", "Lettera non valida: premi " + each + ".",
-                                          [](int key) -> std::optional<std::int16_t> {
+    // After a blow's hits, Enter alone is the blow without a critical.
+    const bool blow = known != nullptr && known->weapon;
+    return ask_key_question<std::int16_t>("Gravità del critico (" + range + (blow ? "; Invio: nessuno" : "") + "):",
+                                          "Lettera non valida: premi " + each + (blow ? ", o Invio." : "."),
+                                          [blow](int key) -> std::optional<std::int16_t> {
+                                              if (blow && key == '\n') {
+                                                  known->blow_alone = true;
+                                                  return std::nullopt;
+                                              }
                                               if (key < 0x20 || key >= 0x7f) {
                                                   return std::nullopt;
                                               }
@@ -341,10 +456,18 @@ std::optional<std::int16_t> ask_severity()
                                                   return std::nullopt;
                                               }
                                               return static_cast<std::int16_t>(code);
-                                          });
+                                          },
+                                          blow);
 }
 
 std::optional<int> ask_armour()
+{
+    return target_figure(TargetFigure::armour, "Armatura del bersaglio:", [] { return ask_armour_panel(); });
+}
+
+namespace {
+
+std::optional<int> ask_armour_panel()
 {
     tcor();
     // The panel's own prompt, as tcor leaves it.
@@ -353,6 +476,8 @@ std::optional<int> ask_armour()
     return ask<int>(prompt, std::string(19, ' ') + con::format("Selezione non valida: scrivi un numero da 1 a %d.", last),
                     [last](std::string_view line) { return number_within(line, 1, last); });
 }
+
+}  // namespace
 
 std::optional<Roll> ask_roll(std::string_view question, Dice dice, int lo, int hi)
 {
@@ -572,8 +697,13 @@ bool next_page(std::string_view prompt)
 
 std::optional<int> ask_number(std::string_view question, int lo, int hi)
 {
+    if (const auto a = usual_answer(lo, hi)) {
+        show_answered(question, std::to_string(*a));
+        return a;
+    }
     const std::string message = con::format("Numero non valido: da %d a %d.", lo, hi);
-    return ask_question<int>(question, message, [lo, hi](std::string_view line) { return number_within(line, lo, hi); });
+    return taken_down(
+        ask_question<int>(question, message, [lo, hi](std::string_view line) { return number_within(line, lo, hi); }));
 }
 
 std::optional<bool> ask_yes_no(std::string_view question)

@@ -181,4 +181,44 @@ std::optional<int> ask_judged(std::string_view question,
 std::optional<std::string> ask_text(std::string_view question, std::string_view message,
                                     const std::function<std::string(std::string_view)>& take);
 
+// Answers known before they are asked, for a consultation started from
+// the fight screen for the one on turn: the usual answers of its program's
+// choices, in the order they are asked, and the target's figures. While a
+// Presets is set, a choice, a modifier or a number that it holds is shown
+// answered and not asked; those asked are taken down, to be known the
+// next time; and at any question that is asked, "x" alone asks them all
+// again (the ask gives nothing, and again is set).
+struct Presets {
+    std::vector<int> usual;
+    std::size_t at = 0;          // the next usual answer
+    std::vector<int> given;      // the answers of this time, in order
+    bool shown = false;          // some answer was shown, not asked
+    bool again = false;          // the master asked for the choices again
+    // The target's figures, known or answered now (learnt tells which).
+    std::string target;          // empty: no target
+    std::optional<int> armour, level, bonus;
+    bool armour_learnt = false, level_learnt = false, bonus_learnt = false;
+    // Under the title of every screen of the consultation: who acts on whom.
+    std::string header;
+    // A critical strike on a target asks first the blow's ordinary hits;
+    // a severity left blank (Enter) is then the blow alone.
+    bool weapon = false;
+    int blow = 0;
+    bool blow_alone = false;
+};
+
+// The key that asks again the answers shown answered.
+inline constexpr std::string_view again_answer = "x";
+
+// Sets the answers known (nothing: none), for the questions that follow.
+void set_presets(Presets* presets);
+Presets* presets();
+
+// A figure of the target asked, or shown when it is known: "Livello della
+// vittima" from its level. ask asks it when it is not known; the answer is
+// then learnt.
+enum class TargetFigure { armour, level, bonus };
+std::optional<int> target_figure(TargetFigure which, std::string_view question,
+                                 const std::function<std::optional<int>()>& ask);
+
 }  // namespace zedul::ui

@@ -127,6 +127,43 @@ private:
     std::string first_;
 };
 
+// The same, with the target and the attacker known: the first name asked
+// is the target (the attacker, for a failure, whose subject is the one who
+// acted), the attacker is the one given.
+class KnownQuestions : public ScreenQuestions {
+public:
+    KnownQuestions(std::string target, std::string attacker, bool failure)
+        : target_(std::move(target)), attacker_(std::move(attacker)), failure_(failure)
+    {
+    }
+
+    std::optional<std::string> name(const std::string& who, const std::vector<std::string>& names) override
+    {
+        if (!first_done_) {
+            first_done_ = true;
+            const std::string& known = failure_ ? attacker_ : target_;
+            if (!known.empty()) {
+                return known;
+            }
+        }
+        return ScreenQuestions::name(who, names);
+    }
+
+    std::optional<std::string> attacker(const fight::Attackers& offered) override
+    {
+        if (!attacker_.empty()) {
+            return attacker_;
+        }
+        return ScreenQuestions::attacker(offered);
+    }
+
+private:
+    std::string target_;
+    std::string attacker_;
+    bool failure_;
+    bool first_done_ = false;
+};
+
 // The one whom the combatant on turn struck last, as the fight's standing
 // applications say; empty when none.
 std::string last_struck_by_acting(const fight::Fight& f)
@@ -173,6 +210,8 @@ constexpr int repeat_key = 'r';
 constexpr std::string_view repeat_words = "'r' ripeti";
 // A note of the master's on a combatant, which 'c' takes off as any other.
 constexpr std::string_view note_key = " · 'k' nota";
+// The turn given to one chosen, who need not be the next.
+constexpr std::string_view give_key = " · 'g' dai il turno";
 
 // The table's columns: the mark of the one on turn and the number, the
 // name, then the figures (fight::table_heads), each right-aligned under its
@@ -444,13 +483,21 @@ void draw_page(Session& session, const std::vector<std::string>& messages, std::
                                        page_key_letter) +
                            std::string(short_consult_keys) + " · " + std::string(repeat_words) + " · " +
                            std::string(initiatives_key);
-        if (columns(keys) + columns(note_key) <= width) {
-            keys += note_key;
+        for (const std::string_view more : {note_key, give_key}) {
+            if (columns(keys) + columns(more) <= width) {
+                keys += more;
+            }
         }
         con::print(new_line(keys));
     } else {
-        con::print(new_line("  " + std::string(consult_keys) + " · " + std::string(repeat_words) + " · " +
-                            std::string(initiatives_key) + std::string(note_key)));
+        // The longer words of the digits where the row has room for them.
+        std::string keys = "  " + std::string(consult_keys) + " · " + std::string(repeat_words) + " · " +
+                           std::string(initiatives_key) + std::string(note_key) + std::string(give_key);
+        if (columns(keys) > width) {
+            keys = "  " + std::string(short_consult_keys) + " · " + std::string(repeat_words) + " · " +
+                   std::string(initiatives_key) + std::string(note_key) + std::string(give_key);
+        }
+        con::print(new_line(keys));
     }
     // The whole states of the one chosen last, or else of the one on turn.
     const fight::Combatant* focus = shown.chosen.empty() ? nullptr : f.find(shown.chosen);
@@ -726,13 +773,30 @@ std::optional<ByHand> by_hand(const fight::Combatant& who)
                     (who.hit_points ? std::to_string(*who.hit_points) : std::string("ignoti")) + ")");
     items.push_back(std::string("Iniziativa (ora ") +
                     (who.initiative ? std::to_string(*who.initiative) : std::string("nessuna")) + ")");
-    items.emplace_back("Tutto, uno dopo l'altro");
+    items.emplace_back("Altro: armatura, livello, bonus resistenza, o tutto");
     const auto what = choose("Che cosa cambi:", items);
     if (!what) {
         return std::nullopt;
     }
-    const std::size_t chosen_one = static_cast<std::size_t>(*what - 1);
-    const bool all = chosen_one == items.size() - 1;
+    std::size_t chosen_one = static_cast<std::size_t>(*what - 1);
+    const fight::Profile& p = who.profile;
+    const auto now_text = [](const std::optional<int>& v, bool sign) {
+        return v ? (sign && *v >= 0 ? "+" : "") + std::to_string(*v) : std::string("ignoto");
+    };
+    if (chosen_one == items.size() - 1) {
+        con::print("\n");
+        const auto more = choose("Che cosa cambi:", {"Armatura (ora " + (p.armour ? std::to_string(*p.armour) : std::string("ignota")) + ")",
+                                                     "Livello (ora " + now_text(p.level, false) + ")",
+                                                     "Bonus resistenza (ora " + now_text(p.bonus, true) + ")",
+                                                     std::string("Tutto, uno dopo l'altro")});
+        if (!more) {
+            return std::nullopt;
+        }
+        chosen_one = items.size() - 1 + static_cast<std::size_t>(*more - 1);
+    }
+    // After the items of the first list come the profile's three, then all.
+    const std::size_t profile_at = items.size() - 1;
+    const bool all = chosen_one == profile_at + 3;
     const auto asks = [&](std::size_t i) { return all || chosen_one == i; };
     con::print("\n");
     if (all || chosen_one < figures.size()) {
@@ -798,6 +862,56 @@ std::optional<ByHand> by_hand(const fight::Combatant& who)
         }
         sheet.sets_initiative = in->sets;
         sheet.initiative = in->value;
+    }
+    // The profile's figures: a number, "-" for unknown, Enter keeps it.
+    const struct {
+        const char* label;
+        int lo, hi;
+        const std::optional<int>& now;
+        bool& sets;
+        std::optional<int>& value;
+        bool sign;
+    } profile[] = {
+        {"Armatura (1-5: come nel pannello delle armature", 1, fight::most_armour, p.armour, sheet.sets_armour,
+         sheet.armour, false},
+        {"Livello (1-15", 1, fight::most_level, p.level, sheet.sets_level, sheet.level, false},
+        {"Bonus resistenza (", -fight::most_bonus, fight::most_bonus, p.bonus, sheet.sets_bonus, sheet.bonus, true},
+    };
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (!asks(profile_at + i)) {
+            continue;
+        }
+        const auto& f = profile[i];
+        const std::string label = std::string(f.label) + (std::string_view(f.label).ends_with("(") ? "" : "; ") + "ora " +
+                                  now_text(f.now, f.sign) + "; -: ignoto; Invio: invariato):";
+        con::print("\n");
+        bool unknown = false;
+        bool blank = false;
+        const auto n = ask_judged(label, [&](std::string_view line, std::string& refusal) -> std::optional<int> {
+            const auto first = line.find_first_not_of(" \t\r");
+            if (first == std::string_view::npos) {
+                blank = true;
+                return f.now.value_or(0);
+            }
+            if (line.substr(first, 1) == "-" && line.find_first_not_of(" \t\r", first + 1) == std::string_view::npos) {
+                unknown = true;
+                return 0;
+            }
+            const auto v = parse_number(line);
+            if (v && *v >= f.lo && *v <= f.hi) {
+                return static_cast<int>(*v);
+            }
+            refusal = con::format("Un numero da %d a %d, - per ignoto, o Invio.", f.lo, f.hi);
+            return std::nullopt;
+        });
+        if (!n) {
+            return std::nullopt;
+        }
+        const std::optional<int> typed = unknown ? std::nullopt : std::optional<int>(*n);
+        if (!blank && typed != f.now) {
+            f.sets = true;
+            f.value = typed;
+        }
     }
     return ByHand{fight::by_hand(was, figures, states), sheet};
 }
@@ -896,6 +1010,48 @@ std::optional<std::vector<std::string>> apply_asked(Session& session, const tabl
     }
     ScreenQuestions questions(first_struck ? last_struck_by_acting(session.fight()) : std::string());
     return fight::apply_effects(session, resolution, questions);
+}
+
+std::optional<std::string> ask_target(Session& session, const std::string& first)
+{
+    // Numbered as the table numbers them; the last target of the same
+    // action, when given, comes first.
+    std::vector<std::string> picks;
+    for (const fight::Combatant& k : session.fight().combatants()) {
+        picks.push_back(k.name);
+    }
+    if (const auto at = std::find(picks.begin(), picks.end(), first); at != picks.end()) {
+        std::rotate(picks.begin(), at, at + 1);
+    }
+    std::vector<std::string> items;
+    for (const std::string& n : picks) {
+        items.push_back(clipped(n, 40) + (!first.empty() && n == first ? " (l'ultimo)" : ""));
+    }
+    items.emplace_back("Nessun bersaglio");
+    picks.emplace_back();
+    const auto n = choose_in_pages(fight::applying_title, "Bersaglio:", items);
+    if (!n) {
+        return std::nullopt;
+    }
+    con::print("\n");
+    return picks[static_cast<std::size_t>(*n - 1)];
+}
+
+std::optional<std::vector<std::string>> apply_to(Session& session, const tables::Resolution& resolution,
+                                                 const std::string& target, const std::string& attacker, int blow)
+{
+    title(fight::applying_title);
+    const fight::Fight& f = session.fight();
+    for (const std::string* who : {&target, &attacker}) {
+        if (!who->empty() && f.find(*who) == nullptr) {
+            return std::vector<std::string>{fight::gone_text(*who)};
+        }
+    }
+    if (!fight::has_effects(resolution) && blow <= 0) {
+        return std::vector<std::string>{std::string(fight::nothing_to_apply)};
+    }
+    KnownQuestions questions(target, attacker, resolution.failure.has_value());
+    return fight::apply_effects(session, resolution, questions, blow);
 }
 
 bool apply_effects(Session& session, const tables::Resolution& resolution)
@@ -1149,16 +1305,23 @@ FightChoice fight_screen(Session& session, std::vector<std::string> said)
                 }
                 return {FightChoice::end};
             }
+            // All of them one change, which one undo takes back; one taken
+            // out meanwhile by another program is left out.
             std::string said;
+            std::vector<std::pair<std::string, fight::Sheet>> sheets;
             for (const auto& [name, value] : *changed) {
-                // One taken out meanwhile by another program is left out.
                 if (session.fight().find(name) == nullptr) {
                     messages.push_back(fight::gone_text(name));
                     continue;
                 }
-                const Status s = session.enter(name, {false, {}, true, value});
+                sheets.emplace_back(name, fight::Sheet{false, {}, true, value});
                 said += (said.empty() ? "" : ", ") + name + " " + (value ? std::to_string(*value) : std::string("-"));
-                note_status(s, messages);
+            }
+            if (!sheets.empty()) {
+                const Status s = session.enter(sheets, Session::Whom::in_fight);
+                if (!fight::not_there(s)) {
+                    note_status(s, messages);
+                }
             }
             messages.insert(messages.begin(), said.empty() ? std::string("Iniziative invariate.") : "Iniziative: " + said + ".");
             break;
@@ -1225,6 +1388,36 @@ FightChoice fight_screen(Session& session, std::vector<std::string> said)
             const fight::Reminder note{text, *rounds};
             const Status s = session.apply({name, Plight{.reminders = {note}}});
             messages.push_back(fight::note_text(name, note));
+            note_status(s, messages);
+            break;
+        }
+        case 'g': {
+            if (none) {
+                messages.emplace_back(fight::no_combatants);
+                break;
+            }
+            const auto chosen = combatant_for(session, first, "Numero del combattente, a cui dai il turno:", messages);
+            if (!chosen) {
+                if (went_back()) {
+                    break;  // Esc: the fight screen again, nothing changed
+                }
+                return {FightChoice::end};
+            }
+            if (chosen->empty()) {
+                break;
+            }
+            if (const fight::Combatant* turn = session.fight().on_turn(); turn != nullptr && turn->name == *chosen) {
+                messages.push_back(fight::turn_text(session.known()));
+                break;
+            }
+            fight::TurnPass pass;
+            const Status s = session.give_turn(*chosen, pass);
+            if (fight::not_there(s)) {
+                messages.push_back(fight::gone_text(*chosen));
+                break;
+            }
+            messages = fight::turn_pass_lines(pass, session.known());
+            messages.push_back(fight::turn_text(session.known()));
             note_status(s, messages);
             break;
         }

@@ -28,6 +28,19 @@ bool apply_effects(fight::Session& session, const tables::Resolution& resolution
 std::optional<std::vector<std::string>> apply_asked(fight::Session& session, const tables::Resolution& resolution,
                                                      bool first_struck = false);
 
+// The target of an action of the one on turn, asked on the consultation's
+// screen: one of the fight, numbered as its table numbers them (first, when
+// given, offered first), or none. Nothing when the master left; an empty
+// name for no target.
+std::optional<std::string> ask_target(fight::Session& session, const std::string& first = {});
+
+// Applies a result of the action to its target (empty: asked) from the
+// attacker (the one on turn), without asking them; the rows' own
+// questions are asked. blow is the ordinary hits of the same action, in
+// the same change. What it says; nothing when the master left.
+std::optional<std::vector<std::string>> apply_to(fight::Session& session, const tables::Resolution& resolution,
+                                                 const std::string& target, const std::string& attacker, int blow);
+
 // What the master left the fight screen for: the end ("f" or the end of
 // input), the result, or a consultation of the menu's option by its digit
 // (1 to 8, 4 the resistance roll).

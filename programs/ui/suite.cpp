@@ -113,18 +113,23 @@ std::optional<Consultation> resistance()
     if (!spell) {
         return std::nullopt;
     }
-    const auto victim = ask_number("Livello della vittima" + levels, lowest_level, highest_level);
+    // The victim's level and bonus are the target's, when the fight knows them.
+    const auto victim = target_figure(TargetFigure::level, "Livello della vittima" + levels, [&] {
+        return ask_number("Livello della vittima" + levels, lowest_level, highest_level);
+    });
     if (!victim) {
         return std::nullopt;
     }
-    const auto bonus = ask_modifier("Bonus della vittima (Invio: 0):", "Bonus");
+    const auto bonus = target_figure(TargetFigure::bonus, "Bonus della vittima (Invio: 0):", []() -> std::optional<int> {
+        return ask_modifier("Bonus della vittima (Invio: 0):", "Bonus");
+    });
     if (!bonus) {
         return std::nullopt;
     }
     con::print("\n");
     const int a = *spell;
     const int d = *victim;
-    const std::int16_t b = *bonus;
+    const auto b = static_cast<std::int16_t>(*bonus);
     const std::string details = "incantesimo " + std::to_string(a) + ", vittima " + std::to_string(d) + ", bonus " +
                                 signed_text(b);
     return Consultation{std::string(resistance_name), details, [a, d, b]() -> std::optional<Record> {

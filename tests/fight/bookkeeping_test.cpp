@@ -206,6 +206,87 @@ TEST(Bookkeeping, EntriesThatDoNotFitAreSetAside)
     EXPECT_EQ(aldo.initiative, 10);
 }
 
+// A combatant's profile (armour, level, bonus, usual answers) is kept by
+// entries of its own figures: read back, replayed, undone; one program's
+// usual answers take the place of that program's only.
+TEST(Bookkeeping, ProfileKeptReplayedAndUndone)
+{
+    Sheet learnt{.sets_armour = true, .armour = 3, .sets_level = true, .level = 5, .sets_bonus = true, .bonus = 10,
+                 .usual = {{"kelto", true, {1, 2}}, {"pelum", false, {3}}}};
+    const std::vector<std::string> lines = effects_lines("Aldo", {}, {}, 0, learnt);
+    EXPECT_EQ(lines, (std::vector<std::string>{"bersaglio: \"Aldo\"", "armatura: 3", "livello: 5",
+                                               "bonus resistenza: +10", "abituale: kelto 1 2",
+                                               "abituale: pelum senza bersaglio 3"}));
+    ChangeLines back;
+    ASSERT_TRUE(read_change_lines(lines, back));
+    EXPECT_EQ(back.sheet, learnt);
+
+    MemoryFolder folder;
+    {
+        Session s(folder, "kelto", fixed_clock);
+        ASSERT_TRUE(s.enter("Aldo", sheet(40, 10)));
+        ASSERT_TRUE(s.enter("Aldo", learnt, Session::Whom::in_fight));
+        ASSERT_TRUE(s.enter("Aldo", Sheet{.sets_armour = true, .usual = {{"kelto", true, {2, 3}}}}));
+        EXPECT_EQ(s.enter("Ugo", learnt, Session::Whom::in_fight).failure, Failure::missing);
+    }
+    Session s(folder, "kelto", fixed_clock);
+    EXPECT_TRUE(s.take_notes().empty());
+    const Profile& p = s.known().find("Aldo")->profile;
+    EXPECT_EQ(p.armour, std::nullopt);
+    EXPECT_EQ(p.level, 5);
+    EXPECT_EQ(p.bonus, 10);
+    ASSERT_NE(p.usual_of("kelto"), nullptr);
+    EXPECT_EQ(p.usual_of("kelto")->answers, (std::vector<int>{2, 3}));
+    EXPECT_FALSE(p.usual_of("pelum")->targeted);
+    EXPECT_EQ(s.known().find("Aldo")->hit_points, 40);
+    bool undone = false;
+    ASSERT_TRUE(s.undo(undone));
+    EXPECT_EQ(s.known().find("Aldo")->profile.armour, 3);
+    EXPECT_EQ(s.known().find("Aldo")->profile.usual_of("kelto")->answers, (std::vector<int>{1, 2}));
+    ASSERT_TRUE(s.undo(undone));
+    EXPECT_EQ(s.known().find("Aldo")->profile, Profile{});
+    // Several combatants' figures in one change, one undo for all.
+    ASSERT_TRUE(s.enter("Ugo", sheet(20, 5)));
+    ASSERT_TRUE(s.enter({{"Aldo", sheet(std::nullopt, 1)}, {"Ugo", Sheet{.sets_level = true, .level = 4}}}));
+    EXPECT_EQ(s.journal().entries().back().lines,
+              (std::vector<std::string>{"bersaglio: \"Aldo\"", "punti ferita: ignoti", "iniziativa: 1",
+                                        "bersaglio: \"Ugo\"", "livello: 4"}));
+    EXPECT_EQ(s.known().find("Ugo")->profile.level, 4);
+    EXPECT_EQ(s.known().find("Aldo")->initiative, 1);
+    {
+        Session again(folder, "kelto", fixed_clock);
+        EXPECT_TRUE(again.known() == s.known());
+    }
+    ASSERT_TRUE(s.undo(undone));
+    EXPECT_EQ(s.known().find("Ugo")->profile.level, std::nullopt);
+    EXPECT_EQ(s.known().find("Aldo")->initiative, 10);
+    EXPECT_EQ(s.enter({{"Aldo", sheet(40, 2)}, {"Zed", sheet(40, 2)}}, Session::Whom::in_fight).failure,
+              Failure::missing);
+    EXPECT_EQ(s.known().find("Aldo")->initiative, 2);
+    EXPECT_EQ(s.known().find("Zed"), nullptr);
+
+    // Crafted figures are set aside, each with its message.
+    MemoryFolder crafted;
+    const std::vector<std::vector<std::string>> bad = {
+        {"bersaglio: \"Aldo\"", "armatura: 0"},       {"bersaglio: \"Aldo\"", "armatura: 6"},
+        {"bersaglio: \"Aldo\"", "livello: 16"},       {"bersaglio: \"Aldo\"", "bonus resistenza: +1000"},
+        {"bersaglio: \"Aldo\"", "abituale: Kelto 1"}, {"bersaglio: \"Aldo\"", "abituale: kelto 1 "},
+        {"bersaglio: \"Aldo\"", "abituale: kelto x"}, {"bersaglio: \"Aldo\"", "abituale: kelto 1", "abituale: kelto 2"},
+        {"bersaglio: \"Aldo\"", "livello: 3", "livello: 4"},
+    };
+    {
+        Session w(crafted, "kelto", fixed_clock);
+        ASSERT_TRUE(w.enter("Aldo", sheet(40, 10)));
+        for (const auto& b : bad) {
+            ASSERT_TRUE(w.journal().append(EntryKind::combatant, b));
+        }
+        ASSERT_TRUE(w.journal().append(EntryKind::effects, {"bersaglio: \"Aldo\"", "armatura: 2"}));
+    }
+    Session r(crafted, "kelto", fixed_clock);
+    EXPECT_EQ(r.take_notes().size(), bad.size() + 1);
+    EXPECT_EQ(r.known().find("Aldo")->profile, Profile{});
+}
+
 // Figures and names out of range are refused before anything is written.
 TEST(Bookkeeping, RefusesWhatCannotBeWritten)
 {

@@ -115,6 +115,30 @@ TEST(ByAction, TheTrollsStunTakesCarlasTurn)
     EXPECT_TRUE(t.read_back() == t.s.known());
 }
 
+// The turn given to one chosen, out of the order: the action of the one
+// on turn ends (its stun counted), the chosen acts, 'o' goes on after it;
+// read back the same, taken back by one undo; none to one who is gone.
+TEST(ByAction, TheTurnGivenToOneChosen)
+{
+    Table t({{"Aldo", 18}, {"Carla", 14}, {"Orco", 9}});
+    ASSERT_TRUE(t.s.apply({"Aldo", {.stun = 2}, "Orco"}));
+    TurnPass p;
+    ASSERT_TRUE(t.s.give_turn("Orco", p));
+    EXPECT_EQ(on_turn(t.s.known()), "Orco");
+    EXPECT_EQ(plight(t.s, "Aldo").stun, 2);  // given during his own action: his next ones
+    EXPECT_EQ(t.s.journal().entries().back().lines,
+              (std::vector<std::string>{"turno: \"Orco\"", "regola: per azione"}));
+    EXPECT_TRUE(t.read_back() == t.s.known());
+    p = t.pass();
+    EXPECT_TRUE(p.round);
+    EXPECT_EQ(skipped(p.skipped_after), (std::vector<std::string>{"Aldo (stordito 2 Rd)"}));
+    EXPECT_EQ(on_turn(t.s.known()), "Carla");
+    bool undone = false;
+    ASSERT_TRUE(t.s.undo(undone));
+    EXPECT_EQ(on_turn(t.s.known()), "Orco");
+    EXPECT_EQ(t.s.give_turn("Ugo", p).failure, Failure::missing);
+}
+
 // A timed penalty (and a timed reminder with it) given before the victim
 // acted runs out at the end of its action in that round; given during its
 // own action, at the end of its next.

@@ -30,6 +30,7 @@ using zedul::screen::Terminal;
 
 const std::string back_prompt = "-■[ Premi un tasto per tornare al risultato, f per uscire. ]■-";
 const std::string escape = "\x1b";
+const std::string blow_prompt = "Pf inflitti a Orco (Invio: nessuno):";
 
 std::filesystem::path journal_folder() { return std::filesystem::path(std::getenv("XDG_STATE_HOME")) / "zedul"; }
 
@@ -174,7 +175,13 @@ TEST_P(FromTheFight, EscGoesBackToTheFightScreenChangingNothing)
     }
     const std::string after = journals();
     EXPECT_EQ(count(after, "· risultato ·"), count(before, "· risultato ·") + c.results);
-    EXPECT_EQ(count(after, "==="), count(before, "===") + 2 * c.results) << "no entry but the results\n" << after;
+    for (const char* change : {"· effetti ·", "· danno ·", "· combattente ·"}) {
+        EXPECT_EQ(count(after, change), count(before, change) + (c.results > 0 && change[3] == 'c' ? 1 : 0))
+            << change << "\n" << after;
+    }
+    if (c.results == 0) {
+        EXPECT_EQ(after, before);
+    }
     // Esc on the fight screen goes back to the result shown before it, as
     // ever, and its 'r' repeats that result's consultation in its program.
     t.send(escape);
@@ -194,22 +201,39 @@ TEST_P(FromTheFight, EscGoesBackToTheFightScreenChangingNothing)
 INSTANTIATE_TEST_SUITE_P(
     Escape, FromTheFight,
     ::testing::Values(
-        FightCase{"first_choice", {{back_prompt, "1"}, {what_prompt, escape}}},
-        FightCase{"roll", {{back_prompt, "1"}, {what_prompt, "1"}, {kind_prompt, "2"}, {severity_prompt, "c"},
-                           {roll_prompt, "45" + escape}}},
+        FightCase{"target", {{back_prompt, "1"}, {"Bersaglio:", escape}}},
+        FightCase{"first_choice", {{back_prompt, "1"}, {"Bersaglio:", "3"}, {blow_prompt, "5\r"}, {what_prompt, escape}}},
+        // The blow's hits, typed first, go with the consultation left.
+        FightCase{"roll",
+                  {{back_prompt, "1"},
+                   {"Bersaglio:", "3"},
+                   {blow_prompt, "12\r"},
+                   {what_prompt, "1"},
+                   {kind_prompt, "2"},
+                   {"Gravità del critico", "c"},
+                   {roll_prompt, "45" + escape}}},
         // pelum's spell attack, by its digit: the roll of the critical that follows.
         FightCase{"follow_on_critical_roll",
                   {{back_prompt, "5"},
+                   {"Bersaglio:", "3"},
                    {what_prompt, "2"},
                    {"Inserire il numero della selezione:", "5\r"},
                    {"Modificatore dell'attacco (Invio: 0):", "\r"},
                    {roll_prompt, "95\r"},
                    {"Risolvi subito il critico?", "2"},
                    {"Tiro del critico da taglio 'C'", "30" + escape}}},
-        // The result is journaled at its closing prompt; applying it is left.
+        // The result is journaled at its closing prompt (with what the action
+        // taught the fight); applying it, with its blow, is left.
         FightCase{"applying",
-                  {{back_prompt, "1"}, {what_prompt, "1"}, {kind_prompt, "2"}, {severity_prompt, "c"},
-                   {roll_prompt, "45\r"}, {closing_prompt, "a"}, {"Il bersaglio:", "3"}, {"Aldo, di turno", escape}},
+                  {{back_prompt, "1"},
+                   {"Bersaglio:", "3"},
+                   {blow_prompt, "12\r"},
+                   {what_prompt, "1"},
+                   {kind_prompt, "2"},
+                   {"Gravità del critico", "c"},
+                   {roll_prompt, "30\r"},
+                   {closing_prompt, "a"},
+                   {"Orco ha la gamba protetta? (s/n)", escape}},
                   1},
         // The question of a key of the fight screen.
         FightCase{"damage_key",

@@ -339,6 +339,7 @@ TEST(FightScreen, ByHandRemoveAndNewSession)
     t.send("m");
     ASSERT_TRUE(answer(t, {{"Numero del combattente:", "1"},
                            {"Che cosa cambi:", "9"},
+                           {"4: Tutto, uno dopo", "4"},
                            {"Pf subiti (ora 12; +N, -N o N):", "20"},
                            {"Pf per round (meno di 0: rigenera; ora 0; +N, -N o N):", "3"},
                            {"Round di stordimento (ora 2; +N, -N o N):", ""},
@@ -348,7 +349,11 @@ TEST(FightScreen, ByHandRemoveAndNewSession)
     ASSERT_TRUE(t.wait_for("Numeri da 1 a 8 separati da spazi, 0 per nessuno.")) << t.text();
     t.send("1 8\r");
     ASSERT_TRUE(answer(t, {{"Punti ferita (ora ignoti; Invio: invariati, 0: ignoti):", "40"},
-                           {"Iniziativa (ora nessuna; Invio: invariata, -: nessuna):", ""}}));
+                           {"Iniziativa (ora nessuna; Invio: invariata, -: nessuna):", ""},
+                           {"Armatura (1-5", "4"},
+                           {"Livello (1-15; ora ignoto", "x"}}));
+    ASSERT_TRUE(t.wait_for("Un numero da 1 a 15, - per ignoto, o Invio.")) << t.text();
+    ASSERT_TRUE(answer(t, {{"Livello (1-15; ora ignoto", "7"}, {"Bonus resistenza (ora ignoto", "-5"}}));
     ASSERT_TRUE(t.wait_for("Thorg: valori cambiati a mano.")) << t.text();
     t.settle();
     // The states go on to the next line of their column.
@@ -415,6 +420,7 @@ TEST(FightScreen, OneKeyYesNoAndChangedFigures)
     t.send("m");
     ASSERT_TRUE(answer(t, {{"Numero del combattente:", "1"},
                            {"Che cosa cambi:", "9"},
+                           {"4: Tutto, uno dopo", "4"},
                            {"Pf subiti (ora 27; +N, -N o N):", "+7"},
                            {"Pf per round (meno di 0: rigenera; ora 2; +N, -N o N):", "-2"},
                            {"Round di stordimento (ora 0; +N, -N o N):", "-3"}}));
@@ -424,7 +430,10 @@ TEST(FightScreen, OneKeyYesNoAndChangedFigures)
                            {"Muore tra quanti Rd (0: no; ora 0; +N, -N o N):", "4"},
                            {"Stati, per numero", ""},
                            {"Punti ferita (ora ignoti; Invio: invariati, 0: ignoti):", ""},
-                           {"Iniziativa (ora nessuna; Invio: invariata, -: nessuna):", ""}}));
+                           {"Iniziativa (ora nessuna; Invio: invariata, -: nessuna):", ""},
+                           {"Armatura (1-5", ""},
+                           {"Livello (1-15", ""},
+                           {"Bonus resistenza (", ""}}));
     ASSERT_TRUE(t.wait_for("Zeth: valori cambiati a mano.")) << t.text();
     t.settle();
     EXPECT_EQ(figures(t, "Zeth"), (Figures{"34", "0", "1", "-20", "muore", "tra", "4", "Rd"})) << t.text();

@@ -6,11 +6,13 @@
 // stands beside each result.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fight/model/fight.hpp"
@@ -77,6 +79,10 @@ public:
 
     int count() const { return count_; }
 
+    // An Enter within half a second of a one-key answer belongs to that
+    // answer: a master's Enter that means something comes later.
+    void pause() { std::this_thread::sleep_for(std::chrono::milliseconds(600)); }
+
 private:
     Terminal& t_;
     int count_ = 0;
@@ -89,6 +95,10 @@ struct Size {
 
 class Round : public ::testing::TestWithParam<Size> {};
 
+// Every action from the fight screen alone, as one step each: in round 1
+// the fight learns what each combatant does and the targets' figures (the
+// troll's armour, level and bonus); from round 2 the same round costs what
+// each action is worth, every key counted.
 TEST_P(Round, FromTheFightScreenAlone)
 {
     const Size size = GetParam();
@@ -102,67 +112,143 @@ TEST_P(Round, FromTheFightScreenAlone)
     const bool wide = size.cols >= 120;
     // Beside a result on a wide window, the fight's table; never at 80.
     const auto beside = [&] { return t.row(1).find("│ Scontro · round") != std::string::npos; };
+    const std::string blow_prompt = "Pf inflitti a Orco (Invio: nessuno):";
 
     Keys k(t);
-    // Aldo: a slash critical 'C' at 45 on the orc, started by the menu's digit.
+    // Round 1: every question asked once.
     ASSERT_TRUE(k.at(back_prompt, "1"));
+    ASSERT_TRUE(k.at("Bersaglio:", "3"));
+    ASSERT_TRUE(k.at(blow_prompt, "12\r"));
     ASSERT_TRUE(k.at(what_prompt, "1"));
     ASSERT_TRUE(k.at(kind_prompt, "2"));
-    ASSERT_TRUE(k.at(severity_prompt, "c"));
+    ASSERT_TRUE(k.at("Gravità del critico (t, a-e; Invio: nessuno):", "c"));
     ASSERT_TRUE(k.at(roll_prompt, "45\r"));
-    ASSERT_TRUE(t.wait_for(closing_prompt)) << t.text();
-    EXPECT_EQ(beside(), wide) << t.text();
     ASSERT_TRUE(k.at(closing_prompt, "a"));
-    ASSERT_TRUE(k.at("Il bersaglio:", "3"));
-    ASSERT_TRUE(k.at("Aldo, di turno", "1"));
-    ASSERT_TRUE(k.at("Orco: applicati +5 Pf · 1 Pf/Rd · -5 all'attività.", "o"));
-
-    // Carla: a spell attack on the second family, no armour, +0, 95: a slash
-    // 'C' follows, at 30, on a bare leg.
+    // The blow's 12 and the critical's 5 in one change, from Aldo.
+    ASSERT_TRUE(k.at("Orco: applicati +17 Pf · 1 Pf/Rd · -5 all'attività.", "o"));
     ASSERT_TRUE(k.at("Di turno: Carla.", "5"));
+    ASSERT_TRUE(k.at("Bersaglio:", "4"));
     ASSERT_TRUE(k.at(what_prompt, "2"));
     ASSERT_TRUE(k.at("Inserire il numero della selezione:", "5\r"));
     ASSERT_TRUE(k.at("Modificatore dell'attacco (Invio: 0):", "\r"));
     ASSERT_TRUE(k.at(roll_prompt, "95\r"));
     ASSERT_TRUE(k.at("Risolvi subito il critico?", "2"));
     ASSERT_TRUE(k.at("Tiro del critico da taglio 'C'", "30\r"));
-    ASSERT_TRUE(t.wait_for(closing_prompt)) << t.text();
-    EXPECT_EQ(beside(), wide) << t.text();
     ASSERT_TRUE(k.at(closing_prompt, "a"));
-    ASSERT_TRUE(k.at("Il bersaglio:", "4"));
-    ASSERT_TRUE(k.at("Carla, di turno", "1"));
     ASSERT_TRUE(k.at("Troll ha la gamba protetta? (s/n)", "n"));
     ASSERT_TRUE(k.at("Troll: applicati +27 Pf · 2 Pf/Rd.", "o"));
-
-    // The orc fumbles: a melee fumble at 40, its weapon dropped.
     ASSERT_TRUE(k.at("Di turno: Orco.", "1"));
+    ASSERT_TRUE(k.at("Bersaglio:", "5"));  // none: a fumble falls on who acts
     ASSERT_TRUE(k.at(what_prompt, "2"));
     ASSERT_TRUE(k.at(roll_prompt, "40\r"));
-    ASSERT_TRUE(t.wait_for(closing_prompt)) << t.text();
     ASSERT_TRUE(k.at(closing_prompt, "a"));
-    ASSERT_TRUE(k.at("Chi ha fallito:", "3"));
     ASSERT_TRUE(k.at("Orco: applicato arma a terra", "o"));
-
-    // The troll resists a spell of level 5 at level 3, bonus +0, typed 45.
     ASSERT_TRUE(k.at("Di turno: Troll.", "4"));
+    ASSERT_TRUE(k.at("Bersaglio:", "4"));
     ASSERT_TRUE(k.at("Livello dell'incantesimo (1-15):", "5\r"));
     ASSERT_TRUE(k.at("Livello della vittima (1-15):", "3\r"));
     ASSERT_TRUE(k.at("Bonus della vittima (Invio: 0):", "\r"));
     ASSERT_TRUE(k.at(roll_prompt, "45\r"));
+    ASSERT_TRUE(k.at(closing_prompt_no_apply, "c"));
+    ASSERT_TRUE(k.at("Di turno: Troll.", "o"));
+    ASSERT_TRUE(t.wait_for("Scontro · round 2")) << t.text();
+    const int first_round = k.count();
+
+    // Round 2: the same actions, each answer the fight knows shown answered.
+    struct Counted {
+        const char* what;
+        int keys;
+        int most;
+    };
+    std::vector<Counted> counts;
+    int from = k.count();
+    const auto counted = [&](const char* what, int most, int apart = 0) {
+        counts.push_back({what, k.count() - from - apart, most});
+        from = k.count();
+    };
+    ASSERT_TRUE(k.at("Di turno: Aldo.", "1"));
+    ASSERT_TRUE(k.at("Bersaglio:", "3"));
+    ASSERT_TRUE(k.at(blow_prompt, "12\r"));
+    ASSERT_TRUE(t.wait_for("Tipo di colpo critico:                2. Taglio")) << t.text();
+    ASSERT_TRUE(k.at("Gravità del critico (t, a-e; Invio: nessuno):", "c"));
+    ASSERT_TRUE(k.at(roll_prompt, "45\r"));
+    ASSERT_TRUE(t.wait_for(closing_prompt)) << t.text();
+    EXPECT_EQ(beside(), wide) << t.text();
+    ASSERT_TRUE(k.at(closing_prompt, "a"));
+    ASSERT_TRUE(t.wait_for("Orco: applicati +17 Pf")) << t.text();
+    counted("colpo d'arma con i suoi Pf e il critico, applicato", 10);
+    ASSERT_TRUE(k.at("Orco: applicati +17 Pf", "o"));
+    from = k.count();
+    ASSERT_TRUE(k.at("Di turno: Carla.", "5"));
+    ASSERT_TRUE(k.at("Bersaglio:", "4"));
+    ASSERT_TRUE(t.wait_for("Armatura del bersaglio:               5 (Troll)")) << t.text();
+    ASSERT_TRUE(k.at(roll_prompt, "95\r"));
+    ASSERT_TRUE(k.at("Tiro del critico da taglio 'C'", "30\r"));
+    ASSERT_TRUE(t.wait_for(closing_prompt)) << t.text();
+    EXPECT_EQ(beside(), wide) << t.text();
+    ASSERT_TRUE(k.at(closing_prompt, "a"));
+    ASSERT_TRUE(k.at("Troll ha la gamba protetta? (s/n)", "n"));
+    ASSERT_TRUE(t.wait_for("Troll: applicati +27 Pf · 2 Pf/Rd.")) << t.text();
+    counted("incantesimo d'attacco con il critico, applicato", 9, 1);
+    ASSERT_TRUE(k.at("Troll: applicati +27 Pf · 2 Pf/Rd.", "o"));
+    from = k.count();
+    ASSERT_TRUE(k.at("Di turno: Orco.", "1"));
+    ASSERT_TRUE(k.at(roll_prompt, "40\r"));
+    ASSERT_TRUE(k.at(closing_prompt, "a"));
+    ASSERT_TRUE(t.wait_for("Orco: applicato arma a terra")) << t.text();
+    counted("colpo maldestro, applicato", 6);
+    ASSERT_TRUE(k.at("Orco: applicato arma a terra", "o"));
+    from = k.count();
+    ASSERT_TRUE(k.at("Di turno: Troll.", "4"));
+    ASSERT_TRUE(k.at("Bersaglio:", "4"));
+    ASSERT_TRUE(t.wait_for("Livello della vittima (1-15):         3 (Troll)")) << t.text();
+    ASSERT_TRUE(k.at(roll_prompt, "45\r"));
     ASSERT_TRUE(t.wait_for("Tiro 45 contro 60: tiro resistenza fallito di 15.")) << t.text();
-    // The working parted after its levels, the threshold whole beside its word.
-    EXPECT_NE(t.find_row("vittima di livello 3:"), 0) << t.text();
-    EXPECT_NE(t.find_row("bonus +0, soglia 60"), 0) << t.text();
     EXPECT_EQ(beside(), wide) << t.text();
     ASSERT_TRUE(k.at(closing_prompt_no_apply, "c"));
     ASSERT_TRUE(t.wait_for(back_prompt)) << t.text();
-    ASSERT_TRUE(t.settle());
-    // No menu in between, and the whole round in the journal's fight.
+    counted("tiro resistenza, livello dell'incantesimo come l'ultimo", 6);
+    ASSERT_TRUE(k.at("Di turno: Troll.", "o"));
+    ASSERT_TRUE(t.wait_for("Scontro · round 3")) << t.text();
+    // The row's own question (the bare leg) counted apart.
+    const int second_round = k.count() - first_round - 1;
+    EXPECT_LE(second_round, 34);
+
+    // Round 3: a blow without its critical, a resistance roll whose spell
+    // level is typed, and one figure changed by hand.
+    from = k.count();
+    ASSERT_TRUE(k.at("Di turno: Aldo.", "1"));
+    ASSERT_TRUE(k.at("Bersaglio:", "4"));
+    ASSERT_TRUE(k.at("Pf inflitti a Troll (Invio: nessuno):", "12\r"));
+    k.pause();
+    ASSERT_TRUE(k.at("Gravità del critico (t, a-e; Invio: nessuno):", "\r"));
+    ASSERT_TRUE(t.wait_for("Troll: +12 Pf (da Aldo).")) << t.text();
+    counted("colpo d'arma senza critico", 6);
+    ASSERT_TRUE(k.at("Troll: +12 Pf (da Aldo).", "4"));
+    ASSERT_TRUE(k.at("Bersaglio:", "4"));
+    ASSERT_TRUE(k.at("Livello dell'incantesimo (1-15):", "7\r"));
+    ASSERT_TRUE(k.at(roll_prompt, "45\r"));
+    ASSERT_TRUE(k.at(closing_prompt_no_apply, "c"));
+    ASSERT_TRUE(t.wait_for(back_prompt)) << t.text();
+    counted("tiro resistenza, livello dell'incantesimo scritto", 8);
+    ASSERT_TRUE(k.at(back_prompt, "m"));
+    ASSERT_TRUE(k.at("Numero del combattente:", "4"));
+    ASSERT_TRUE(k.at("Che cosa cambi:", "2"));
+    ASSERT_TRUE(k.at("Pf per round", "-3\r"));
+    ASSERT_TRUE(t.wait_for("Troll: valori cambiati a mano.")) << t.text();
+    counted("una figura con 'm'", 6);
+    // The troll now regenerates: the column says so.
+    t.settle();
+    EXPECT_NE(t.find_row(". Troll "), 0) << t.text();
+
+    // How many keys each action took, for whoever reads the test's output.
+    for (const Counted& c : counts) {
+        EXPECT_LE(c.keys, c.most) << c.what;
+        std::printf("%s: %d tasti (al massimo %d)\n", c.what, c.keys, c.most);
+    }
+    std::printf("Round 1: %d tasti; round 2: %d tasti (al massimo 34)\n", first_round, second_round);
+    RecordProperty("keys", second_round);
     EXPECT_EQ(t.text().find("Menù principale"), std::string::npos);
-    EXPECT_NE(t.find_row("Orco ") , 0) << t.text();
-    // How many keys the round took, for whoever reads the test's output.
-    RecordProperty("keys", k.count());
-    std::printf("Tasti del round: %d\n", k.count());
     t.send("f");
     EXPECT_TRUE(t.wait_exit());
 }
@@ -198,13 +284,20 @@ TEST(Initiatives, ANewRoundsOnOneScreen)
     const int aldo = t.find_row(". Aldo ");
     const int troll = t.find_row(". Troll ");
     EXPECT_TRUE(orco != 0 && orco < carla && carla < aldo && aldo < troll) << t.text();
+    // One change for them all: one undo takes back every one.
+    t.send("u");
+    ASSERT_TRUE(t.wait_for("(combattente, kelto).")) << t.text();
+    t.settle();
+    EXPECT_TRUE(t.find_row(". Aldo ") < t.find_row(". Carla ") && t.find_row(". Carla ") < t.find_row(". Orco ") &&
+                t.find_row(". Orco ") < t.find_row(". Troll "))
+        << t.text();
     t.send("f");
     EXPECT_TRUE(t.wait_exit());
 }
 
-// 'r' on the fight screen runs again the last consultation that the one on
-// turn started from it, its choices kept: the roll alone is asked, and the
-// one it struck last is offered first as the target.
+// 'r' on the fight screen runs again the last action of the one on turn,
+// its choices kept: the target is asked, the one it struck last offered
+// first, then the blow and the roll; one key applies it.
 TEST(Repeat, TheLastActionOfTheOneOnTurn)
 {
     write_fight();
@@ -218,29 +311,43 @@ TEST(Repeat, TheLastActionOfTheOneOnTurn)
     ASSERT_TRUE(k.at(back_prompt, "r"));
     ASSERT_TRUE(t.wait_for("Aldo non ha ancora consultato niente dallo scontro")) << t.text();
     ASSERT_TRUE(k.at(back_prompt, "1"));
+    ASSERT_TRUE(k.at("Bersaglio:", "3"));
+    k.pause();
+    ASSERT_TRUE(k.at("Pf inflitti a Orco (Invio: nessuno):", "\r"));
     ASSERT_TRUE(k.at(what_prompt, "1"));
     ASSERT_TRUE(k.at(kind_prompt, "2"));
-    ASSERT_TRUE(k.at(severity_prompt, "c"));
+    ASSERT_TRUE(k.at("Gravità del critico", "c"));
     ASSERT_TRUE(k.at(roll_prompt, "45\r"));
     ASSERT_TRUE(k.at(closing_prompt, "a"));
-    ASSERT_TRUE(k.at("Il bersaglio:", "3"));
-    ASSERT_TRUE(k.at("Aldo, di turno", "1"));
     ASSERT_TRUE(k.at("Orco: applicati", "o"));
     for (const char* who : {"Carla", "Orco", "Troll"}) {
         ASSERT_TRUE(k.at("Di turno: " + std::string(who) + ".", "o"));
     }
     ASSERT_TRUE(t.wait_for("Scontro · round 2")) << t.text();
     ASSERT_TRUE(k.at("Di turno: Aldo.", "r"));
+    ASSERT_TRUE(t.wait_for("Bersaglio:")) << t.text();
+    t.settle();
+    EXPECT_NE(t.find_row(">  1: Orco (l'ultimo)"), 0) << t.text();
+    ASSERT_TRUE(k.at("Bersaglio:", "1"));
+    ASSERT_TRUE(k.at("Pf inflitti a Orco (Invio: nessuno):", "8\r"));
     ASSERT_TRUE(t.wait_for("Di nuovo: Critico da taglio 'C'")) << t.text();
     ASSERT_TRUE(k.at(roll_prompt, "45\r"));
     ASSERT_TRUE(k.at(closing_prompt, "a"));
-    ASSERT_TRUE(t.wait_for("Il bersaglio:")) << t.text();
-    t.settle();
-    EXPECT_NE(t.find_row(">  1: Orco"), 0) << t.text();
-    ASSERT_TRUE(k.at("Il bersaglio:", "1"));
-    ASSERT_TRUE(k.at("Aldo, di turno", "1"));
-    ASSERT_TRUE(t.wait_for("Orco: applicati")) << t.text();
-    t.send("f");
+    ASSERT_TRUE(t.wait_for("Orco: applicati +13 Pf")) << t.text();
+    // 'x' at a question asks the choices again, the target kept: Aldo
+    // fumbles this time, and that is what he does next time.
+    ASSERT_TRUE(k.at("Orco: applicati +13 Pf", "1"));
+    ASSERT_TRUE(k.at("Bersaglio:", "3"));
+    k.pause();
+    ASSERT_TRUE(k.at("Pf inflitti a Orco (Invio: nessuno):", "\r"));
+    ASSERT_TRUE(k.at("Tipo di colpo critico:                2. Taglio", "x"));
+    ASSERT_TRUE(k.at(">  2: Colpo maldestro con armi da mischia", "2"));
+    ASSERT_TRUE(k.at(roll_prompt, "40\r"));
+    ASSERT_TRUE(k.at(closing_prompt, "a"));
+    ASSERT_TRUE(k.at("Aldo: applicato arma a terra", "1"));
+    ASSERT_TRUE(t.wait_for("Che cosa consultare:                  2. Colpo maldestr")) << t.text();
+    EXPECT_EQ(t.find_row("Bersaglio:"), 0) << t.text();
+    t.send("f\r");
     EXPECT_TRUE(t.wait_exit());
 }
 

@@ -4,6 +4,9 @@
 // the stun is then over.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string_view>
+
 #include <string>
 
 #include "screen/common.hpp"
@@ -26,11 +29,14 @@ TEST(RoundByAction, AStunGivenAfterItsVictimActedTakesItsNextTurn)
 {
     Terminal t(Options{.argv = {bin("zolti")}});
     ASSERT_TRUE(t.wait_for("Quale tiro:")) << t.text();
-    // zolti, 1 c, i A 40 20, i B 40 10, o; then 2 5 b 59, a 1 1, o.
+    // zolti, 1 c, i A 40 20, i B 40 10, o; then B strikes A: 2, A, no blow,
+    // a grapple 'B' at 59, applied: o.
     for (const char* k : {"1", "c", "i", "A", "\r", "40", "\r", "20", "\r", "i", "B", "\r", "40", "\r", "10", "\r",
-                          "o", "2", "5", "b", "59", "\r", "a", "1", "1"}) {
+                          "o", "2", "1", "\r", "5", "b", "59", "\r", "a"}) {
         ASSERT_TRUE(t.send(k));
-        ASSERT_TRUE(t.settle()) << t.text();
+        // An Enter within half a second of a one-key answer belongs to it.
+        ASSERT_TRUE(t.settle(std::string_view(k) == "1" ? std::chrono::milliseconds(600) : std::chrono::milliseconds(150)))
+            << t.text();
     }
     ASSERT_TRUE(t.wait_for("A: applicato stordito 1 Rd.")) << t.text();
     EXPECT_NE(table_row(t, "1. A").find(" 1 "), std::string::npos) << t.text();
@@ -47,6 +53,9 @@ TEST(RoundByAction, AStunGivenAfterItsVictimActedTakesItsNextTurn)
     ASSERT_TRUE(t.wait_for("Di turno: A.")) << t.text();
     t.settle();
     EXPECT_NE(table_row(t, "1. A").find("▶"), std::string::npos) << t.text();
+    // The turn given to B, out of the order, then back to A by its number.
+    ASSERT_TRUE(answer(t, {{"'g' dai il turno", "g"}, {"Numero del combattente, a cui dai il turno:", "2"}}));
+    ASSERT_TRUE(t.wait_until([&] { return table_row(t, "2. B").find("▶") != std::string::npos; })) << t.text();
     t.send("f");
     EXPECT_TRUE(t.wait_exit());
 }

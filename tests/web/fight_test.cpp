@@ -167,7 +167,10 @@ INSTANTIATE_TEST_SUITE_P(
                      R"j("Round di stordimento (ora 1; +N, -N o N)","Penalità (ora -20; +N, -N o =N)",)j"
                      R"j("Muore tra quanti Rd (0: no; ora 3; +N, -N o N)",)j"
                      R"j("Punti ferita (ora 40; Invio: invariati, 0: ignoti)",)j"
-                     R"j("Iniziativa (ora 12; Invio: invariata, -: nessuna)"])j"}},
+                     R"j("Iniziativa (ora 12; Invio: invariata, -: nessuna)",)j"
+                     R"j("Armatura (ora ignota; Invio: invariata, -: ignota)",)j"
+                     R"j("Livello (ora ignoto; Invio: invariato, -: ignoto)",)j"
+                     R"j("Bonus resistenza (ora ignoto; Invio: invariato, -: ignoto)"])j"}},
                    {"mano\nThorg\n\n\n\n+21",
                     {R"("error":"Penalità. Fuori dai limiti: da -999 a 0, non 1.")", R"("hits":19)"}},
                    {"mano\nThorg\n\n\n\n\n\n\n+7",
@@ -175,6 +178,47 @@ INSTANTIATE_TEST_SUITE_P(
                    {"mano\nThorg\n+30\n\n\n\n\n\n0\n-",
                     {R"("hits":49,)", R"("hitPoints":null,"initiative":null,"spent":false,"onTurn":false,)",
                      R"("cells":["49","?","0","1","-20","-"])"}}}},
+        // A combatant's armour, level and resistance bonus: entered with
+        // it, changed by hand ("-" unknown), refused out of range.
+        FightCase{"profile_entered_and_by_hand",
+                  {{"entra\nDrago\n80\n20\n3\n9\n+15",
+                    {R"("profile":[3,9,15],"profileText":"armatura 3 · livello 9 · bonus resistenza +15","usual":[])",
+                     R"(iniziativa: 20\u000aarmatura: 3\u000alivello: 9\u000abonus resistenza: +15\u000a)"}},
+                   {"entra\nDrago\n\n\n\n16", {R"("error":"Livello: un numero da 1 a 15, - se ignoto.")",
+                                                R"("profile":[3,9,15])"}},
+                   {"mano\nDrago\n\n\n\n\n\n\n\n\n-\n\n-20",
+                    {R"("profile":[null,9,-20],"profileText":"livello 9 · bonus resistenza -20")",
+                     R"(armatura: ignota\u000abonus resistenza: -20\u000a)",
+                     R"j("Armatura (ora ignota; Invio: invariata, -: ignota)","Livello (ora 9; Invio: invariato, -: ignoto)",)j"
+                     R"j("Bonus resistenza (ora -20; Invio: invariato, -: ignoto)")j"}},
+                   {"mano\nDrago\n\n\n\n\n\n\n\n\n0", {R"("error":"Armatura: un numero da 1 a 5, - se ignota.")"}}}},
+        // What an action taught: a program's usual answers, with a target
+        // or without, taking the place of that program's before; and the
+        // target's figures. Nothing for one who is not in the fight.
+        FightCase{"learnt",
+                  {{"entra\nAldo\n40\n12", {R"("usual":[])"}},
+                   {"impara\nAldo\n\n\n\nkelto 1 1 2",
+                    {R"("usual":[{"program":"kelto","targeted":true,"answers":[1,2]}])", R"(abituale: kelto 1 2\u000a)",
+                     R"("messages":[])"}},
+                   {"impara\nAldo\n2\n\n\nkelto 0 2",
+                    {R"("profile":[2,null,null])", R"("usual":[{"program":"kelto","targeted":false,"answers":[2]}])",
+                     R"(armatura: 2\u000aabituale: kelto senza bersaglio 2\u000a)"}},
+                   {"impara\nAldo\n\n\n\nkelto 2 2", {R"("error":"Risposte abituali non valide.")"}},
+                   {"impara\nAldo\n\n\n\nKelto 1 2", {R"("usual":[{"program":"kelto","targeted":false)",
+                                                       R"("error":"Risposte abituali non valide.")"}},
+                   {"impara\nOrm\n\n\n\nkelto 1 1",
+                    {R"("combatants":[{"name":"Aldo")", R"(Orm non c'è più, l'ha tolto un altro programma)"}},
+                   {"impara\nAldo", {R"("messages":[])", R"("files":[])"}}}},
+        // The hits of a weapon's blow with its critical: one change, one
+        // undo; a blow alone refused out of range.
+        FightCase{"blow_with_the_critical",
+                  {{"entra\nThorg\n40", {R"("name":"Thorg","hits":0)"}},
+                   {"applica\ncritico 1 3 m70\nb7\nc1\nx",
+                    {R"("name":"Thorg","hits":19,"perRound":0,"stun":2,"penalty":-40)",
+                     R"("said":["Thorg: applicati +19 Pf · stordito 2 Rd · -40 all'attività."])",
+                     R"("answers":["c1","x"])", R"( · effetti · )"}},
+                   {"annulla", {R"("name":"Thorg","hits":0,"perRound":0,"stun":0,"penalty":0)"}},
+                   {"applica\ncritico 1 3 m70\nb0\nc1\nx", {R"("error":"Colpi)", R"("name":"Thorg","hits":0)"}}}},
         FightCase{"taken_out",
                   {{impact + "\nnThorg\nx", {thorg}},
                    {"togli\nNessuno", {R"("error":"Nessun combattente con questo nome.")", thorg}},

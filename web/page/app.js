@@ -22,6 +22,12 @@
   // The consultation on show was started from the fight tab, for the one
   // whose action it is: once its result is applied the fight comes back.
   let fromFight = false;
+  // The action of the one on turn begun from the fight tab: who acts, on
+  // whom ('' none), the program whose usual answers it took, the critical
+  // that follows a spell as they knew it; and each one's last action, for
+  // its repeat.
+  let act = null;
+  const lastAction = new Map();
   let saveError = '';
   const encoder = new TextEncoder();
   const decoder = new TextDecoder();
@@ -146,7 +152,7 @@
         restart();
       });
       form.addEventListener('input', (ev) => {
-        if (ev.target.tagName === 'INPUT' && ev.target.type === 'text') restart();
+        if (ev.target.tagName === 'INPUT' && ev.target.type === 'text' && ev.target.id !== 'critico-colpi') restart();
       });
       form.addEventListener('submit', (ev) => ev.preventDefault());
     }
@@ -160,6 +166,7 @@
     for (const k of kinds.concat(views)) {
       $('scheda-' + k).addEventListener('click', () => {
         fromFight = false;
+        act = null;
         show(k);
       });
     }
@@ -198,6 +205,19 @@
       $('pannello-' + other).hidden = other !== k;
     }
     $('risultato').hidden = views.includes(k);
+    // The action's line above its consultation; a critical's blow on its
+    // target, and its severity left to choose, or none.
+    const blows = !!(act && act.target && k === 'critico');
+    $('azione').hidden = !act || views.includes(k);
+    $('critico-riga-colpi').hidden = $('nessun-critico').hidden = !blows;
+    if (act) {
+      $('azione-testo').textContent = 'Azione di ' + act.attacker + (act.target ? ' su ' + act.target : ', senza bersaglio') + '.';
+      $('critico-colpi-etichetta').textContent = 'Pf inflitti a ' + act.target + ' (vuoto: nessuno)';
+    }
+    if (!act) {
+      unmark();
+      if (!checked('gravita')) document.querySelector('input[name="gravita"]').checked = true;
+    }
     if (views.includes(k)) return;
     kind = k;
     restart();
@@ -222,8 +242,17 @@
   }
 
   function consult(keep) {
+    if (act && kind === 'critico' && !checked('gravita')) {
+      $('risultato').replaceChildren(element('p', { class: 'aiuto' }, 'Tocca la gravità del critico.'));
+      return;
+    }
     line = choices().concat(answers).join(' ');
-    const reply = call('zedul_consult', line);
+    let reply = call('zedul_consult', line);
+    // The critical that follows a spell, as the action knew it.
+    if (act && act.follow && reply.ask && !reply.ask.roll && !reply.error) {
+      answers = reply.answers.concat(['c' + act.follow]);
+      reply = call('zedul_consult', choices().concat(answers).join(' '));
+    }
     if (reply.guasto !== undefined) {
       answers = [];
       $('risultato').replaceChildren(element('p', { class: 'errore', role: 'alert' }, reply.guasto));
@@ -234,6 +263,7 @@
     answers = reply.answers;
     line = choices().concat(answers).join(' ');
     const said = keep && !reply.ask && !reply.error && reply.parts.length ? keepResult(line) : null;
+    if (said !== null && act) learn();
     draw(reply);
     const end = $('risultato').lastElementChild;
     if (said !== null) {
@@ -467,6 +497,7 @@
       dl.append(d);
     });
     li.append(dl);
+    if (c.profileText) li.append(element('p', { class: 'profilo' }, c.profileText));
     if (c.spent) li.append(element('p', { class: 'finiti' }, fightState.words.spent));
     if (c.items.length) {
       const list = element('ul', { class: 'voci', 'aria-label': 'Stati di ' + c.name });
@@ -645,8 +676,8 @@
       const b = element('button', { type: 'button' }, w);
       b.addEventListener('click', () => {
         box.remove();
-        if (k > 8) opener.focus();
-        else figures(li, c, opener, k > 7 ? -1 : k);
+        if (k === what.length - 1) opener.focus();
+        else figures(li, c, opener, k === what.length - 2 ? -1 : k);
       });
       keys.append(b);
     });
@@ -657,7 +688,8 @@
   }
 
   // The fields of what was chosen, the others hidden: the five figures
-  // (0-4), the states (5), the hit points (6), the initiative (7), or all (-1).
+  // (0-4), the states (5), the hit points (6), the initiative (7), the
+  // armour, level and resistance bonus (8-10), or all (-1).
   function figures(li, c, opener, only) {
     const shown = (e, k) => {
       e.hidden = only >= 0 && only !== k;
@@ -665,7 +697,7 @@
     };
     const form = element('form', { class: 'mano', 'aria-label': 'Figure di ' + c.name });
     const n = li.parentNode.children.length + '-' + [...li.parentNode.children].indexOf(li);
-    form.append(shown(element('p', { class: 'regola' }, fightState.words.rule + ' Vuoto: invariata.'), only < 5 ? only : 9));
+    form.append(shown(element('p', { class: 'regola' }, fightState.words.rule + ' Vuoto: invariata.'), only < 5 ? only : 99));
     const field = (label, k) => {
       const id = 'mano-' + n + '-' + k;
       const d = shown(element('div', { class: k >= 5 || only >= 0 ? 'scheda-figura' : 'figura' }), k < 5 ? k : k + 1);
@@ -776,6 +808,8 @@
     $('scontro-titolo').textContent = s.heading;
     const turn = s.combatants.find((c) => c.onTurn);
     $('consulta-per').textContent = turn ? 'Per ' + turn.name + ':' : 'Consulta:';
+    $('ripeti').hidden = !turn || !lastAction.has(turn.name);
+    $('bersagli').hidden = true;
     message($('scontro-messaggi'), s.messages, s.error || saveError);
     message($('giornale-messaggi'), [], saveError);
     // A key of a card keeps the focus on the card drawn again: the same
@@ -812,8 +846,8 @@
 
   // The dialog that applies a result's effects, under the result: each
   // question the core asks, until it says what it applied.
-  function applying(box, resultLine, given) {
-    const reply = fightCall('applica', [resultLine].concat(given));
+  function applying(box, resultLine, given, auto) {
+    const reply = fightCall('applica', [resultLine].concat(auto && auto.blow ? ['b' + auto.blow] : [], given));
     const a = reply.applying;
     // Started from the fight tab, a result with nothing to apply goes back
     // there as well, saying so.
@@ -825,9 +859,17 @@
       box.replaceChildren(element('p', { class: 'errore', role: 'alert' }, reply.error || reply.messages.join(' ')));
       return;
     }
-    const go = (word) => applying(box, resultLine, a.answers.concat([word]));
+    const go = (word) => applying(box, resultLine, a.answers.concat([word]), auto);
     box.replaceChildren(element('h3', {}, a.title));
     const q = a.question;
+    // An action's own target and attacker, not asked: whoever failed is
+    // the one who acted.
+    if (q && auto) {
+      const named = (n) => (q.items.includes(n) ? 'c' + (q.items.indexOf(n) + 1) : 'n' + n);
+      const who = auto.kind === 'maldestro' ? auto.attacker : auto.target;
+      if (q.kind === 'nome' && !a.answers.length && who) return go(named(who));
+      if (q.kind === 'attaccante') return go(q.acting === auto.attacker ? 'a' : q.items.includes(auto.attacker) ? named(auto.attacker) : 'x');
+    }
     if (!q && fromFight) {
       backToFight(a.said.concat(reply.messages), reply.error);
       return;
@@ -932,11 +974,170 @@
 
   // A consultation started from the fight tab: its own tab opens, as a
   // tap on the tab would open it, with the focus on the tab.
+  // An action starts with its own line on top, and the focus where the
+  // master types first: the blow's hits, or the roll.
   function consultFromFight(k) {
     fromFight = true;
     show(k);
-    tabsInView();
-    $('scheda-' + k).focus({ preventScroll: true });
+    if (!act) tabsInView();
+    else $('azione').scrollIntoView({ block: 'start' });
+    const first = act && ($('critico-colpi').offsetParent ? $('critico-colpi') : $('tiro'));
+    (first || $('scheda-' + k)).focus({ preventScroll: true });
+  }
+
+  const unmark = () => document.querySelectorAll('.abituale').forEach((e) => e.classList.remove('abituale'));
+  const onTurn = () => fightState && fightState.combatants.find((c) => c.onTurn);
+  const named = (name) => fightState.combatants.find((c) => c.name === name);
+
+  // A key of a consultation on the fight tab, for the one on turn: whom it
+  // acts on first, one key each (the last one first, for a repeat), but
+  // when its usual answers had no one; then the consultation, with what is
+  // known answered. With no one on turn, the consultation alone.
+  function startAction(k, again) {
+    const turn = onTurn();
+    if (!turn) return consultFromFight(k);
+    const last = again && lastAction.get(turn.name);
+    const u = last || usualFor(turn, k);
+    const go = (target) => {
+      $('bersagli').hidden = true;
+      openAction(k, turn.name, target, u);
+    };
+    if (u && !u.targeted) return go('');
+    const names = fightState.combatants.map((c) => c.name);
+    if (last) names.sort((x, y) => (y === last.target) - (x === last.target));
+    $('bersagli-per').textContent = 'Su chi agisce ' + turn.name + ':';
+    $('bersagli-tipi').replaceChildren(...names.concat(['']).map((n) => {
+      const b = element('button', { type: 'button' }, n || 'Nessuno');
+      b.addEventListener('click', () => go(n));
+      return b;
+    }));
+    $('bersagli').hidden = false;
+    $('bersagli-tipi').firstChild.focus();
+  }
+
+  // The usual answers of the one on turn that a consultation takes: the
+  // last learnt of the programs that ask its choices, as its line's words
+  // (those not known undefined); none when it has none.
+  function usualFor(c, k) {
+    for (const u of c.usual.slice().reverse()) {
+      const w = fromUsual(k, u.program, u.answers);
+      if (w) return { program: u.program, targeted: u.targeted, w: w[0], follow: w[1] };
+    }
+    return null;
+  }
+
+  // A program's answers in the order it asks them, as the console's
+  // programs keep them, and the same as the line of a consultation: a
+  // selector and a cap by their place in the list, a modifier as typed.
+  const selector = (t, n) => (menu.failures[t - 1].selectors[n - 1] || {}).code;
+  function fromUsual(k, p, a) {
+    if (k === 'critico' && p === 'kelto' && a[0] === 1) return [[k, a[1]]];
+    if (k === 'critico' && (p === 'varno' || p === 'drumo')) return [[k, a[0]]];
+    const t = { kelto: a[0] === 2 || a[0] === 3 ? a[0] - 1 : 0, wendo: 3, pelum: a[0] === 3 ? 4 : 0 }[p];
+    if (k === 'maldestro' && t) return [[k, t, selector(t, a[p === 'wendo' ? 0 : 1])]];
+    if (k === 'incantesimo' && p === 'pelum' && (a[0] === 1 || a[0] === 2)) {
+      const caps = menu.families[a[0] - 1].caps;
+      const at = caps.length ? 2 : 1;
+      return [[k, a[0], (caps[a[1] - 1] || {}).code, undefined, a[at] === undefined ? a[at] : 'm' + a[at]], a[at + 1]];
+    }
+    if (k === 'resistenza' && (p === 'resistenza' || (p === 'pelum' && a[0] === 4))) return [[k, a[p === 'pelum' ? 1 : 0]]];
+    if (k === 'manovra' && p === 'tasko' && a.length) return [[k, 'm' + a[0]]];
+    if (k === 'dadi' && p === 'zolti') return [[k, a[0]]];
+    return null;
+  }
+
+  // The line's words of a consultation as the answers of its program; a
+  // critical keeps the program it was known by (kelto, varno or drumo).
+  function toUsual(k, w, follow, was) {
+    const amount = (m) => Number(m.slice(1) || 0);
+    const place = (list, code) => (list.length ? [list.findIndex((x) => String(x.code) === String(code)) + 1] : []);
+    const t = Number(w[1]);
+    switch (k) {
+      case 'critico': return was === 'varno' || was === 'drumo' ? [was, t] : ['kelto', 1, t];
+      case 'maldestro': {
+        const s = place(menu.failures[t - 1].selectors, w[2]);
+        return t < 3 ? ['kelto', t + 1, ...s] : t === 3 ? ['wendo', ...s] : ['pelum', 3, ...s];
+      }
+      case 'incantesimo':
+        return ['pelum', t, ...place(menu.families[t - 1].caps, w[2]), amount(w[4])].concat(follow ? [follow] : []);
+      case 'resistenza': return ['resistenza', t];
+      case 'manovra': return ['tasko', amount(w[1])];
+      default: return ['zolti', t];
+    }
+  }
+
+  // The consultation of an action on show, its choices set from what is
+  // known (marked) and the target's figures: its armour for a spell, its
+  // level and bonus for a resistance roll.
+  function openAction(k, attacker, target, u) {
+    setUpRest();
+    act = { attacker, target, program: u && u.program, follow: u && u.follow };
+    unmark();
+    const w = (u && u.w.slice()) || [k];
+    const t = named(target);
+    const figure = (i, p, v) => {
+      if (t && t.profile[p] !== null) w[i] = v + t.profile[p];
+    };
+    if (k === 'incantesimo') figure(3, 0, '');
+    if (k === 'resistenza') {
+      figure(2, 1, '');
+      figure(3, 2, 'm');
+    }
+    if (k === 'critico' && !(u && u.again)) w[2] = '';
+    const ids = { critico: ['critico-tipo', 'gravita'], maldestro: ['maldestro-tabella', 'maldestro-codice'],
+      incantesimo: ['famiglia', 'incantesimo-limite', 'incantesimo-armatura', 'incantesimo-modificatore'],
+      manovra: ['manovra-modificatore'], resistenza: ['resistenza-incantesimo', 'resistenza-vittima', 'resistenza-bonus'],
+      dadi: ['dadi'] }[k];
+    ids.forEach((id, i) => {
+      const v = w[i + 1];
+      if (v === undefined) return;
+      const e = $(id);
+      if (!e) {
+        // Keys: the one of that value checked, or none.
+        for (const r of document.querySelectorAll('input[name="' + id + '"]')) r.checked = r.value === String(v);
+        if (id !== 'gravita' || v !== '') document.querySelector('input[name="' + id + '"][value="' + v + '"] + label')?.classList.add('abituale');
+        dependentChoices();
+      } else if (e.tagName === 'SELECT' ? [...e.options].some((o) => o.value === String(v)) : true) {
+        e.value = e.tagName === 'SELECT' ? String(v) : String(v).slice(1);
+        e.classList.add('abituale');
+        if (i === 0) dependentChoices();
+      }
+    });
+    $('critico-colpi').value = '';
+    consultFromFight(k);
+  }
+
+  // What an action taught, once its result is kept: the usual answers of
+  // the one who acted for its program, its target's figures that the
+  // consultation took; each written only when it is new. The action is
+  // kept as its last, for its repeat.
+  function learn() {
+    const w = choices();
+    const follow = Number((answers.find((x) => /^c\d+$/.test(x)) || 'c0').slice(1));
+    const u = toUsual(kind, w, follow, act.program);
+    const told = new Map();
+    const put = (name, i, v) => {
+      if (!told.has(name)) told.set(name, ['', '', '', '']);
+      told.get(name)[i] = String(v);
+    };
+    const by = named(act.attacker);
+    const had = by && by.usual.find((x) => x.program === u[0]);
+    const targeted = act.target !== '';
+    if (by && u.slice(1).every(Number.isInteger) &&
+        !(had && had.targeted === targeted && had.answers.join() === u.slice(1).join())) {
+      put(act.attacker, 3, [u[0], Number(targeted)].concat(u.slice(1)).join(' '));
+    }
+    const t = named(act.target);
+    const figure = (i, v) => {
+      if (t && Number.isInteger(v) && t.profile[i] !== v) put(act.target, i, v);
+    };
+    if (kind === 'incantesimo') figure(0, Number(w[3]));
+    if (kind === 'resistenza') {
+      figure(1, Number(w[2]));
+      figure(2, Number(w[3].slice(1) || 0));
+    }
+    for (const [name, f] of told) fightCall('impara', [name].concat(f));
+    lastAction.set(act.attacker, { kind, w, follow, target: act.target, targeted, program: u[0], again: true });
   }
 
   // The fight tab again, after a consultation started from it: what was
@@ -944,6 +1145,7 @@
   // focus on "Tocca al seguente".
   function backToFight(lines, error) {
     fromFight = false;
+    act = null;
     show('scontro');
     if (lines) message($('scontro-messaggi'), lines, error || saveError);
     tabsInView();
@@ -955,9 +1157,28 @@
     // A key for each consultation, with the words of its tab.
     $('consulta-tipi').replaceChildren(...kinds.map((k) => {
       const b = element('button', { type: 'button', id: 'consulta-' + k }, $('scheda-' + k).textContent);
-      b.addEventListener('click', () => consultFromFight(k));
+      b.addEventListener('click', () => startAction(k));
       return b;
-    }));
+    }), element('button', { type: 'button', id: 'ripeti', hidden: '' }, 'Ripeti l\'azione'));
+    $('ripeti').addEventListener('click', () => startAction(lastAction.get(onTurn().name).kind, true));
+    $('di-nuovo').addEventListener('click', () => {
+      // Every choice asked again, none taken from before.
+      for (const e of $('pannello-' + kind).querySelectorAll('select')) e.selectedIndex = 0;
+      for (const e of $('pannello-' + kind).querySelectorAll('input')) {
+        if (e.type === 'text' && e.id !== 'critico-colpi') e.value = '';
+        if (e.type === 'radio') e.checked = kind !== 'critico' && e.id.endsWith('-0');
+      }
+      act.follow = 0;
+      unmark();
+      dependentChoices();
+      show(kind);
+    });
+    $('nessun-critico').addEventListener('click', () => {
+      learn();
+      const hits = $('critico-colpi').value.trim();
+      const reply = hits ? fightCall('colpi', [act.target, hits, act.attacker]) : {};
+      if (reply.guasto === undefined) backToFight(reply.messages, reply.error);
+    });
     $('round').addEventListener('click', () => fightCall('round'));
     $('turno').addEventListener('click', () => fightCall('turno'));
     $('iniziative').addEventListener('click', initiatives);
@@ -965,7 +1186,7 @@
     // fields are emptied once the core took them, ready for the next.
     $('entra-modulo').addEventListener('submit', (ev) => {
       ev.preventDefault();
-      const fields = ['entra-nome', 'entra-pf', 'entra-iniziativa'].map($);
+      const fields = ['entra-nome', 'entra-pf', 'entra-iniziativa', 'entra-armatura', 'entra-livello', 'entra-bonus'].map($);
       const reply = fightCall('entra', fields.map((f, k) => (k ? f.value.trim() : f.value)));
       if (reply.guasto === undefined && !reply.error) {
         for (const f of fields) f.value = '';
@@ -1082,7 +1303,12 @@
       actions.append(use, roll);
       box.append(actions);
       if (error) box.append(element('p', { class: 'errore', role: 'alert' }, error));
-      if (typedLast) setTimeout(() => input.focus(), 0);
+      // An action's roll takes the focus, but from the blow's hits.
+      if (typedLast || act) {
+        setTimeout(() => {
+          if (typedLast || document.activeElement.id !== 'critico-colpi') input.focus({ preventScroll: !typedLast });
+        }, 0);
+      }
     } else {
       const roll = element('button', { type: 'button', id: 'tira', class: 'primario' }, 'Tira');
       roll.addEventListener('click', () => answer('t', false));
@@ -1142,9 +1368,13 @@
       out.append(actions);
       if (applicable.includes(kind) && reply.parts.length) {
         const box = element('div', { class: 'applica' });
-        const apply = element('button', { type: 'button', id: 'applica' }, 'Applica gli effetti');
+        const who = act && (kind === 'maldestro' ? act.attacker : act.target);
+        const apply = element('button', { type: 'button', id: 'applica', class: who ? 'primario' : '' },
+          'Applica gli effetti' + (who ? ' a ' + who : ''));
         const resultLine = line;
-        apply.addEventListener('click', () => applying(box, resultLine, []));
+        const action = act;
+        apply.addEventListener('click', () => applying(box, resultLine, [], action && Object.assign({ kind,
+          blow: kind === 'critico' ? $('critico-colpi').value.replace(/\s+/g, '') : '' }, action)));
         box.append(apply);
         out.append(box);
       }

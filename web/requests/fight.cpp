@@ -255,6 +255,79 @@ Json& optional_number(Json& json, const std::optional<int>& n)
     return n ? json.number(*n) : json.null();
 }
 
+// A combatant's profile figures as the page types them, in the order of
+// the journal's lines: the armour (as the armour panel numbers them), the
+// level and the bonus for resistance rolls. Blank keeps a figure, "-"
+// makes it unknown.
+struct ProfileFigure {
+    std::string_view label;
+    std::string_view word;  // in the card's line
+    int lo;
+    int hi;
+    std::string_view unknown;
+};
+constexpr ProfileFigure profile_figures[] = {
+    {"Armatura", "armatura", 1, fight::most_armour, "ignota"},
+    {"Livello", "livello", 1, fight::most_level, "ignoto"},
+    {"Bonus resistenza", "bonus resistenza", -fight::most_bonus, fight::most_bonus, "ignoto"},
+};
+
+std::optional<int> fight::Profile::*const profile_fields[] = {&fight::Profile::armour, &fight::Profile::level,
+                                                              &fight::Profile::bonus};
+
+std::string signed_figure(std::size_t i, int n) { return (i == 2 && n >= 0 ? "+" : "") + std::to_string(n); }
+
+// "Armatura (ora 3; Invio: invariata, -: ignota)".
+std::string profile_question(std::size_t i, const std::optional<int>& now)
+{
+    const ProfileFigure& f = profile_figures[i];
+    return std::string(f.label) + " (ora " + (now ? signed_figure(i, *now) : std::string(f.unknown)) + "; Invio: " +
+           (i == 0 ? "invariata" : "invariato") + ", -: " + std::string(f.unknown) + ")";
+}
+
+// The figures typed into a sheet; false, and why in refusal, for one that
+// is not a figure of its range.
+bool typed_profile(const std::vector<std::string>& a, std::size_t at, fight::Sheet& sheet, std::string& refusal)
+{
+    bool fight::Sheet::*const sets[] = {&fight::Sheet::sets_armour, &fight::Sheet::sets_level, &fight::Sheet::sets_bonus};
+    std::optional<int> fight::Sheet::*const values[] = {&fight::Sheet::armour, &fight::Sheet::level, &fight::Sheet::bonus};
+    for (std::size_t i = 0; i < std::size(profile_figures); ++i) {
+        std::string_view t = at + i < a.size() ? std::string_view(a[at + i]) : std::string_view();
+        while (!t.empty() && t.front() == ' ') {
+            t.remove_prefix(1);
+        }
+        while (!t.empty() && t.back() == ' ') {
+            t.remove_suffix(1);
+        }
+        if (t.empty()) {
+            continue;
+        }
+        const ProfileFigure& f = profile_figures[i];
+        const auto n = parse_whole(t, f.lo, f.hi, {.blanks = false, .plus = true});
+        if (t != "-" && !n) {
+            refusal = std::string(f.label) + ": un numero da " + std::to_string(f.lo) + " a " + std::to_string(f.hi) +
+                      ", - se " + std::string(f.unknown) + ".";
+            return false;
+        }
+        sheet.*sets[i] = true;
+        sheet.*values[i] = n ? std::optional<int>(static_cast<int>(*n)) : std::nullopt;
+    }
+    return true;
+}
+
+// The card's line of a combatant's profile: "armatura 3 · livello 5 ·
+// bonus resistenza +10", the figures known alone.
+std::string profile_text(const fight::Profile& p)
+{
+    std::string text;
+    for (std::size_t i = 0; i < std::size(profile_figures); ++i) {
+        if (const std::optional<int>& v = p.*profile_fields[i]) {
+            text += (text.empty() ? "" : " · ") + std::string(profile_figures[i].word) + " " + signed_figure(i, *v);
+        }
+    }
+    return text;
+}
+
 // Those whose hit points were spent before the request's change, for
 // what is said of those who spend them with it; none is told for a
 // request that changes nothing of the fight or opens another session.
@@ -302,6 +375,24 @@ std::string state(const std::vector<std::string>& messages, const std::string& e
             json.string(fight::figure_question(fight::hand_figures[i], now[i]));
         }
         json.string(fight::hit_points_question(c.hit_points)).string(fight::initiative_question(c.initiative));
+        for (std::size_t i = 0; i < std::size(profile_figures); ++i) {
+            json.string(profile_question(i, c.profile.*profile_fields[i]));
+        }
+        // Its profile: the figures (null unknown), their line, and the
+        // usual answers of each program, the last learnt last.
+        json.close_array().key("profile").open_array();
+        for (const auto field : profile_fields) {
+            optional_number(json, c.profile.*field);
+        }
+        json.close_array().key("profileText").string(profile_text(c.profile)).key("usual").open_array();
+        for (const fight::Usual& u : c.profile.usual) {
+            json.open_object().key("program").string(u.program).key("targeted").boolean(u.targeted);
+            json.key("answers").open_array();
+            for (const int n : u.answers) {
+                json.number(n);
+            }
+            json.close_array().close_object();
+        }
         json.close_array().close_object();
     }
     json.close_array().key("stateWords").open_array();
@@ -405,7 +496,11 @@ std::optional<ByHand> by_hand(const Plight& was, const std::vector<std::string>&
         refusal = hp.ok ? in.refusal : hp.refusal;
         return std::nullopt;
     }
-    return ByHand{fight::by_hand(was, figures, *states), {hp.sets, hp.value, in.sets, in.value}};
+    ByHand typed{fight::by_hand(was, figures, *states), {hp.sets, hp.value, in.sets, in.value}};
+    if (!typed_profile(a, at + 3, typed.sheet, refusal)) {
+        return std::nullopt;
+    }
+    return typed;
 }
 
 // A combatant entered by name, or its hit points and initiative set.
@@ -420,9 +515,59 @@ std::string enter(const std::vector<std::string>& a)
     if (!hp.ok || !in.ok) {
         return state({}, hp.ok ? in.refusal : hp.refusal);
     }
+    fight::Sheet sheet{hp.sets, hp.value, in.sets, in.value};
+    std::string refusal;
+    if (!typed_profile(a, 4, sheet, refusal)) {
+        return state({}, refusal);
+    }
     fight::Session& s = session();
-    const Status st = s.enter(name, {hp.sets, hp.value, in.sets, in.value});
+    const Status st = s.enter(name, sheet);
     return state(status_lines(st, {fight::sheet_text(name, s.known().find(name))}));
+}
+
+// What a consultation for the one on turn taught the fight, said by no
+// message: a combatant's profile figures (as entra takes them) and the
+// usual answers of a program, "kelto 1 1 2": the program, 1 when the
+// action had a target (0 none), the answers. Only for one still there.
+std::string learn(fight::Session& s, const std::vector<std::string>& a)
+{
+    fight::Sheet sheet;
+    std::string refusal;
+    if (a.size() < 2 || !typed_profile(a, 2, sheet, refusal)) {
+        return state({}, refusal);
+    }
+    if (a.size() > 5 && !a[5].empty()) {
+        fight::Usual u;
+        std::size_t at = 0;
+        for (std::size_t i = 0; at <= a[5].size(); ++i) {
+            const std::size_t end = std::min(a[5].find(' ', at), a[5].size());
+            const std::string_view w = std::string_view(a[5]).substr(at, end - at);
+            const auto n = whole(w);
+            if (i == 0) {
+                u.program = std::string(w);
+            } else if (i == 1 && n && (*n == 0 || *n == 1)) {
+                u.targeted = *n == 1;
+            } else if (i > 1 && n) {
+                u.answers.push_back(*n);
+            } else {
+                return state({}, "Risposte abituali non valide.");
+            }
+            at = end + 1;
+        }
+        sheet.usual.push_back(std::move(u));
+    }
+    if (!sheet.sets_any()) {
+        return state({});
+    }
+    // The figures were checked: what the core refuses is the answers.
+    const Status st = s.enter(a[1], sheet, fight::Session::Whom::in_fight);
+    if (fight::not_there(st)) {
+        return state({fight::gone_text(a[1])});
+    }
+    if (!st && st.failure == fight::Failure::other) {
+        return state({}, "Risposte abituali non valide.");
+    }
+    return state(status_lines(st, {}));
 }
 
 // The hits of an ordinary blow on a combatant, by an attacker or none.
@@ -531,8 +676,18 @@ std::string apply(const std::vector<std::string>& a)
     if (!done.resolution) {
         return state({std::string(fight::nothing_to_apply)});
     }
-    PageQuestions questions(std::vector<std::string>(a.begin() + 2, a.end()));
-    const auto said = fight::apply_effects(session(), *done.resolution, questions);
+    // The hits of the same action's blow, "bN", before the answers.
+    int blow = 0;
+    const bool blown = a.size() > 2 && a[2].starts_with('b');
+    if (blown) {
+        const fight::Typed hits = fight::typed_damage(std::string_view(a[2]).substr(1));
+        if (!hits.value) {
+            return state({}, hits.refusal);
+        }
+        blow = *hits.value;
+    }
+    PageQuestions questions(std::vector<std::string>(a.begin() + (blown ? 3 : 2), a.end()));
+    const auto said = fight::apply_effects(session(), *done.resolution, questions, blow);
     Json ask;
     ask.open_object().key("title").string(fight::applying_title);
     ask.key("answers").strings(questions.taken()).key("error").string(questions.error());
@@ -619,6 +774,9 @@ std::string fight(std::string_view request)
     }
     if (command == "entra") {
         return enter(a);
+    }
+    if (command == "impara") {
+        return learn(s, a);
     }
     if (command == "iniziative") {
         return initiatives(s, a);

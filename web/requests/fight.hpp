@@ -10,7 +10,9 @@
 //   apri                      opens the newest game session of the folder
 //   stato                     the fight, the results and the journal as they are
 //   risultato / LINE          a finished consultation kept in the journal
-//   applica / LINE / ANSWER…  applies a consultation's effects: each answer
+//   applica / LINE / [bPF] / ANSWER…
+//                             applies a consultation's effects, with the
+//                             hits of the same action's blow if given; each answer
 //                             is "cN" (the Nth of a choice), "nNAME" (a new
 //                             name), "mTEXT", "t" or "pV:D" (a roll, as the
 //                             consultations take it); to who attacks also
@@ -20,9 +22,16 @@
 //   round                     the next round
 //   turno                     the turn to the next in the order of action;
 //                             after the last, the next round
-//   entra / NAME / PF / INIZ  enters a combatant, or sets its hit points and
-//                             initiative (blank: unchanged; PF 0 unknown,
-//                             INIZ "-" none)
+//   entra / NAME / PF / INIZ / ARM / LIV / BONUS
+//                             enters a combatant, or sets its hit points,
+//                             initiative, armour, level and resistance bonus
+//                             (blank: unchanged; PF 0 unknown, the others
+//                             "-" none)
+//   impara / NAME / ARM / LIV / BONUS / USUAL
+//                             what an action taught of a combatant still in
+//                             the fight: its figures, as entra takes them,
+//                             and a program's usual answers, "kelto 1 1 2"
+//                             (the program, 1 with a target or 0, the answers)
 //   colpi / NAME / PF / BY    the hits of an ordinary blow, by BY (blank:
 //                             not said)
 //   leva / NAME / ITEM        takes an item off a combatant (a state, dying,
@@ -30,7 +39,8 @@
 //   mano / NAME / PF / PFRD / STORD / PENALITA / MUORE / STATI / PUNTI / INIZ
 //                             a combatant's figures by hand (STATI: the
 //                             states' numbers, 1 to 8, blank for none;
-//                             PUNTI and INIZ as entra takes them)
+//                             PUNTI and INIZ as entra takes them), then
+//                             ARM / LIV / BONUS as entra takes them
 //   togli / NAME              takes a combatant out of the fight
 //   annulla                   takes back the last change
 //   nuova                     a new game session

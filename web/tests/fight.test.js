@@ -526,7 +526,9 @@ describe('lo scontro e il giornale', () => {
     const labels = await page.$$eval('#combattenti .mano > div > label', (ls) => ls.map((l) => l.textContent));
     assert.deepEqual(labels, ['Pf subiti (ora 12; +N, -N o N)', 'Pf per round (meno di 0: rigenera; ora 0; +N, -N o N)',
       'Round di stordimento (ora 2; +N, -N o N)', 'Penalità (ora -40; +N, -N o =N)', 'Muore tra quanti Rd (0: no; ora 0; +N, -N o N)',
-      'Punti ferita (ora ignoti; Invio: invariati, 0: ignoti)', 'Iniziativa (ora nessuna; Invio: invariata, -: nessuna)']);
+      'Punti ferita (ora ignoti; Invio: invariati, 0: ignoti)', 'Iniziativa (ora nessuna; Invio: invariata, -: nessuna)',
+      'Armatura (ora ignota; Invio: invariata, -: ignota)', 'Livello (ora ignoto; Invio: invariato, -: ignoto)',
+      'Bonus resistenza (ora ignoto; Invio: invariato, -: ignoto)']);
     await typeInto(page, field(2), '-3');
     await tapText(page, '#combattenti .mano', 'Salva');
     await page.waitForSelector('#scontro-messaggi .errore');
@@ -544,13 +546,24 @@ describe('lo scontro e il giornale', () => {
       'Punti ferita: un numero da 1 a 9999, 0 se ignoti.');
 
     await tapOn(page, '#combattenti .modifica');
+    await tapText(page, '#combattenti .cambi', 'Armatura');
+    await typeInto(page, field(7), '6');
+    await tapText(page, '#combattenti .mano', 'Salva');
+    await page.waitForSelector('#scontro-messaggi .errore');
+    assert.equal(await page.$eval('#scontro-messaggi .errore', (e) => e.textContent),
+      'Armatura: un numero da 1 a 5, - se ignota.');
+
+    await tapOn(page, '#combattenti .modifica');
 
     await tapText(page, '#combattenti .cambi', 'Tutto');
     await typeInto(page, field(0), '+7');
     await typeInto(page, field(3), '=-20');
     await typeInto(page, field(5), '40');
+    await typeInto(page, field(7), '2');
+    await typeInto(page, field(9), '-5');
     await tapText(page, '#combattenti .mano', 'Salva');
     await page.waitForFunction(() => document.querySelector('#scontro-messaggi').textContent.includes('valori cambiati a mano'));
+    assert.equal(await page.$eval('#combattenti p.profilo', (p) => p.textContent), 'armatura 2 · bonus resistenza -5');
     const shown = await combatants(page);
     const out = kelto(stateHome(), ['1', '1', 'c', '70', 'a', 'Thorg', '1', '', 'c', 'm', '1', '9', '+7', '', '', '=-20', '', '',
       '40', '', '', 'f']);
@@ -590,7 +603,7 @@ describe('lo scontro e il giornale', () => {
     await tapOn(page, bruno + ' .modifica');
     assert.deepEqual(await page.$$eval(bruno + ' .cambi button', (bs) => bs.map((b) => b.textContent)),
       ['Pf subiti', 'Pf per round', 'Round di stordimento', 'Penalità', 'Muore tra quanti Rd', 'Stati', 'Punti ferita',
-        'Iniziativa', 'Tutto', 'Lascia com\'è']);
+        'Iniziativa', 'Armatura', 'Livello', 'Bonus resistenza', 'Tutto', 'Lascia com\'è']);
     assert.equal(await focused(page), 'Pf subiti');
     await tapText(page, bruno + ' .cambi', 'Lascia com\'è');
     assert.equal(await page.$('#combattenti .cambi'), null);
@@ -845,6 +858,56 @@ describe('lo scontro e il giornale', () => {
     fs.copyFileSync(path.join(downloads, name), path.join(home, 'zedul', name));
     assert.deepEqual(keltoTable(kelto(home, ['1', '1', 'a', '1', 'c', '', 'f'])),
       shown.map((c) => ({ ...c, name: keltoName(c.name) })));
+    await page.close();
+  });
+
+  // A journal of the console's with a combatant's figures and its usual
+  // answers (drumo's critical of the fourth kind) opened on the page: the
+  // action of the one on turn takes them, and what the page learns is
+  // kept under the same program; kelto reads the page's journal back.
+  test('telefono: le risposte abituali e le figure scritte da drumo valgono sulla pagina, e kelto rilegge le sue', async () => {
+    const journal = new Journal('drumo');
+    journal.entry('combattente', ['bersaglio: "Drago"', 'punti ferita: 80', 'iniziativa: 20', 'abituale: drumo 4']);
+    journal.entry('combattente', ['bersaglio: "Ugo"', 'punti ferita: 30', 'iniziativa: 10', 'armatura: 2',
+      'livello: 4', 'bonus resistenza: +5']);
+    const file = path.join(scratch('zedul-file-'), 'drumo.txt');
+    fs.writeFileSync(file, journal.text());
+    const page = await freshPage(browser, phone);
+    await tab(page, 'giornale');
+    await (await page.$('#apri-file')).uploadFile(file);
+    await page.waitForFunction(() => document.querySelector('#giornale-messaggi').textContent.startsWith('Giornale aperto'));
+    await tab(page, 'scontro');
+    assert.deepEqual(await page.$$eval('#combattenti p.profilo', (ps) => ps.map((p) => p.textContent)),
+      ['armatura 2 · livello 4 · bonus resistenza +5']);
+    await tapOn(page, '#consulta-critico');
+    await tapText(page, '#bersagli', 'Ugo');
+    const kinds = await page.$$eval('#critico-tipo option', (os) => os.map((o) => o.textContent));
+    assert.deepEqual(await page.$eval('#critico-tipo', (s) => [s.value, s.classList.contains('abituale')]), ['4', true]);
+    await tapText(page, '#critico-gravita', "'A'");
+    await typedRoll(page, '50');
+    await tapOn(page, '#applica');
+    await tapText(page, '.applica', 'Sì');
+    await page.waitForFunction(() => !document.querySelector('#pannello-scontro').hidden);
+    // Another kind, learnt under drumo still.
+    await tapOn(page, '#ripeti');
+    await tapText(page, '#bersagli', 'Ugo');
+    await pick(page, '#critico-tipo', 1);
+    await typedRoll(page, '50');
+    const text = await page.evaluate(() => Object.entries(localStorage).find(([k]) => k.startsWith('zedul/giornale/'))[1]);
+    assert.deepEqual(text.split('\n').filter((l) => l.startsWith('abituale:')), ['abituale: drumo 4', 'abituale: drumo 1']);
+    await tapOn(page, '#applica');
+    await page.waitForFunction(() => !document.querySelector('#pannello-scontro').hidden);
+    const shown = await combatants(page);
+    assert.ok(kinds.length >= 4, kinds.join());
+
+    const downloads = scratch('zedul-scaricati-');
+    const [name] = await exportJournal(page, downloads);
+    const home = stateHome();
+    fs.mkdirSync(path.join(home, 'zedul'));
+    fs.copyFileSync(path.join(downloads, name), path.join(home, 'zedul', name));
+    const out = kelto(home, ['1', '1', 'a', '1', 'c', '', 'f']);
+    assert.deepEqual(keltoTable(out), shown);
+    assert.doesNotMatch(out, /non (si )?legg/);
     await page.close();
   });
 

@@ -5,18 +5,26 @@
 // counted, for whoever reads the output.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import os from 'node:os';
+import path from 'node:path';
 import { freshPage, launch, phone } from './browser.js';
 import { pick, tab, tapOn, tapText, typeInto, typedRoll } from './page.js';
 
-// Four combatants with hit points and initiatives, Aldo first.
-const fighters = [['Aldo', '45', '18'], ['Carla', '38', '14'], ['Orco', '30', '9'], ['Troll', '95', '6']];
+// Four combatants with hit points and initiatives, Aldo first; the orc
+// with its armour and level, the troll with its level and resistance
+// bonus (its armour is learnt).
+const fighters = [['Aldo', '45', '18'], ['Carla', '38', '14'], ['Orco', '60', '9', '3', '2'],
+  ['Troll', '95', '6', '', '3', '0']];
 
 async function enterAll(page) {
   await tab(page, 'scontro');
-  for (const [name, hitPoints, initiative] of fighters) {
+  for (const [name, hitPoints, initiative, armour = '', level = '', bonus = ''] of fighters) {
     await typeInto(page, '#entra-nome', name);
     await typeInto(page, '#entra-pf', hitPoints);
     await typeInto(page, '#entra-iniziativa', initiative);
+    for (const [id, v] of [['#entra-armatura', armour], ['#entra-livello', level], ['#entra-bonus', bonus]]) {
+      if (v) await typeInto(page, id, v);
+    }
     await tapOn(page, '#entra');
     await page.waitForFunction((n) => document.querySelector('#scontro-messaggi').textContent.startsWith(n + ':'), {}, name);
   }
@@ -31,6 +39,7 @@ function hand(page) {
     pick: async (selector, value) => { h.count++; await pick(page, selector, value); },
     // A roll typed and confirmed with "Usa questo tiro".
     roll: async (text) => { h.count += text.length + 1; await typedRoll(page, text); },
+    type: async (selector, text) => { h.count += text.length; await typeInto(page, selector, text); },
   };
   return h;
 }
@@ -49,8 +58,20 @@ const fightTab = (page) => page.evaluate(() => ({
     turn: c.classList.contains('di-turno'),
     cells: [...c.querySelectorAll('.cifre dd')].map((d) => d.textContent),
     items: [...c.querySelectorAll('.voci li span')].map((s) => s.textContent),
+    profile: c.querySelector('p.profilo')?.textContent || '',
   })),
 }));
+
+// The keys of whom the one on turn acts on, once they are on show.
+async function targets(page) {
+  await page.waitForSelector('#bersagli', { visible: true });
+  return page.$$eval('#bersagli button', (bs) => bs.map((b) => b.textContent));
+}
+
+// The usual answers the journal kept, in order.
+const usualLines = (page) => page.evaluate(() => Object.entries(localStorage)
+  .filter(([k]) => k.startsWith('zedul/giornale/')).flatMap(([, v]) => v.split('\n'))
+  .filter((l) => l.includes('abituale:')).map((l) => l.trim()));
 
 // The fight tab back on show after a result was applied, saying this.
 async function backWith(page, start) {
@@ -70,58 +91,118 @@ describe('un round dalla scheda dello scontro', () => {
   before(async () => { browser = await launch(); });
   after(async () => { await browser.close(); });
 
-  test('telefono: critico, attacco magico, fallimento e tiro resistenza, ciascuno aperto dallo scontro per chi è di turno', async () => {
+  // Round 1 answers every question and learns: each one's usual answers
+  // for its consultation, the target's figures entered with it. Round 2
+  // takes them: the consultation's key, the target, the roll, the key that
+  // applies, and the turn.
+  test('telefono: il round 1 impara le risposte, il round 2 si gioca con programma, bersaglio, tiro e «Applica»', async () => {
     const page = await freshPage(browser, phone);
     await enterAll(page);
-    // A fresh fight: the keys of the consultations for the first, and
-    // "Tocca al seguente" still on the screen.
-    await page.evaluate(() => window.scrollTo(0, 0));
-    const keys = await page.evaluate(() => {
-      const box = (s) => document.querySelector(s).getBoundingClientRect();
-      return { row: box('#consulta').top, turn: box('#turno').bottom, height: window.innerHeight,
-        words: [...document.querySelectorAll('#consulta-tipi button')].map((b) => b.textContent),
-        tabs: ['critico', 'maldestro', 'incantesimo', 'manovra', 'resistenza', 'dadi']
-          .map((k) => document.getElementById('scheda-' + k).textContent) };
-    });
-    assert.ok(keys.row >= 0 && keys.turn <= keys.height, `«Tocca al seguente» finisce a ${keys.turn} su ${keys.height}`);
-    assert.deepEqual(keys.words, keys.tabs);
     let shown = await fightTab(page);
     assert.equal(shown.forWhom, 'Per Aldo:');
     assert.deepEqual(shown.cards.map((c) => [c.name, c.turn]), [['Aldo', true], ['Carla', false], ['Orco', false], ['Troll', false]]);
+    assert.deepEqual(shown.cards.map((c) => c.profile), ['', '', 'armatura 3 · livello 2', 'livello 3 · bonus resistenza +0']);
 
+    // Round 1. Aldo: whom first, then the critical's kind, its blow and
+    // severity, the roll; applied at once to the orc, by Aldo, the blow
+    // with the critical as one change, which one undo takes back whole.
+    await tapOn(page, '#consulta-critico');
+    assert.deepEqual(await targets(page), ['Aldo', 'Carla', 'Orco', 'Troll', 'Nessuno']);
+    await tapText(page, '#bersagli', 'Orco');
+    assert.equal(await page.$eval('#azione-testo', (p) => p.textContent), 'Azione di Aldo su Orco.');
+    await pick(page, '#critico-tipo', 2);
+    await typeInto(page, '#critico-colpi', '12');
+    await tapText(page, '#critico-gravita', "'C'");
+    await typedRoll(page, '45');
+    assert.equal(await page.$eval('#applica', (b) => b.textContent), 'Applica gli effetti a Orco');
+    await tapOn(page, '#applica');
+    shown = await backWith(page, ': applicat');
+    assert.equal(shown.messages, 'Orco: applicati +17 Pf · 1 Pf/Rd · -5 all\'attività.');
+    assert.deepEqual(shown.cards[2].cells.slice(0, 3), ['17/60', '43', '1']);
+    await tapOn(page, '#annulla');
+    await page.waitForFunction(() => document.querySelector('#scontro-messaggi').textContent.startsWith('Annullata'));
+    assert.deepEqual((await fightTab(page)).cards[2].cells.slice(0, 3), ['0/60', '60', '0']);
+    // The repeat: the same choices, the last target offered first, the
+    // blow and the roll asked again.
+    await tapOn(page, '#ripeti');
+    assert.deepEqual(await targets(page), ['Orco', 'Aldo', 'Carla', 'Troll', 'Nessuno']);
+    await tapText(page, '#bersagli', 'Orco');
+    await typeInto(page, '#critico-colpi', '12');
+    await typedRoll(page, '45');
+    await tapOn(page, '#applica');
+    shown = await backWith(page, ': applicat');
+    assert.equal(shown.messages, 'Orco: applicati +17 Pf · 1 Pf/Rd · -5 all\'attività.');
+    await tapOn(page, '#turno');
+
+    // Carla: the troll's armour, not known, chosen; the family chosen, the
+    // critical that follows chosen after the roll.
+    await tapOn(page, '#consulta-incantesimo');
+    await tapText(page, '#bersagli', 'Troll');
+    assert.equal(await page.$eval('#incantesimo-armatura', (s) => s.classList.contains('abituale')), false);
+    await pick(page, '#incantesimo-armatura', 5);
+    await tapText(page, '#incantesimo-famiglia', await page.$eval('#incantesimo-famiglia label:last-of-type', (l) => l.textContent));
+    await typedRoll(page, '95');
+    await tapText(page, '#risultato', 'Sì, critico da taglio');
+    await typedRoll(page, '30');
+    await tapOn(page, '#applica');
+    await page.waitForFunction(() => document.querySelector('.applica .etichetta')?.textContent.startsWith('Troll ha la gamba'));
+    await tapText(page, '.applica', 'No');
+    shown = await backWith(page, ': applicat');
+    assert.equal(shown.messages, 'Troll: applicati +27 Pf · 2 Pf/Rd.');
+    assert.equal(shown.cards[3].profile, 'armatura 5 · livello 3 · bonus resistenza +0');
+    await tapOn(page, '#turno');
+
+    // The orc fumbles: no target, and whoever failed is the orc itself.
+    await tapOn(page, '#consulta-maldestro');
+    await tapText(page, '#bersagli', 'Nessuno');
+    assert.equal(await page.$eval('#azione-testo', (p) => p.textContent), 'Azione di Orco, senza bersaglio.');
+    await typedRoll(page, '40');
+    await tapOn(page, '#applica');
+    shown = await backWith(page, ': applicat');
+    assert.match(shown.messages, /^Orco: applicato arma a terra/);
+    await tapOn(page, '#turno');
+
+    // The troll resists: its level and bonus from its figures.
+    await tapOn(page, '#consulta-resistenza');
+    await tapText(page, '#bersagli', 'Troll');
+    assert.deepEqual(await page.$eval('#resistenza-vittima', (s) => s.value), '3');
+    await pick(page, '#resistenza-incantesimo', 5);
+    await typedRoll(page, '45');
+    await tapOn(page, '#torna-scontro');
+    await tapOn(page, '#turno');
+    await page.waitForFunction(() => /round 2$/.test(document.querySelector('#scontro-titolo').textContent));
+    // kelto's critical of the second kind; pelum's second family (no
+    // caps), +0, the follow-on slash critical; kelto's melee fumble (no
+    // selector), no target; the resistance roll's spell.
+    assert.deepEqual(await usualLines(page), ['abituale: kelto 1 2', 'abituale: pelum 2 0 2',
+      'abituale: kelto senza bersaglio 2', 'abituale: resistenza 5']);
+
+    // Round 2, every tap and key counted, the turns with them.
     const h = hand(page);
-    // Aldo: a slash critical 'C' at 45 on the orc.
     await h.tap('#consulta-critico');
-    assert.equal(await page.evaluate(() => document.activeElement.id), 'scheda-critico');
-    assert.equal(await page.$eval('#pannello-critico', (p) => p.hidden), false);
-    await h.pick('#critico-tipo', 2);
+    // The targets and the consultations' keys on the screen as it is.
+    const box = await page.evaluate(() => ({ top: document.querySelector('#consulta').getBoundingClientRect().top,
+      bottom: document.querySelector('#bersagli').getBoundingClientRect().bottom, height: window.innerHeight }));
+    assert.ok(box.top >= 0 && box.bottom <= box.height, JSON.stringify(box));
+    await page.screenshot({ path: path.join(os.tmpdir(), 'zedul-bersagli.png') });
+    await h.tapText('#bersagli', 'Orco');
+    assert.deepEqual(await page.$eval('#critico-tipo', (s) => [s.value, s.classList.contains('abituale')]), ['2', true]);
+    await h.type('#critico-colpi', '12');
     await h.tapText('#critico-gravita', "'C'");
     await h.roll('45');
+    await page.screenshot({ path: path.join(os.tmpdir(), 'zedul-azione.png') });
     await h.tap('#applica');
-    await h.tapText('.applica', 'Orco');
-    assert.equal((await attackersOffered(page))[0], 'Aldo, di turno');
-    await h.tap('#attaccante-di-turno');
     shown = await backWith(page, ': applicat');
-    assert.equal(shown.tab, 'scheda-scontro');
-    assert.equal(shown.result, true);
-    assert.equal(shown.messages, 'Orco: applicati +5 Pf · 1 Pf/Rd · -5 all\'attività.');
-    assert.equal(shown.focus, 'turno');
+    assert.equal(shown.messages, 'Orco: applicati +17 Pf · 1 Pf/Rd · -5 all\'attività.');
     await h.tap('#turno');
     await page.waitForFunction(() => document.querySelector('#consulta-per').textContent === 'Per Carla:');
-    assert.equal((await fightTab(page)).messages, 'Di turno: Carla.');
 
-    // Carla: a spell attack of the second family on no armour, +0, at 95;
-    // its slash critical at 30 on the troll's bare leg.
     await h.tap('#consulta-incantesimo');
-    await h.tapText('#incantesimo-famiglia', await page.$eval('#incantesimo-famiglia label:last-of-type', (l) => l.textContent));
-    await h.pick('#incantesimo-armatura', 5);
+    await h.tapText('#bersagli', 'Troll');
+    assert.deepEqual(await page.$eval('#incantesimo-armatura', (s) => [s.value, s.classList.contains('abituale')]), ['5', true]);
     await h.roll('95');
-    await h.tapText('#risultato', 'Sì, critico da taglio');
     await h.roll('30');
     await h.tap('#applica');
-    await h.tapText('.applica', 'Troll');
-    assert.equal((await attackersOffered(page))[0], 'Carla, di turno');
-    await h.tap('#attaccante-di-turno');
     await page.waitForFunction(() => document.querySelector('.applica .etichetta')?.textContent.startsWith('Troll ha la gamba'));
     await h.tapText('.applica', 'No');
     shown = await backWith(page, ': applicat');
@@ -129,50 +210,61 @@ describe('un round dalla scheda dello scontro', () => {
     await h.tap('#turno');
     await page.waitForFunction(() => document.querySelector('#consulta-per').textContent === 'Per Orco:');
 
-    // The orc: a melee fumble (the tab's first table) at 40, its weapon
-    // dropped; who failed, not who attacks, is asked.
+    // The orc's usual fumble had no target: none is asked.
     await h.tap('#consulta-maldestro');
-    assert.equal(await page.$eval('#maldestro-tabella', (s) => s.value), '1');
+    assert.equal(await page.$eval('#bersagli', (b) => b.hidden), true);
     await h.roll('40');
     await h.tap('#applica');
-    await page.waitForFunction(() => document.querySelector('.applica .etichetta')?.textContent === 'Chi ha fallito:');
-    await h.tapText('.applica', 'Orco');
     shown = await backWith(page, ': applicat');
     assert.match(shown.messages, /^Orco: applicato arma a terra/);
     await h.tap('#turno');
     await page.waitForFunction(() => document.querySelector('#consulta-per').textContent === 'Per Troll:');
 
-    // The troll resists a spell of level 5 at level 3, bonus +0, typed 45:
-    // nothing to apply, and back by "Torna allo scontro".
     await h.tap('#consulta-resistenza');
-    await h.pick('#resistenza-incantesimo', 5);
-    await h.pick('#resistenza-vittima', 3);
+    await h.tapText('#bersagli', 'Troll');
     await h.roll('45');
     assert.match(await page.$eval('#risultato', (r) => r.textContent), /Tiro 45 contro 60: tiro resistenza fallito di 15\./);
     assert.equal(await page.$('#applica'), null);
     await h.tap('#torna-scontro');
     await page.waitForFunction(() => !document.querySelector('#pannello-scontro').hidden);
     await h.tap('#turno');
-    await page.waitForFunction(() => /round 2$/.test(document.querySelector('#scontro-titolo').textContent));
+    await page.waitForFunction(() => /round 3$/.test(document.querySelector('#scontro-titolo').textContent));
+    console.log(`Tocchi e tasti del round 2: ${h.count}`);
+    assert.ok(h.count <= 40, String(h.count));
 
     shown = await fightTab(page);
-    assert.equal(shown.forWhom, 'Per Aldo:');
-    assert.match(shown.messages, /^Round 2\. .*Di turno: Aldo\.$/);
     const card = (name) => shown.cards.find((c) => c.name === name);
-    assert.deepEqual(shown.cards.map((c) => [c.name, c.turn]), [['Aldo', true], ['Carla', false], ['Orco', false], ['Troll', false]]);
-    // The orc: 5 and 1 a round, then the round's 1; the troll 27 and 2.
-    assert.deepEqual(card('Orco').cells.slice(0, 3), ['6/30', '24', '1']);
-    assert.ok(card('Orco').items.some((i) => i.startsWith('arma a terra')), card('Orco').items.join(', '));
-    assert.deepEqual(card('Troll').cells.slice(0, 3), ['29/95', '66', '2']);
-    assert.deepEqual(card('Aldo').cells.slice(0, 3), ['0/45', '45', '0']);
-    // Each result in the journal's list, with to whom and by whom.
-    await tab(page, 'giornale');
-    const results = await page.$$eval('#risultati li', (ls) => ls.map((l) => [l.querySelector('strong').textContent,
-      l.querySelector('.applicati')?.textContent || '']));
-    assert.equal(results.length, 4);
-    assert.match(results[0][0], /resistenza/i);
-    assert.deepEqual(results.map((r) => r[1]), ['', '→ Orco', '→ Troll (da Carla)', '→ Orco (da Aldo)']);
-    console.log(`Tocchi e tasti del round: ${h.count}`);
+    // The orc: 17 and 1 a round twice over, then 1 at round 2 and 2 at
+    // round 3; the troll 27 and 2 a round twice, then 2 and 4.
+    assert.deepEqual(card('Orco').cells.slice(0, 3), ['37/60', '23', '2']);
+    assert.deepEqual(card('Troll').cells.slice(0, 3), ['60/95', '35', '4']);
+    // Round 2 asked nothing new: nothing more was learnt.
+    assert.equal((await usualLines(page)).length, 4);
+    await page.close();
+  });
+
+  // "Nessun critico" applies the blow's hits alone, at once, by the one on
+  // turn; "Scegli di nuovo" leaves no answer known.
+  test('telefono: i Pf del colpo senza critico, e «Scegli di nuovo»', async () => {
+    const page = await freshPage(browser, phone);
+    await enterAll(page);
+    await tapOn(page, '#consulta-critico');
+    await tapText(page, '#bersagli', 'Carla');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'critico-colpi');
+    await pick(page, '#critico-tipo', 3);
+    await page.keyboard.type('7');
+    await tapOn(page, '#nessun-critico');
+    let shown = await backWith(page, 'Carla:');
+    assert.equal(shown.messages, 'Carla: +7 Pf (da Aldo).');
+    assert.deepEqual(shown.cards[1].cells.slice(0, 2), ['7/38', '31']);
+
+    await tapOn(page, '#ripeti');
+    await tapText(page, '#bersagli', 'Carla');
+    assert.deepEqual(await page.$eval('#critico-tipo', (s) => [s.value, s.classList.contains('abituale')]), ['3', true]);
+    await tapOn(page, '#di-nuovo');
+    assert.deepEqual(await page.$eval('#critico-tipo', (s) => [s.value, s.classList.contains('abituale')]), ['1', false]);
+    assert.equal(await page.$('#critico-gravita input:checked'), null);
+    assert.equal(await page.$eval('#risultato', (r) => r.textContent), 'Tocca la gravità del critico.');
     await page.close();
   });
 
@@ -183,7 +275,9 @@ describe('un round dalla scheda dello scontro', () => {
     const page = await freshPage(browser, phone);
     await enterAll(page);
     await tapOn(page, '#consulta-critico');
+    await tapText(page, '#bersagli', 'Carla');
     await tab(page, 'critico');
+    assert.equal(await page.$eval('#azione', (a) => a.hidden), true);
     await pick(page, '#critico-tipo', 1);
     await tapText(page, '#critico-gravita', "'C'");
     await typedRoll(page, '70');
