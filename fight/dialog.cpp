@@ -441,6 +441,47 @@ TypedSheet typed_initiative(std::string_view typed)
     return {true, true, static_cast<int>(*n), {}};
 }
 
+TypedProfile typed_profile(std::string_view typed)
+{
+    TypedProfile t;
+    t.refusal = "Fino a tre numeri: armatura da 1 a " + std::to_string(most_armour) + ", livello da 1 a " +
+                std::to_string(most_level) + ", bonus da -" + std::to_string(most_bonus) + " a " +
+                std::to_string(most_bonus) + " (- per uno ignoto), o Invio.";
+    const struct {
+        bool& sets;
+        std::optional<int>& value;
+        int lo, hi;
+    } figures[] = {{t.sheet.sets_armour, t.sheet.armour, 1, most_armour},
+                   {t.sheet.sets_level, t.sheet.level, 1, most_level},
+                   {t.sheet.sets_bonus, t.sheet.bonus, -most_bonus, most_bonus}};
+    std::size_t i = 0;
+    std::size_t at = 0;
+    while (at < typed.size()) {
+        at = typed.find_first_not_of(" \t\r", at);
+        if (at == std::string_view::npos) {
+            break;
+        }
+        const std::size_t end = std::min(typed.find_first_of(" \t\r", at), typed.size());
+        const std::string_view word = typed.substr(at, end - at);
+        at = end;
+        if (i == std::size(figures)) {
+            return t;
+        }
+        if (word != "-") {
+            const auto n = parse_number(word);
+            if (!n || *n < figures[i].lo || *n > figures[i].hi) {
+                return t;
+            }
+            figures[i].sets = true;
+            figures[i].value = static_cast<int>(*n);
+        }
+        ++i;
+    }
+    t.ok = true;
+    t.refusal.clear();
+    return t;
+}
+
 Typed typed_damage(std::string_view typed)
 {
     typed = trimmed(typed);

@@ -264,6 +264,18 @@ std::string note_text(const std::string& name, const Reminder& note);
 // "Thorg tiene già 100 cose a mente: togline una con 'c' per una nota."
 std::string notes_full_text(const std::string& name);
 
+// A new combatant's profile in one answer: its armour (1-5), level (1-15)
+// and resistance bonus, in that order, between blanks; the first ones
+// alone, "-" for one not known, nothing typed for none. sets says which
+// were given; refusal why an answer is refused.
+inline constexpr std::string_view new_profile_question = "Armatura, livello, bonus resistenza (Invio: ignoti)";
+struct TypedProfile {
+    bool ok = false;
+    Sheet sheet;
+    std::string refusal;
+};
+TypedProfile typed_profile(std::string_view typed);
+
 // A condition's figures, in that order.
 Figures figures_of(const Plight& condition);
 

@@ -214,6 +214,14 @@ void use_whole_window(bool whole_window)
     }
 }
 
+void print_beside(const std::vector<std::string>& lines, int column)
+{
+    start();
+    if (!s.capture) {
+        term::write_beside(lines, column);
+    }
+}
+
 void set_enlarge_words(std::string_view words)
 {
     start();

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/text/keys.hpp"
 #include "core/terminal/terminal.hpp"
@@ -55,6 +56,10 @@ void clear_window();
 // 80 columns in its middle, without clearing it: for a draw that lays
 // itself out either way for the window's size.
 void use_whole_window(bool whole_window);
+// Lines shown from a column of the window's first rows onward, on a screen
+// that is the whole window, the cursor left where it was: beside the
+// questions that follow. Nothing where the output takes no escapes.
+void print_beside(const std::vector<std::string>& lines, int column);
 // The words that ask for a larger window when it is too small for the
 // screen, in place of the usual ones.
 void set_enlarge_words(std::string_view words);

@@ -215,6 +215,20 @@ void use_whole_window(bool whole_window)
     m.whole = whole_window;
 }
 
+void write_beside(const std::vector<std::string>& lines, int column)
+{
+    open();
+    if (!platform::escapes() || lines.empty()) {
+        return;
+    }
+    std::string bytes(save_cursor);
+    for (std::size_t r = 0; r < lines.size(); ++r) {
+        bytes += cursor_to(static_cast<int>(r) + 1, column + 1) + lines[r];
+    }
+    bytes += restore_cursor;
+    write(bytes);
+}
+
 void set_enlarge_words(std::string_view words)
 {
     open();

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "core/text/keys.hpp"
 
@@ -72,6 +73,11 @@ void clear(int colour, bool whole_window = false);
 // the other for the window's size. What was printed since the clear is
 // placed again by the next redraw.
 void use_whole_window(bool whole_window);
+
+// Lines written from a column of the screen's first rows onward, the
+// cursor left where it was: what stands beside the text that follows.
+// Nothing where the output takes no escapes.
+void write_beside(const std::vector<std::string>& lines, int column);
 // The words that ask for a larger window under the message of a window too
 // small for the screen, in place of the usual ones.
 void set_enlarge_words(std::string_view words);

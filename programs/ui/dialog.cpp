@@ -43,6 +43,8 @@ std::string_view trimmed(std::string_view line)
 }
 
 Presets* known = nullptr;
+// What stands beside a box or a question on a wide window (set_beside).
+Beside beside_box;
 // A target's figure is being asked: its answer is not a usual one.
 bool asking_figure = false;
 
@@ -256,18 +258,50 @@ std::string named_rule(std::string_view left, std::string_view name, std::string
 
 NoAnswer no_answer() { return why_none; }
 
-void title(std::string_view name)
+// The title's box; on a wide window, what set_beside gives stands beside
+// the questions that follow, right of the screen's 80 columns.
+void title_text(const std::string& name, const std::string& header)
 {
-    con::clear_screen();
     const std::size_t width = columns(name) + 6;
     const std::string left((80 - width - 2) / 2, ' ');
     con::print("\n\n" + left + "╔" + repeat("═", width) + "╗");
-    con::print("\n" + left + "║   " + std::string(name) + "   ║");
+    con::print("\n" + left + "║   " + name + "   ║");
     con::print("\n" + left + "╚" + repeat("═", width) + "╝");
     con::print("\n");
-    if (known != nullptr && !known->header.empty()) {
-        con::print(new_line(indent + clipped(known->header, 80 - indent.size() - 1)));
+    if (!header.empty()) {
+        con::print(new_line(indent + clipped(header, 80 - indent.size() - 1)));
     }
+}
+
+void draw_beside()
+{
+    int rows = 0;
+    int cols = 0;
+    con::window_size(rows, cols);
+    std::vector<std::string> right;
+    if (beside_box && static_cast<std::size_t>(cols) >= beside_from && rows > 4) {
+        right = beside_box(static_cast<std::size_t>(cols) - 81 - 3, static_cast<std::size_t>(rows) - 4);
+    }
+    // Nothing to stand beside (no fight yet): the screen in the middle.
+    con::use_whole_window(!right.empty());
+    for (std::string& l : right) {
+        l = "│ " + l;
+    }
+    con::print_beside(right, 81);
+}
+
+void title(std::string_view name)
+{
+    con::clear_screen();
+    const std::string text(name);
+    const std::string header = known != nullptr ? known->header : std::string();
+    draw_beside();
+    title_text(text, header);
+    // A resize lays it out again, the questions below it kept.
+    con::redraw_with([text, header] {
+        draw_beside();
+        title_text(text, header);
+    });
 }
 
 void set_presets(Presets* presets) { known = presets; }
@@ -535,8 +569,6 @@ BoxLines Box::closed(std::span<const std::string> below) const
 // a part bright are added here, and only here.
 namespace {
 
-Beside beside_box;
-
 // The box's rows as the screen shows them from its top: three blank rows,
 // then its lines; with the lines beside it, if any, right of its columns.
 std::string box_text(const BoxLines& box)
@@ -560,12 +592,12 @@ std::string box_text(const BoxLines& box)
     constexpr std::size_t box_cols = 81;  // the box and a blank column
     // Beside it the whole window is the screen, the box from its left edge;
     // else the box stands in the middle, as every screen does.
-    const bool wide = beside_box && static_cast<std::size_t>(cols) >= beside_from && rows > 4;
-    con::use_whole_window(wide);
-    if (wide) {
+    if (beside_box && static_cast<std::size_t>(cols) >= beside_from && rows > 4) {
         // The prompt's rows are left under it.
         right = beside_box(static_cast<std::size_t>(cols) - box_cols - 3, static_cast<std::size_t>(rows) - 4);
     }
+    // Nothing to stand beside (no fight yet): the box in the middle.
+    con::use_whole_window(!right.empty());
     std::string text;
     for (std::size_t r = 0; r < std::max(left.size(), right.size()); ++r) {
         if (r > 0) {

@@ -958,9 +958,30 @@ std::optional<Entered> enter(Session& session)
     if (now != nullptr) {
         con::print(new_line("   " + clipped(*name, 40) + " è già nello scontro: se ne cambiano i valori."));
     }
-    const auto sheet = ask_sheet(now);
+    auto sheet = ask_sheet(now);
     if (!sheet) {
         return std::nullopt;
+    }
+    if (now == nullptr) {
+        // What the consultations take from it: typed now, or learnt later.
+        con::print("\n");
+        fight::Sheet profile;
+        const auto typed = ask_judged(std::string(fight::new_profile_question) + ":",
+                                      [&](std::string_view line, std::string& refusal) -> std::optional<int> {
+                                          fight::TypedProfile t = fight::typed_profile(line);
+                                          refusal = t.refusal;
+                                          profile = t.sheet;
+                                          return t.ok ? std::optional<int>(0) : std::nullopt;
+                                      });
+        if (!typed) {
+            return std::nullopt;
+        }
+        sheet->sets_armour = profile.sets_armour;
+        sheet->armour = profile.armour;
+        sheet->sets_level = profile.sets_level;
+        sheet->level = profile.level;
+        sheet->sets_bonus = profile.sets_bonus;
+        sheet->bonus = profile.bonus;
     }
     return Entered{*name, *sheet};
 }
@@ -1070,6 +1091,9 @@ bool apply_effects(Session& session, const tables::Resolution& resolution)
 
 std::vector<std::string> fight_beside(const fight::Fight& f, std::size_t cols, std::size_t rows)
 {
+    if (f.combatants().empty()) {
+        return {};  // no fight yet: nothing stands beside
+    }
     std::vector<std::string> lines{clipped(fight::fight_heading(f.round()), cols), ""};
     const fight::Combatant* turn = f.on_turn();
     const auto& all = f.combatants();

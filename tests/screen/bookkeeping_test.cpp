@@ -112,11 +112,15 @@ TEST(FightBookkeeping, AWholeFightOnTheScreenAt80x25)
     // and on turn.
     t.send("i");
     ASSERT_TRUE(answer(t, {{"Nome:", "Troll"}, {"Punti ferita (Invio: ignoti):", "90"},
-                           {"Iniziativa (Invio: nessuna):", "10"}}));
+                           {"Iniziativa (Invio: nessuna):", "10"},
+                           {"Armatura, livello, bonus resistenza (Invio: ignoti):", "5 3 x"}}));
+    ASSERT_TRUE(t.wait_for("Fino a tre numeri: armatura da 1 a 5")) << t.text();
+    ASSERT_TRUE(answer(t, {{"Armatura, livello, bonus resistenza (Invio: ignoti):", "5 3 +10"}}));
     ASSERT_TRUE(t.wait_for("Troll: 90 Pf, iniziativa 10.")) << t.text();
     t.send("i");
     ASSERT_TRUE(answer(t, {{"Nome:", "Aldo"}, {"Punti ferita (Invio: ignoti):", "40"},
-                           {"Iniziativa (Invio: nessuna):", "15"}}));
+                           {"Iniziativa (Invio: nessuna):", "15"},
+                           {"Armatura, livello, bonus resistenza (Invio: ignoti):", ""}}));
     ASSERT_TRUE(t.wait_for("Aldo: 40 Pf, iniziativa 15.")) << t.text();
     ASSERT_TRUE(whole(t, 1));
     EXPECT_LT(t.find_row(". Aldo "), t.find_row(". Troll ")) << t.text();

@@ -522,7 +522,7 @@ TEST(FightScreen, OneUndoForAnApplicationAndANote)
     ASSERT_TRUE(t.wait_for("Non c'è altro da annullare: la partita è al suo inizio.")) << t.text();
 
     t.send("i");
-    ASSERT_TRUE(answer(t, {{"Nome:", "Carla"}, {"Punti ferita", "30"}, {"Iniziativa", ""}}));
+    ASSERT_TRUE(answer(t, {{"Nome:", "Carla"}, {"Punti ferita", "30"}, {"Iniziativa", ""}, {"Armatura, livello", ""}}));
     ASSERT_TRUE(shows_round(t, 1)) << t.text();
     t.settle();
     t.send("k");

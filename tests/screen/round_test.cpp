@@ -167,6 +167,10 @@ TEST_P(Round, FromTheFightScreenAlone)
         from = k.count();
     };
     ASSERT_TRUE(k.at("Di turno: Aldo.", "1"));
+    // On a wide window the table stands beside the questions too.
+    ASSERT_TRUE(t.wait_for("Bersaglio:")) << t.text();
+    t.settle();
+    EXPECT_EQ(beside(), wide) << t.text();
     ASSERT_TRUE(k.at("Bersaglio:", "3"));
     ASSERT_TRUE(k.at(blow_prompt, "12\r"));
     ASSERT_TRUE(t.wait_for("Tipo di colpo critico:                2. Taglio")) << t.text();
@@ -187,6 +191,10 @@ TEST_P(Round, FromTheFightScreenAlone)
     ASSERT_TRUE(t.wait_for(closing_prompt)) << t.text();
     EXPECT_EQ(beside(), wide) << t.text();
     ASSERT_TRUE(k.at(closing_prompt, "a"));
+    // And beside the applying dialog.
+    ASSERT_TRUE(t.wait_for("Troll ha la gamba protetta? (s/n)")) << t.text();
+    t.settle();
+    EXPECT_EQ(beside(), wide) << t.text();
     ASSERT_TRUE(k.at("Troll ha la gamba protetta? (s/n)", "n"));
     ASSERT_TRUE(t.wait_for("Troll: applicati +27 Pf · 2 Pf/Rd.")) << t.text();
     counted("incantesimo d'attacco con il critico, applicato", 9, 1);

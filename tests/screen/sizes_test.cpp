@@ -119,13 +119,8 @@ TEST_P(Centred, SameScreenWithTheSpareColumnsAndRowsAroundIt)
     ASSERT_TRUE(reach(small, screen));
     Terminal big(Options{.argv = {bin(screen.program)}, .unset = {"COMSPEC"}, .rows = size.rows, .cols = size.cols});
     ASSERT_TRUE(reach(big, screen));
-    // A function program's result on a window of 120 columns or more
-    // stands at the left, the fight's table beside it.
-    if (screen.ready == "f esci ]" && size.cols >= 120) {
-        EXPECT_TRUE(same_screen_at(small, big, 0, 0, true));
-        EXPECT_EQ(big.row(1), std::string(81, ' ') + "│ Scontro · round 1") << big.text();
-        return;
-    }
+    // With no fight yet nothing stands beside a result, even on a window
+    // of 120 columns or more (the round test sees the fight beside them).
     EXPECT_TRUE(same_screen_at(small, big, (size.rows - 25) / 2, (size.cols - 80) / 2));
 }
 

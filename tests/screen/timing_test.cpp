@@ -31,7 +31,7 @@ TEST(RoundByAction, AStunGivenAfterItsVictimActedTakesItsNextTurn)
     ASSERT_TRUE(t.wait_for("Quale tiro:")) << t.text();
     // zolti, 1 c, i A 40 20, i B 40 10, o; then B strikes A: 2, A, no blow,
     // a grapple 'B' at 59, applied: o.
-    for (const char* k : {"1", "c", "i", "A", "\r", "40", "\r", "20", "\r", "i", "B", "\r", "40", "\r", "10", "\r",
+    for (const char* k : {"1", "c", "i", "A", "\r", "40", "\r", "20", "\r", "\r", "i", "B", "\r", "40", "\r", "10", "\r", "\r",
                           "o", "2", "1", "\r", "5", "b", "59", "\r", "a"}) {
         ASSERT_TRUE(t.send(k));
         // An Enter within half a second of a one-key answer belongs to it.

@@ -56,7 +56,7 @@ void other_program(const std::string& fight_keys)
 void three_on_the_fight_screen(Terminal& t)
 {
     const auto setup = zedul::testing::run_piped(
-        {bin("kelto")}, "1\n1\nc\n70\na\nCarla\n1\n\nc\ni\nAldo\n\n\ni\nBruno\n\n\nf\n", 10s);
+        {bin("kelto")}, "1\n1\nc\n70\na\nCarla\n1\n\nc\ni\nAldo\n\n\n\ni\nBruno\n\n\n\nf\n", 10s);
     ASSERT_TRUE(setup.finished) << setup.output;
     ASSERT_TRUE(answer(t, {{"Che cosa consultare:", "1"},
                            {"Tipo di colpo critico:", "1"},

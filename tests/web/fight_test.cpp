@@ -273,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {"iniziative\nBruno\n7\nAldo\n-\nZeth\n3",
                     {R"("messages":["Iniziative: Bruno 7, Aldo -.","Zeth non c'è più, l'ha tolto un altro programma: nessuna modifica."])",
                      R"("hitPoints":30,"initiative":7)", R"("hitPoints":40,"initiative":null)"}},
-                   {"annulla", {R"("hitPoints":30,"initiative":7)", R"("hitPoints":40,"initiative":12)"}}}},
+                   {"annulla", {R"("hitPoints":30,"initiative":18)", R"("hitPoints":40,"initiative":12)"}}}},
         // An item taken off by its words; one no longer there is said so.
         FightCase{"item_taken_off",
                   {{"mano\nNessuno\n1", {R"("error":"Nessun combattente con questo nome.")"}},

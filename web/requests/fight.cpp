@@ -622,8 +622,8 @@ std::string clear(fight::Session& s, const fight::Combatant& who, const std::vec
 // The turn passed to the next; after the last, the next round comes.
 // Every combatant's initiative for the round, as pairs of a name and its
 // figure typed as the programs take it (blank keeps it, "-" for none).
-// One figure refused changes nothing; each one changed is set on its own,
-// in the order given, and one taken out meanwhile is left out and said.
+// One figure refused changes nothing; those changed are set in one change,
+// and one taken out meanwhile is left out and said.
 std::string initiatives(fight::Session& s, const std::vector<std::string>& a)
 {
     for (std::size_t i = 1; i + 1 < a.size(); i += 2) {
@@ -633,6 +633,7 @@ std::string initiatives(fight::Session& s, const std::vector<std::string>& a)
     }
     std::vector<std::string> lines{""};
     std::string said;
+    std::vector<std::pair<std::string, fight::Sheet>> sheets;
     for (std::size_t i = 1; i + 1 < a.size(); i += 2) {
         const fight::TypedSheet in = fight::typed_initiative(a[i + 1]);
         const fight::Combatant* who = s.fight().find(a[i]);
@@ -643,12 +644,14 @@ std::string initiatives(fight::Session& s, const std::vector<std::string>& a)
             lines.push_back(fight::gone_text(a[i]));
         } else if (who->initiative != in.value) {
             const std::string name = who->name;
-            const Status st = s.enter(name, {false, {}, true, in.value});
+            sheets.emplace_back(name, fight::Sheet{false, {}, true, in.value});
             said += (said.empty() ? "" : ", ") + name + " " + (in.value ? std::to_string(*in.value) : "-");
-            if (!st) {
-                lines.push_back(fight::write_message(st));
-                break;
-            }
+        }
+    }
+    // All of them one change, which one undo takes back.
+    if (!sheets.empty()) {
+        if (const Status st = s.enter(sheets, fight::Session::Whom::in_fight); !st && !fight::not_there(st)) {
+            lines.push_back(fight::write_message(st));
         }
     }
     lines[0] = said.empty() ? "Iniziative invariate." : "Iniziative: " + said + ".";

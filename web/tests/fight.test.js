@@ -234,7 +234,7 @@ describe('lo scontro e il giornale', () => {
     assert.deepEqual(shown.map((c) => [c.name, c.turn, c.cells]),
       [['Bruno', true, ['0/30', '30', '0', '0', '0', '18']], ['Aldo', false, ['17/40', '23', '0', '1', '-40', '12']]]);
 
-    const out = kelto(stateHome(), ['1', '1', 'c', '70', 'c', 'i', 'Aldo', '40', '12', 'i', 'Bruno', '30', '18', '',
+    const out = kelto(stateHome(), ['1', '1', 'c', '70', 'c', 'i', 'Aldo', '40', '12', '', 'i', 'Bruno', '30', '18', '', '',
       'a', '2', '1', '', 'c', 'o', 'd', '2', '5', '', 'f']);
     assert.deepEqual(applied, saidLines(out, appliedLine));
     const passed = ["Aldo perde l'azione (stordito 2 Rd).", 'Round 2. Aldo: stordito ancora 1 Rd.', 'Di turno: Bruno.'];
@@ -279,7 +279,7 @@ describe('lo scontro e il giornale', () => {
     assert.deepEqual(messages, ['Di turno: Aldo.', 'Round 2. Nessun cambiamento. Di turno: Bruno.',
       'Round 3. Nessun cambiamento. Di turno: Bruno.', 'Bruno: finisce «arma conficcata». Di turno: Aldo.']);
 
-    const out = kelto(stateHome(), ['1', '2', 'c', '90', 'c', 'i', 'Aldo', '40', '12', 'i', 'Bruno', '30', '18', '',
+    const out = kelto(stateHome(), ['1', '2', 'c', '90', 'c', 'i', 'Aldo', '40', '12', '', 'i', 'Bruno', '30', '18', '', '',
       'a', '3', 'Zeth', '1', '10', '', 'c', 'o', 'o', 'n', 'o', '', 'f']);
     assert.deepEqual(saidLines(out, 'Round ').slice(-2), [messages[1].replace(/ Di turno.*/, ''), messages[2].replace(/ Di turno.*/, '')]);
     assert.deepEqual(await combatants(page), keltoTable(out));
@@ -565,8 +565,8 @@ describe('lo scontro e il giornale', () => {
     await page.waitForFunction(() => document.querySelector('#scontro-messaggi').textContent.includes('valori cambiati a mano'));
     assert.equal(await page.$eval('#combattenti p.profilo', (p) => p.textContent), 'armatura 2 · bonus resistenza -5');
     const shown = await combatants(page);
-    const out = kelto(stateHome(), ['1', '1', 'c', '70', 'a', 'Thorg', '1', '', 'c', 'm', '1', '9', '+7', '', '', '=-20', '', '',
-      '40', '', '', 'f']);
+    const out = kelto(stateHome(), ['1', '1', 'c', '70', 'a', 'Thorg', '1', '', 'c', 'm', '1', '9', '4', '+7', '', '', '=-20', '', '',
+      '40', '', '', '', '', '', 'f']);
     assert.deepEqual(shown, keltoTable(out));
     assert.deepEqual(shown[0].cells, ['19/40', '21', '0', '2', '-20', '-']);
     await page.close();
@@ -641,7 +641,7 @@ describe('lo scontro e il giornale', () => {
     assert.deepEqual(shown.map((k) => [k.name, k.cells, k.states]),
       [['Bruno', ['0/30', '30', '0', '15', '0', '18'], 'a terra'], ['Aldo', ['0/45', '45', '0', '0', '0', '12'], '']]);
 
-    const out = kelto(stateHome(), ['1', '1', 'c', '70', 'c', 'i', 'Aldo', '40', '12', 'i', 'Bruno', '30', '18',
+    const out = kelto(stateHome(), ['1', '1', 'c', '70', 'c', 'i', 'Aldo', '40', '12', '', 'i', 'Bruno', '30', '18', '',
       'm', '1', '6', String(number), 'm', '1', '3', '15', 'm', '2', '7', '45', '', 'f']);
     assert.deepEqual(shown, keltoTable(out));
     await page.close();
@@ -676,22 +676,22 @@ describe('lo scontro e il giornale', () => {
       const shown = await combatants(page);
       assert.deepEqual(shown.map((k) => [k.name, k.cells[5]]), [['Orco', '20'], ['Aldo', '12'], ['Bruno', '7']]);
 
-      const answers = ['1', '1', 'c', '70', 'c', 'i', 'Aldo', '40', '12', 'i', 'Bruno', '30', '18', 'i', 'Orco', '20', '5',
+      const answers = ['1', '1', 'c', '70', 'c', 'i', 'Aldo', '40', '12', '', 'i', 'Bruno', '30', '18', '', 'i', 'Orco', '20', '5', '',
         'n', 'e', '7', '', '20'];
       let out = kelto(stateHome(), answers.concat(['', 'f']));
       assert.deepEqual(saidLines(out, 'Iniziative:'), [told]);
       assert.deepEqual(shown, keltoTable(out));
-      // Undo takes back the last combatant's alone, as in kelto.
+      // Undo takes them all back, as in kelto.
       await fightKey(page, '#annulla');
       out = kelto(stateHome(), answers.concat(['u', '', 'f']));
       assert.deepEqual(await combatants(page), keltoTable(out));
-      assert.deepEqual((await combatants(page)).map((k) => k.cells[5]), ['12', '7', '5']);
+      assert.deepEqual((await combatants(page)).map((k) => k.cells[5]), ['18', '12', '5']);
 
       const before = await combatants(page);
       await tapOn(page, '#iniziative');
       await page.keyboard.type('x\n-\n\n');
       await page.waitForSelector('#scontro-messaggi .errore');
-      assert.match(await page.$eval('#scontro-messaggi .errore', (e) => e.textContent), /^Aldo\. Iniziativa: /);
+      assert.match(await page.$eval('#scontro-messaggi .errore', (e) => e.textContent), /^Bruno\. Iniziativa: /);
       assert.deepEqual(await page.$$eval('#iniziative-modulo input', (is) => is.map((i) => i.value)), ['x', '-', '']);
       assert.deepEqual(await combatants(page), before);
       await tapText(page, '#iniziative-modulo', 'Lascia com\'è');
