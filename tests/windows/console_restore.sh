@@ -73,10 +73,11 @@ case $case in
   kelto_escape)
     # Esc at a key and at a typed answer takes kelto back to its first
     # question, each time: there "2" is the fumble, whose roll is then 50
-    # (not 250, nor a severity's question).
+    # (not 250, nor a severity's question; Backspace took back a 5).
     shows consultare: && type '1' && shows critico: && sleep 1 && type '\033' && sleep 1 && type '2' &&
       shows 'Tiro (Invio' && sleep 1 && type '12' && sleep 0.5 && type '\033' && sleep 1 && type '2' && sleep 1 &&
-      type '50\r' && shows 'Tiro 50' && shows scontro && sleep 1 && type 'f' ;;
+      type '5' && sleep 0.5 && type '\177' && sleep 0.5 && type '50\r' && shows 'Tiro 50' && shows scontro &&
+      sleep 1 && type 'f' ;;
   crash_*)
     shows 'Un numero:' && sleep 1 && type '1\r' ;;
   *) echo "caso sconosciuto: $case" >&2; exit 2 ;;
