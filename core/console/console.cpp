@@ -21,6 +21,7 @@ struct State {
     int colour = -1;                 // set by set_text_colour, sent at the next clear
     std::string* capture = nullptr;  // the test seam's collected text
     bool line_open = false;          // part of a line has been consumed, not its end
+    bool escaped = false;            // the last read was answered with the Escape key
 };
 
 State s;
@@ -117,6 +118,39 @@ void drop_rest_of_line()
 }
 
 bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+// Whether the byte just consumed is the Escape key: on the keyboard the
+// terminal says so (and the line ends with it); in a script, an ESC that
+// only blanks follow on its line, which is then consumed.
+bool escape_key(int c)
+{
+    if (c != key_escape) {
+        return false;
+    }
+    if (term::keyboard()) {
+        return term::escape_alone();
+    }
+    int next = next_byte();
+    while (is_blank(next)) {
+        next = next_byte();
+    }
+    if (next >= 0) {
+        consume(next);
+    }
+    if (next < 0 || next == '\n') {
+        return true;
+    }
+    term::unread_byte(next);
+    return false;
+}
+
+// The Escape key came in the line being read: the rest of the line goes
+// with it.
+void take_escape()
+{
+    drop_rest_of_line();
+    s.escaped = true;
+}
 
 // A key from a script: the first character of the next line.
 int read_script_key()
@@ -272,8 +306,16 @@ std::string format(const char* fmt, ...)
 std::optional<std::int16_t> read_int()
 {
     start();
+    s.escaped = false;
     take_belated_enter(false);  // shows the prompt itself while it waits
     flush();
+    if (after_key.held == key_escape) {
+        // Pressed as soon as a one-key answer was taken: no line was typed.
+        take_held_key();
+        print("\n");
+        s.escaped = true;
+        return std::nullopt;
+    }
     if (const int held = take_held_key(); held >= 0 && held < 0x80) {
         print(std::string(1, static_cast<char>(held)));  // not echoed in key mode
         flush();
@@ -288,6 +330,10 @@ std::optional<std::int16_t> read_int()
         return std::nullopt;
     }
     consume(c);
+    if (escape_key(c)) {
+        take_escape();
+        return std::nullopt;
+    }
     std::string number;
     if (c == '+' || c == '-') {
         number.push_back(static_cast<char>(c));
@@ -297,6 +343,7 @@ std::optional<std::int16_t> read_int()
         }
     }
     if (c < '0' || c > '9') {
+        s.escaped = c == key_escape && term::escape_alone();
         if (c != '\n') {
             drop_rest_of_line();
         }
@@ -329,6 +376,11 @@ std::optional<std::int16_t> read_int()
             consume(c);
         }
     }
+    // Escape after the number takes the answer back.
+    if (c == key_escape && term::escape_alone()) {
+        take_escape();
+        return std::nullopt;
+    }
     if (c >= 0 && c != '\n') {
         term::unread_byte(c);
     }
@@ -344,9 +396,15 @@ std::optional<std::string> read_line()
     start();
     take_belated_enter(false);  // shows the prompt itself while it waits
     flush();
+    s.escaped = false;
     std::string text;
     if (const int held = take_held_key(); held == key_end) {
         return std::nullopt;
+    } else if (held == key_escape) {
+        // Pressed as soon as a one-key answer was taken: no line was typed.
+        print("\n");
+        s.escaped = true;
+        return std::string(escape_line);
     } else if (held >= 0x20 && held != key_special) {
         // Typed in key mode, so not echoed: shown here, the rest of the
         // line follows it.
@@ -362,6 +420,8 @@ std::optional<std::string> read_line()
         return std::nullopt;
     }
     while (c >= 0 && c != '\n') {
+        // On the keyboard the Escape key ends the line (a line end follows it).
+        s.escaped = s.escaped || (c == key_escape && term::escape_alone());
         if (text.size() < line_limit) {
             text.push_back(static_cast<char>(c));
         } else if (text.size() == line_limit) {
@@ -370,6 +430,14 @@ std::optional<std::string> read_line()
         c = next_byte();
     }
     s.line_open = false;
+    if (!term::keyboard()) {
+        const auto first = text.find_first_not_of(" \t\r\v\f");
+        const auto last = text.find_last_not_of(" \t\r\v\f");
+        s.escaped = first != std::string::npos && first == last && text[first] == escape_line[0];
+    }
+    if (s.escaped) {
+        return std::string(escape_line);
+    }
     return text;
 }
 
@@ -383,15 +451,17 @@ int read_key()
     }
     drop_rest_of_line();
     take_belated_enter(true);
-    if (const int held = take_held_key(); held != key_none) {
+    int key = take_held_key();
+    if (key != key_none) {
         flush();
-        return held;
-    }
-    if (term::ended()) {
+    } else if (term::ended()) {
         flush();
-        return key_end;
+        key = key_end;
+    } else {
+        key = term::keyboard() ? term::read_key() : read_script_key();
     }
-    return term::keyboard() ? term::read_key() : read_script_key();
+    s.escaped = key == key_escape;
+    return key;
 }
 
 int read_answer_key()
@@ -407,6 +477,8 @@ int read_answer_key()
 std::string key_text(int key) { return key >= 0x20 && key != key_special && key != 0x7f ? utf8(key) : ""; }
 
 bool input_echoed() { return term::keyboard(); }
+
+bool escaped() { return s.escaped; }
 
 bool input_ended() { return term::ended(); }
 
@@ -425,6 +497,7 @@ Capture::~Capture()
 void use_input(int fd)
 {
     s.line_open = false;
+    s.escaped = false;
     after_key = {};
     term::use_input(fd);
 }

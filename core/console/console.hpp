@@ -27,7 +27,11 @@ inline constexpr int red = 4;
 
 // What read_key returns besides a character (core/text/keys.hpp).
 using zedul::key_end;
+using zedul::key_escape;
 using zedul::key_special;
+
+// The Escape key as a line answer: what read_line gives for it.
+inline constexpr std::string_view escape_line = "\x1b";
 
 // Takes charge of the terminal: saves its modes, switches to a screen of
 // the program's own and arranges that everything is given back at exit or
@@ -71,17 +75,23 @@ std::string bright(std::string_view text);
 // printf-style formatting into a string, for the "%3d" fields of the screens.
 [[gnu::format(gnu_printf, 1, 2)]] std::string format(const char* fmt, ...);
 
+// The Escape key answers a line on the keyboard at once, without Enter,
+// whatever was typed before it in the line; from a script, a line that
+// holds the ESC character alone (blanks around it aside) is the Escape
+// key. The reads below give it as they say, and escaped() tells it.
+
 // Reads a signed 16-bit integer from the user's line, judged by the one
 // number parser (parse_number, core/text/text.hpp). Blanks and empty lines are
 // skipped. A non-number or a number outside -32768..32767 is no answer
 // (nullopt) and the rest of its line is dropped; so is the end of input
-// (see input_ended).
+// (see input_ended) and the Escape key (see escaped).
 std::optional<std::int16_t> read_int();
 
 // Reads a whole line, for prompts where an empty answer means something
 // (Enter alone). Returns nullopt at end of input; the line break is dropped.
 // Of a line longer than line_limit bytes only that many are kept, followed
-// by a NUL byte, so that no cut line passes for an answer.
+// by a NUL byte, so that no cut line passes for an answer. The Escape key
+// gives escape_line.
 inline constexpr std::size_t line_limit = 1024;
 std::optional<std::string> read_line();
 
@@ -89,7 +99,12 @@ std::optional<std::string> read_line();
 // code point), key_special or key_end. Whatever was left of a line typed
 // for read_int is dropped first. When input is not a terminal, a key is
 // the first character of the next line (an empty line is Enter, "\n").
+// The Escape key gives key_escape.
 int read_key();
+
+// Whether the last read (read_int, read_line, read_key, read_answer_key)
+// was answered with the Escape key.
+bool escaped();
 
 // Reads a one-key answer, as read_key. On the keyboard, an Enter that
 // follows it within half a second is taken as part of it by the next read

@@ -32,6 +32,7 @@
 
 #include <cerrno>
 #include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "core/terminal/job_posix.hpp"
@@ -224,6 +225,60 @@ std::string take_typed_part()
 // ---- input ------------------------------------------------------------------
 
 namespace {
+
+// Whether nothing follows an ESC typed in a line within the time an escape
+// sequence takes: then it is the Escape key. The terminal's line ended at
+// the ESC (its VEOL), so the bytes of an arrow's sequence, typed with it,
+// wait in the terminal's next line, which poll does not see in line mode:
+// they are looked for without it, and stay where they are, for the reads
+// that follow (line mode gives them as a line of their own).
+bool nothing_follows_escape()
+{
+    if (input::byte_given_back() || s.buffered_pos < s.buffered.size()) {
+        return false;
+    }
+    termios raw = s.line;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    set_modes(raw);
+    using namespace std::chrono;
+    const auto until = steady_clock::now() + milliseconds(escape_wait_ms);
+    bool more = false;
+    for (;;) {
+        const auto left = duration_cast<milliseconds>(until - steady_clock::now()).count();
+        pollfd p{s.in_fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, left > 0 ? static_cast<int>(left) : 0);
+        if (ready != 0) {
+            more = ready > 0;
+            if (ready > 0 || errno != EINTR) {
+                break;
+            }
+            continue;
+        }
+        break;
+    }
+    set_modes(s.line);
+    return !more;
+}
+
+// A byte of a line typed on the keyboard, as next_byte gives it: an ESC
+// that nothing follows is the Escape key, which ends the line. The line
+// end is given after it, and its echo shown as Enter's, so that whatever
+// follows starts on the next row, as after any answer.
+int line_byte(int c)
+{
+    if (c != key_escape || !keyboard() || s.key_mode || s.handed_over || !nothing_follows_escape()) {
+        return c;
+    }
+    s.escape_alone = true;
+    s.typed_ahead = 0;
+    s.buffered = "\n";
+    s.buffered_pos = 0;
+    model::show_echo("\n");
+    return c;
+}
+
 // Whether another byte arrives within the time an escape sequence takes.
 bool more_arrives()
 {
@@ -322,6 +377,7 @@ bool wait_for_input()
 int platform::next_byte()
 {
     open();
+    s.escape_alone = false;
     if (s.keys_kept && !s.key_mode) {
         end_key_read();  // a line read after the wait for a belated key
     }
@@ -331,7 +387,7 @@ int platform::next_byte()
             model::show_echo(std::string_view(&c, 1));  // typed before the first prompt showed
         }
         s.unshown = s.unshown && s.buffered_pos < s.buffered.size();
-        return static_cast<unsigned char>(c);
+        return line_byte(static_cast<unsigned char>(c));
     }
     if (s.ended) {
         return -1;
@@ -339,7 +395,7 @@ int platform::next_byte()
     for (;;) {
         act_on_signals();
         if (s.buffered_pos < s.buffered.size()) {
-            return static_cast<unsigned char>(s.buffered[s.buffered_pos++]);  // typed before a redraw
+            return line_byte(static_cast<unsigned char>(s.buffered[s.buffered_pos++]));  // typed before a redraw
         }
         if (model::follow_size()) {
             wait_for_signal(-1);  // until a resize (or another signal)
@@ -386,7 +442,7 @@ int platform::next_byte()
             } else if (keyboard() && !s.key_mode) {
                 model::echo(s.buffered);  // the terminal's echo, on the screen
             }
-            return static_cast<unsigned char>(s.buffered[0]);
+            return line_byte(static_cast<unsigned char>(s.buffered[0]));
         }
         s.buffered.clear();
         s.buffered_pos = 0;
@@ -443,6 +499,8 @@ int read_key_within(int ms, bool key_next)
 }
 
 bool platform::input_over() { return s.ended; }
+
+bool platform::escape_alone() { return s.escape_alone; }
 
 void use_input(int fd)
 {

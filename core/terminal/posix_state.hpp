@@ -32,7 +32,8 @@ struct State {
     int in_fd = 0;
     bool saved_valid = false;
     termios saved{};            // the terminal's modes as found
-    termios line{};             // line mode with echo, for typed lines
+    termios line{};             // line mode with echo, for typed lines; Escape ends one
+    termios others{};           // the same with the line ends as found, for a program we start
     termios keys{};             // one key at a time, no echo
     bool key_mode = false;
     // Keys are still taken without echo after the wait for a belated key:
@@ -57,6 +58,7 @@ struct State {
     // show, up to the line's end. What is typed later, the terminal echoes.
     int typed_ahead = 0;
     bool unshown = false;       // buffered holds keys typed while the terminal was asked, never shown
+    bool escape_alone = false;  // the byte just read is the Escape key, alone in a typed line
     int wake[2] = {-1, -1};     // the signal handlers' pipe
 };
 

@@ -13,6 +13,7 @@
 
 #include "core/terminal/screen_model.hpp"
 #include "core/terminal/terminal.hpp"
+#include "core/text/text.hpp"
 
 namespace zedul::term {
 
@@ -342,6 +343,22 @@ void show_echo(std::string_view typed)
     }
     remember(shown);
     platform::write_bytes(placed(shown));
+}
+
+void erase_echo(std::string_view typed)
+{
+    if (!platform::drawing() || typed.empty()) {
+        return;
+    }
+    std::string& kept = platform::escapes() ? m.screen : m.last_line;
+    if (kept.size() >= typed.size() && kept.compare(kept.size() - typed.size(), typed.size(), typed) == 0) {
+        kept.resize(kept.size() - typed.size());
+    }
+    std::string bytes;
+    for (std::size_t n = columns(typed); n > 0; --n) {
+        bytes += "\b \b";
+    }
+    platform::write_bytes(bytes);
 }
 
 void resume()

@@ -47,6 +47,10 @@ void waiting(bool showing);
 int next_byte();
 // Whether the source has ended.
 bool input_over();
+// Whether the ESC that next_byte just gave is the Escape key pressed alone
+// in a line typed on the keyboard (term::escape_alone): next_byte gives a
+// line end after it.
+bool escape_alone();
 
 }  // namespace platform
 
@@ -65,6 +69,10 @@ void echo(std::string_view typed);
 // did not write there: written now, and part of the screen (without
 // escapes, written into the output beside its prompt).
 void show_echo(std::string_view typed);
+// The last character of a line that the platform layer echoes itself
+// taken back (Backspace): its echo erased from the screen, and from what
+// is kept of it.
+void erase_echo(std::string_view typed);
 // Continued after a stop: the screen drawn again, or without escapes the
 // question that was waiting shown again on a line of its own.
 void resume();

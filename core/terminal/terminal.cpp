@@ -12,6 +12,10 @@ namespace zedul::term {
 namespace {
 
 int given_back = -1;
+// Whether the byte given back, and the last byte read, is the ESC of the
+// Escape key pressed alone.
+bool given_back_alone = false;
+bool last_alone = false;
 
 }  // namespace
 
@@ -27,12 +31,21 @@ int read_byte()
     if (given_back >= 0) {
         const int c = given_back;
         given_back = -1;
+        last_alone = given_back_alone;
         return c;
     }
-    return platform::next_byte();
+    const int c = platform::next_byte();
+    last_alone = c == key_escape && platform::escape_alone();
+    return c;
 }
 
-void unread_byte(int byte) { given_back = byte; }
+void unread_byte(int byte)
+{
+    given_back = byte;
+    given_back_alone = last_alone && byte == key_escape;
+}
+
+bool escape_alone() { return last_alone; }
 
 bool ended() { return given_back < 0 && platform::input_over(); }
 

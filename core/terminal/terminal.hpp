@@ -97,10 +97,17 @@ void redraw_with(std::function<void()> draw);
 int read_byte();
 // Gives one byte back: the next read_byte returns it.
 void unread_byte(int byte);
+// Whether the last byte that read_byte gave is the ESC of the Escape key
+// pressed alone, in a line typed on the keyboard: the line ends there, so
+// a line end is the next byte. An ESC that begins the escape sequence of
+// an arrow, a function key or an Alt combination (its bytes come within
+// the time a key's bytes take) is not: its bytes follow it in the line.
+bool escape_alone();
 // Waits for one key on the keyboard, without echo: its code point, or one
 // of the two values below. Only when keyboard() holds.
 int read_key();
 using zedul::key_end;
+using zedul::key_escape;
 using zedul::key_none;
 using zedul::key_special;
 // The same, waiting at most ms milliseconds: key_none when no key came.

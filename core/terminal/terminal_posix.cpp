@@ -559,6 +559,15 @@ void open()
         s.line.c_iflag |= ICRNL;
         s.line.c_iflag &= ~static_cast<tcflag_t>(INLCR | IGNCR);
         s.line.c_oflag |= OPOST | ONLCR;
+        s.others = s.line;
+        // The Escape key ends a typed line as Enter does: the line's last
+        // byte is then ESC, which the reads take for it (input_posix.cpp).
+        // Its echo is "^[", never the ESC itself, which would start an
+        // escape sequence on the screen.
+        s.line.c_cc[VEOL] = static_cast<cc_t>(key_escape);
+#ifdef ECHOCTL
+        s.line.c_lflag |= ECHOCTL;
+#endif
         s.keys = s.line;
         s.keys.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
         s.keys.c_cc[VMIN] = 1;
@@ -591,7 +600,7 @@ void hand_over()
     flush();
     release_input();
     s.keys_kept = false;
-    set_modes(s.line);
+    set_modes(s.others);
     s.handed_over = true;
     // A started program that ends or stops wakes the wait.
     install(SIGCHLD);

@@ -11,10 +11,11 @@
 // as a dumb terminal does. A window resized at a key prompt, or before a
 // read, is redrawn; a line being typed is left as it is until Enter.
 //
-// Keyboard: numbers are read in the console's line mode, with its echo and
-// editing; keys are read as key events, so that arrows and function keys are
-// never taken for a letter. Ctrl-Z then Enter at a line, or Ctrl-Z at a key,
-// ends the input; so does Ctrl-D, as on Linux. Ctrl-C, Ctrl-Break and closing
+// Keyboard: keys are read as key events, so that arrows and function keys
+// are never taken for a letter, and so are typed lines, echoed and edited
+// here (Backspace, Ctrl-U), as the console's line mode would, which cannot
+// say that Esc was pressed: Esc answers a line at once. Ctrl-Z or Ctrl-D on
+// an empty line, or at a key, ends the input, as Ctrl-D does on Linux. Ctrl-C, Ctrl-Break and closing
 // the window give the console back as it was found (modes, code pages,
 // colour) before the program ends; so does a fatal error (an exception
 // that nothing handles, an abort), before it ends the program as it would.
@@ -88,6 +89,8 @@ struct State {
     std::string in_buffer;      // read from the source, not yet consumed
     std::size_t in_at = 0;
     int lookahead = -1;         // read after a "\r" that no "\n" followed
+    bool line_escaped = false;  // the line typed was ended by Esc, its one byte ESC
+    bool escape_alone = false;  // the byte just read is that ESC
     DWORD peek_block = peek_block_first;  // what the next look into a pipe, or read of a file, takes in
     bool ended = false;
 };
@@ -220,87 +223,35 @@ void restore_console()
 
 // Set once the control handler is ending the program.
 volatile LONG ending = 0;
-// What the main thread is reading from the console: 0 nothing, 1 a line
-// (from its first key to its Enter), 2 a key event.
+// Whether the main thread is reading a key event from the console (a key,
+// or a key of a typed line): 0 or 2.
 volatile LONG reading = 0;
 
-// How long the control handler's Enter is left to be taken.
-constexpr DWORD handler_enter_wait_ms = 100;
-
-// An Enter written by the control handler, told from a typed one by its
-// scan code of 0.
-INPUT_RECORD handler_enter()
-{
-    INPUT_RECORD record{};
-    record.EventType = KEY_EVENT;
-    record.Event.KeyEvent.bKeyDown = TRUE;
-    record.Event.KeyEvent.wRepeatCount = 1;
-    record.Event.KeyEvent.wVirtualKeyCode = VK_RETURN;
-    record.Event.KeyEvent.wVirtualScanCode = 0;
-    record.Event.KeyEvent.uChar.UnicodeChar = L'\r';
-    return record;
-}
-
-bool is_handler_enter(const INPUT_RECORD& r)
-{
-    return r.EventType == KEY_EVENT && r.Event.KeyEvent.bKeyDown && r.Event.KeyEvent.wVirtualKeyCode == VK_RETURN &&
-           r.Event.KeyEvent.wVirtualScanCode == 0;
-}
-
-// Takes the handler's Enter out of the console's input again, if it is
-// still there, leaving every other event as it was.
-void take_back_handler_enter()
-{
-    DWORD count = 0;
-    if (!::GetNumberOfConsoleInputEvents(s.in, &count) || count == 0 || count > 4096) {
-        return;
-    }
-    std::vector<INPUT_RECORD> events(count);
-    DWORD seen = 0;
-    if (!::PeekConsoleInputW(s.in, events.data(), count, &seen) || seen == 0 || !is_handler_enter(events[seen - 1])) {
-        return;
-    }
-    DWORD taken = 0;
-    if (!::ReadConsoleInputW(s.in, events.data(), seen, &taken) || taken == 0) {
-        return;
-    }
-    DWORD written = 0;
-    if (taken > 1) {
-        ::WriteConsoleInputW(s.in, events.data(), taken - 1, &written);
-    }
-}
+// How long the control handler's event is left to be taken.
+constexpr DWORD handler_event_wait_ms = 100;
 
 // Ctrl-C, Ctrl-Break, closing the window, logging off, shutting down: the
 // console back as found, then Windows' own handling ends the program.
 //
-// A line being read is finished first with an Enter, and a key read served
-// with a focus event, which no reader takes for a key, so that the program
-// ends with no read open on the console: Wine's console host would go on
-// holding the read of an ended program, and the menu's next read would
-// never be served. Windows has aborted the line read already: there the
-// Enter stays in the input, and is taken out again (or a read issued again
-// meanwhile takes it, without echo). The main thread uses nothing it read
-// (wait_for_the_end).
+// A key read is served first with a focus event, which no reader takes
+// for a key, so that the program ends with no read open on the console:
+// Wine's console host would go on holding the read of an ended program,
+// and the menu's next read would never be served. The main thread uses
+// nothing it read (wait_for_the_end).
 BOOL WINAPI on_control(DWORD)
 {
     ::InterlockedExchange(&ending, 1);
     const LONG read = reading;
     if (s.saved_in_valid && read != 0) {
-        // Whatever takes the Enter echoes nothing.
+        // Whatever else takes a key meanwhile echoes nothing.
         ::SetConsoleMode(s.in, s.line_mode & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
-        INPUT_RECORD record = handler_enter();
-        if (read == 2) {
-            record = INPUT_RECORD{};
-            record.EventType = FOCUS_EVENT;
-            record.Event.FocusEvent.bSetFocus = TRUE;
-        }
+        INPUT_RECORD record{};
+        record.EventType = FOCUS_EVENT;
+        record.Event.FocusEvent.bSetFocus = TRUE;
         DWORD written = 0;
         ::WriteConsoleInputW(s.in, &record, 1, &written);
         // Whoever takes it (the read, or Wine's host) has had the time to.
-        ::Sleep(handler_enter_wait_ms);
-        if (read == 1) {
-            take_back_handler_enter();
-        }
+        ::Sleep(handler_event_wait_ms);
     }
     restore_console();
     return FALSE;
@@ -385,46 +336,76 @@ void follow_window()
 
 // ---- reading ------------------------------------------------------------------
 
-// One line typed on the console, in line mode: echoed and edited by the
-// console, whole, as UTF-8 with "\n" at its end.
+int whole_key();
+
+// Ctrl-U, which clears the line being typed, and the most of a line kept.
+constexpr int ctrl_u = 0x15;
+constexpr std::size_t line_edit_limit = 4096;
+
+// A character in UTF-8.
+std::string utf8_of(int code)
+{
+    std::wstring units;
+    if (code >= 0x10000) {
+        units += static_cast<wchar_t>(0xD800 + ((code - 0x10000) >> 10));
+        units += static_cast<wchar_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+    } else {
+        units += static_cast<wchar_t>(code);
+    }
+    return narrow(units);
+}
+
+// One line typed on the console, read key by key without the console's
+// line mode, which takes Esc to clear the line and never says it came:
+// echoed here as line mode echoes it, and edited with Backspace and
+// Ctrl-U (the whole line). Enter ends it, as UTF-8 with "\n" at its end;
+// Esc ends it too, whatever was typed, as the ESC alone and "\n", with
+// the echo of Enter. Arrows, function keys and the other control keys
+// add nothing. Ctrl-Z or Ctrl-D on an empty line ends the input.
 bool fill_from_console_line()
 {
     follow_window();
-    std::wstring line;
-    wchar_t buf[1024];
+    ::SetConsoleMode(s.in, s.key_mode);
+    std::string line;
+    std::vector<std::size_t> starts;  // where each character of the line starts
+    bool got = true;
     for (;;) {
-        DWORD n = 0;
-        ::InterlockedExchange(&reading, 1);
-        const BOOL read = ::ReadConsoleW(s.in, buf, static_cast<DWORD>(sizeof buf / sizeof buf[0]), &n, nullptr);
-        if (ending != 0) {
-            wait_for_the_end();
-        }
-        if (!read) {
-            ::InterlockedExchange(&reading, 0);
-            return false;
-        }
-        if (n == 0) {
-            // Ctrl-C aborts the read; the control handler is ending the program.
-            if (::GetLastError() == ERROR_OPERATION_ABORTED) {
-                continue;
-            }
-            ::InterlockedExchange(&reading, 0);
-            return false;
-        }
-        line.append(buf, n);
-        if (line.back() == L'\n') {
+        const int key = whole_key();
+        if (key == key_end || (ends_input(key) && line.empty())) {
+            got = false;
             break;
         }
+        if (key == '\n' || key == key_escape) {
+            if (key == key_escape) {
+                line.assign(1, static_cast<char>(key_escape));
+                s.line_escaped = true;
+            }
+            line += '\n';
+            model::show_echo("\n");
+            break;
+        }
+        if (key == '\b' && !starts.empty()) {
+            model::erase_echo(std::string_view(line).substr(starts.back()));
+            line.resize(starts.back());
+            starts.pop_back();
+        } else if (key == ctrl_u) {
+            while (!starts.empty()) {
+                model::erase_echo(std::string_view(line).substr(starts.back()));
+                line.resize(starts.back());
+                starts.pop_back();
+            }
+        } else if (key >= 0x20 && key != 0x7f && key != key_special && line.size() < line_edit_limit) {
+            starts.push_back(line.size());
+            line += utf8_of(key);
+            model::show_echo(std::string_view(line).substr(starts.back()));
+        }
     }
-    ::InterlockedExchange(&reading, 0);
-    if (ends_input(line[0])) {
-        return false;  // Ctrl-Z (or Ctrl-D) then Enter
+    ::SetConsoleMode(s.in, s.line_mode);
+    if (!got) {
+        return false;
     }
-    s.in_buffer = narrow(line);
+    s.in_buffer = line;
     s.in_at = 0;
-    // The console's echo belongs to the screen too, for a redraw; the echo
-    // of Enter leaves the cursor in the window's first column.
-    model::echo(s.in_buffer);
     return true;
 }
 
@@ -570,6 +551,9 @@ int next_key_unit()
         const DWORD alt = LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED;
         const DWORD ctrl = LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED;
         const bool alt_alone = (key.dwControlKeyState & alt) && !(key.dwControlKeyState & ctrl);
+        if (key.wVirtualKeyCode == VK_ESCAPE && !alt_alone) {
+            return key_escape;  // with its character, or none (Wine's console on a terminal)
+        }
         if (key.uChar.UnicodeChar == 0 || alt_alone) {
             return key_special;  // arrows, function keys, Alt combinations
         }
@@ -577,21 +561,26 @@ int next_key_unit()
     }
 }
 
-int console_key()
+// The next key pressed, a whole character: its code point, key_special
+// or key_end; Enter is "\n", as a script writes it.
+int whole_key()
 {
     int unit = next_key_unit();
     if (unit >= 0xD800 && unit < 0xDC00) {
         const int low = next_key_unit();
         unit = low >= 0xDC00 && low < 0xE000 ? 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00) : key_special;
     }
-    if (unit == '\r') {
-        return '\n';  // Enter, as a script writes it
-    }
-    if (ends_input(unit)) {
+    return unit == '\r' ? '\n' : unit;
+}
+
+int console_key()
+{
+    const int key = whole_key();
+    if (ends_input(key)) {
         s.ended = true;
         return key_end;
     }
-    return unit;
+    return key;
 }
 
 }  // namespace
@@ -708,6 +697,7 @@ bool keyboard()
 int platform::next_byte()
 {
     open();
+    s.escape_alone = false;
     if (s.lookahead >= 0) {
         const int c = s.lookahead;
         s.lookahead = -1;
@@ -717,6 +707,11 @@ int platform::next_byte()
         return -1;
     }
     const int c = raw_byte();
+    if (c == key_escape && s.line_escaped && s.in_at == 1) {
+        s.line_escaped = false;
+        s.escape_alone = true;
+        return c;
+    }
     if (c != '\r') {
         return c;
     }
@@ -808,6 +803,8 @@ int read_key_within(int ms, bool /*key_next*/)
 
 bool platform::input_over() { return s.ended && s.lookahead < 0; }
 
+bool platform::escape_alone() { return s.escape_alone; }
+
 void use_input(int fd)
 {
     s.script = true;
@@ -820,6 +817,7 @@ void use_input(int fd)
     s.in_buffer.clear();
     s.in_at = 0;
     s.lookahead = -1;
+    s.line_escaped = false;
     s.peek_block = peek_block_first;
     input::drop_byte_given_back();
     s.ended = false;

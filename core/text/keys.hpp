@@ -12,5 +12,7 @@ inline constexpr int key_end = -1;
 inline constexpr int key_special = 0x110000;
 // No key came within the time a read waited for one.
 inline constexpr int key_none = -2;
+// The Escape key pressed alone, as a key read gives it (its character).
+inline constexpr int key_escape = 0x1b;
 
 }  // namespace zedul

@@ -379,6 +379,9 @@ bool list_results(const Results& results)
             show_page(results, pages, page);
             con::print("\n");
             const auto number = ask_number("Numero del risultato:", static_cast<int>(oldest), static_cast<int>(newest));
+            if (!number && no_answer() == NoAnswer::back) {
+                continue;  // Esc: the same page
+            }
             if (!number) {
                 return false;
             }
@@ -632,6 +635,38 @@ int run(std::string_view name, std::string_view first_program, const Choices& fi
     enum class Step { choose, repeat, resolve, closing, fight, end };
     Step step = show_notices(program, session) ? Step::choose : Step::end;
     Next next = Next::another;
+    // What the fight screen changes to start a consultation, as it was:
+    // Esc in that consultation brings it back, with the fight screen.
+    struct Before {
+        std::string_view program, key;
+        Choices choices;
+        std::optional<Consultation> last;
+        bool again, from_fight;
+        Action action;
+        std::map<std::string, Acted> last_of;
+    };
+    std::optional<Before> before;
+    // Where Esc goes when a question of the consultation gave nothing for
+    // it: the fight screen the consultation was started from, or the first
+    // question; else (f, the end of input) the end.
+    const auto left = [&] {
+        if (no_answer() != NoAnswer::back) {
+            return Step::end;
+        }
+        if (!from_fight || !before) {
+            return Step::choose;
+        }
+        program = before->program;
+        key = before->key;
+        choices = before->choices;
+        last = before->last;
+        again = before->again;
+        from_fight = before->from_fight;
+        action = before->action;
+        last_of = before->last_of;
+        use_usual = true;
+        return Step::fight;
+    };
     while (step != Step::end) {
         switch (step) {
         case Step::choose: {
@@ -640,7 +675,7 @@ int run(std::string_view name, std::string_view first_program, const Choices& fi
                 action = Action{};
             }
             if (from_fight && !prepare(session, program, key, use_usual, {}, action)) {
-                step = Step::end;
+                step = left();
                 break;
             }
             use_usual = true;
@@ -666,7 +701,7 @@ int run(std::string_view name, std::string_view first_program, const Choices& fi
                 break;
             }
             if (!last) {
-                step = Step::end;
+                step = left();
                 break;
             }
             if (action.on) {
@@ -681,7 +716,7 @@ int run(std::string_view name, std::string_view first_program, const Choices& fi
                 const std::string first = last_of.count(action.actor) ? last_of.at(action.actor).target : "";
                 Action again_action;
                 if (!prepare(session, program, key, false, first, again_action)) {
-                    step = Step::end;
+                    step = left();
                     break;
                 }
                 action = again_action;
@@ -701,17 +736,18 @@ int run(std::string_view name, std::string_view first_program, const Choices& fi
         }
         case Step::resolve: {
             set_presets(action.on ? &action.presets : nullptr);
-            record = last->resolve();
+            auto made = last->resolve();
             set_presets(nullptr);
-            if (!record && action.presets.again) {
+            if (!made && action.presets.again) {
                 use_usual = false;
                 step = Step::choose;
                 break;
             }
-            if (!record) {
-                step = Step::end;
+            if (!made) {
+                step = left();  // the result before stays, for the fight screen
                 break;
             }
+            record = std::move(made);
             // On the disk before the closing prompt shows.
             const fight::Status kept = session.record(journal_lines(*record));
             std::string said = kept ? "" : fight::write_message(kept);
@@ -752,7 +788,8 @@ int run(std::string_view name, std::string_view first_program, const Choices& fi
                     const auto lines = action.on ? apply_to(session, r, action.target, action.actor, action.presets.blow)
                                                  : apply_asked(session, r, again);
                     if (!lines) {
-                        step = Step::end;
+                        // Esc applies nothing: the fight screen, as after applying.
+                        step = no_answer() == NoAnswer::back ? Step::fight : Step::end;
                         continue;
                     }
                     applied = *lines;
@@ -771,6 +808,7 @@ int run(std::string_view name, std::string_view first_program, const Choices& fi
             break;
         }
         case Step::fight: {
+            before = Before{program, key, choices, last, again, from_fight, action, last_of};
             const FightChoice chosen = fight_screen(session, std::move(applied));
             applied.clear();
             if (chosen.kind == FightChoice::end) {

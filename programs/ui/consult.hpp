@@ -90,7 +90,8 @@ private:
 // The list of results, newest first, a page at a time, each result with
 // its working and its effects; a key turns the page, and after the last
 // one the list ends; "v" asks for a result's number and shows its box
-// whole. False when the master pressed "f" or the input ended.
+// whole (Esc at its question: the page again). False when the master
+// pressed "f" or the input ended.
 bool list_results(const Results& results);
 
 // The latest results that a journal holds, in its order, numbered as the

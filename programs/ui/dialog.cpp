@@ -92,6 +92,20 @@ void show_answered(std::string_view question, std::string_view answer);
 std::optional<int> choose_asked(std::string_view question, std::span<const std::string> items);
 std::optional<int> ask_armour_panel();
 
+NoAnswer why_none = NoAnswer::end;
+
+// The line answering a question; nothing for "f" alone, the end of input
+// and Esc, with why.
+std::optional<std::string> answer_line()
+{
+    auto line = con::read_line();
+    why_none = con::escaped() ? NoAnswer::back : NoAnswer::end;
+    if (!line || trimmed(*line) == quit_answer || con::escaped()) {
+        return std::nullopt;
+    }
+    return line;
+}
+
 // The loop of every question: reads a line, hands it to judge, which gives
 // the answer, or nothing for a bad one and the words that refuse it; a bad
 // answer shows the refusal on the next line (under the prompt's column)
@@ -102,8 +116,8 @@ std::optional<T> ask_judging(const std::string& prompt, const std::string& at,
                              const std::function<std::optional<T>(std::string_view, std::string&)>& judge)
 {
     for (;;) {
-        const auto line = con::read_line();
-        if (!line || trimmed(*line) == quit_answer || asks_again(trimmed(*line))) {
+        const auto line = answer_line();
+        if (!line || asks_again(trimmed(*line))) {
             return std::nullopt;
         }
         std::string refusal;
@@ -182,7 +196,9 @@ std::optional<T> ask_key(const std::string& prompt, const std::string& refusal,
     bool refused = false;
     for (;;) {
         const int key = con::read_answer_key();
-        if (key == con::key_end || key == quit_answer[0] || (key == again_answer[0] && asks_again(again_answer))) {
+        if (key == con::key_end || key == quit_answer[0] || con::escaped() ||
+            (key == again_answer[0] && asks_again(again_answer))) {
+            why_none = con::escaped() ? NoAnswer::back : NoAnswer::end;
             return std::nullopt;
         }
         const bool keyboard = con::input_echoed();
@@ -239,6 +255,8 @@ std::string named_rule(std::string_view left, std::string_view name, std::string
 }
 
 }  // namespace
+
+NoAnswer no_answer() { return why_none; }
 
 // The title's box; on a wide window, what set_beside gives stands beside
 // the questions that follow, right of the screen's 80 columns.
@@ -397,8 +415,8 @@ std::optional<int> choose_in_pages(std::string_view heading, std::string_view qu
         con::print(new_line(indent + con::format("Pagina %zu di %zu · Invio: pagina seguente", page + 1, pages)));
         con::print(refused ? new_line(indent + message) : "\n");
         con::print("\n" + prompt);
-        const auto line = con::read_line();
-        if (!line || trimmed(*line) == quit_answer) {
+        const auto line = answer_line();
+        if (!line) {
             return std::nullopt;
         }
         if (trimmed(*line).empty()) {

@@ -4,7 +4,9 @@
 // the master or made by the program, and the result box.
 //
 // At every question "f" alone ends the program, as at the closing prompt:
-// each ask gives nullopt then, and at the end of input.
+// each ask gives nullopt then, and at the end of input. Esc takes the
+// master back (to the first question, or to the fight screen): the ask
+// gives nullopt too, and no_answer says which it was.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +26,12 @@ namespace zedul::ui {
 
 // The answer that ends a program at any of its questions.
 inline constexpr std::string_view quit_answer = "f";
+
+// Why a question gave no answer: the program ends ("f", the end of input)
+// or the master went back (Esc). Set by every question below that gives
+// nothing, for the caller to read.
+enum class NoAnswer { end, back };
+NoAnswer no_answer();
 
 // Clears the screen and shows the program's title in a box.
 void title(std::string_view name);

@@ -558,10 +558,16 @@ std::size_t next_page_start(const fight::Fight& f, std::size_t first)
     return page + 1 < l.starts.size() ? l.starts[page + 1] : 0;
 }
 
+// Whether a question of the fight screen gave nothing for Esc, which
+// takes the master back to the fight screen with nothing changed, rather
+// than for "f" or the end of input: the read that ended it says so.
+bool went_back() { return con::escaped(); }
+
 // A question on the prompt's row under the table, the messages shown
 // above it. A refused answer draws the screen again with why among the
-// messages, so that nothing scrolls the table away; nothing at "f" or the
-// end of input. With keys, each answer is one key; else a line and Enter.
+// messages, so that nothing scrolls the table away; nothing at "f", Esc
+// or the end of input. With keys, each answer is one key; else a line
+// and Enter.
 class UnderTable {
 public:
     UnderTable(Session& session, std::size_t first) : session_(session), first_(first) {}
@@ -572,7 +578,7 @@ public:
         for (;;) {
             ask(shown, question);
             const int k = con::read_answer_key();
-            if (k == con::key_end || k == 'f') {
+            if (k == con::key_end || k == 'f' || con::escaped()) {
                 return std::nullopt;
             }
             if (con::input_echoed() && (k == '\n' || k == ' ' || con::key_text(k).empty())) {
@@ -602,7 +608,7 @@ public:
             int k = 0;
             if (count() <= 9) {
                 k = con::read_answer_key();
-                if (k == con::key_end || k == 'f') {
+                if (k == con::key_end || k == 'f' || con::escaped()) {
                     return std::nullopt;
                 }
                 if (con::input_echoed() && (k == '\n' || k == ' ' || con::key_text(k).empty())) {
@@ -613,7 +619,7 @@ public:
                 }
             } else {
                 const auto line = con::read_line();
-                if (!line || *line == "f") {
+                if (!line || *line == "f" || con::escaped()) {
                     return std::nullopt;
                 }
                 typed = parse_whole(*line, 1, INT32_MAX, {.blanks = true});
@@ -648,7 +654,7 @@ public:
         for (;;) {
             ask(shown, question);
             const auto typed = con::read_line();
-            if (!typed || *typed == "f") {
+            if (!typed || *typed == "f" || con::escaped()) {
                 return std::nullopt;
             }
             std::string why;
@@ -1073,7 +1079,7 @@ bool apply_effects(Session& session, const tables::Resolution& resolution)
 {
     const auto said = apply_asked(session, resolution);
     if (!said) {
-        return false;
+        return no_answer() == NoAnswer::back;  // Esc: the result again, nothing applied
     }
     title(fight::applying_title);
     for (const std::string& l : *said) {
@@ -1199,6 +1205,9 @@ FightChoice fight_screen(Session& session, std::vector<std::string> said)
         case 'i': {
             const auto entered = enter(session);
             if (!entered) {
+                if (went_back()) {
+                    break;  // Esc: the fight screen again, nothing changed
+                }
                 return {FightChoice::end};
             }
             const Status s = session.enter(entered->name, entered->sheet);
@@ -1218,6 +1227,9 @@ FightChoice fight_screen(Session& session, std::vector<std::string> said)
                                        "Numero del combattente, per togliergli uno stato:"};
             const auto chosen = combatant_for(session, first, questions[key == 'd' ? 1 : key == 'c' ? 2 : 0], messages);
             if (!chosen) {
+                if (went_back()) {
+                    break;  // Esc: the fight screen again, nothing changed
+                }
                 return {FightChoice::end};
             }
             if (chosen->empty()) {
@@ -1252,6 +1264,9 @@ FightChoice fight_screen(Session& session, std::vector<std::string> said)
                                                  return t.value;
                                              });
                 if (!hits) {
+                    if (went_back()) {
+                        break;  // Esc: the fight screen again, nothing changed
+                    }
                     return {FightChoice::end};
                 }
                 if (!moved()) {
@@ -1273,6 +1288,9 @@ FightChoice fight_screen(Session& session, std::vector<std::string> said)
                 UnderTable under(session, first);
                 const auto n = under.number({list}, "Numero dello stato da togliere:", static_cast<int>(items.size()));
                 if (!n) {
+                    if (went_back()) {
+                        break;  // Esc: the fight screen again, nothing changed
+                    }
                     return {FightChoice::end};
                 }
                 if (moved()) {
@@ -1289,6 +1307,9 @@ FightChoice fight_screen(Session& session, std::vector<std::string> said)
             }
             const auto c = by_hand(who);
             if (!c) {
+                if (went_back()) {
+                    break;  // Esc: the fight screen again, nothing changed
+                }
                 return {FightChoice::end};
             }
             if (!moved()) {
@@ -1303,6 +1324,9 @@ FightChoice fight_screen(Session& session, std::vector<std::string> said)
             }
             const auto changed = ask_initiatives(session.fight());
             if (!changed) {
+                if (went_back()) {
+                    break;  // Esc: the fight screen again, nothing changed
+                }
                 return {FightChoice::end};
             }
             // All of them one change, which one undo takes back; one taken
@@ -1333,6 +1357,9 @@ FightChoice fight_screen(Session& session, std::vector<std::string> said)
             }
             const auto chosen = combatant_for(session, first, "Numero del combattente, per una nota:", messages);
             if (!chosen) {
+                if (went_back()) {
+                    break;  // Esc: the fight screen again, nothing changed
+                }
                 return {FightChoice::end};
             }
             if (chosen->empty()) {
@@ -1353,6 +1380,9 @@ FightChoice fight_screen(Session& session, std::vector<std::string> said)
                                               return words ? std::optional<int>(0) : std::nullopt;
                                           });
             if (!typed) {
+                if (went_back()) {
+                    break;  // Esc: the fight screen again, nothing changed
+                }
                 return {FightChoice::end};
             }
             const auto rounds = under.line({name + ": «" + text + "»"}, std::string(fight::note_rounds_question) + ":",
@@ -1362,6 +1392,9 @@ FightChoice fight_screen(Session& session, std::vector<std::string> said)
                                                return t.value;
                                            });
             if (!rounds) {
+                if (went_back()) {
+                    break;  // Esc: the fight screen again, nothing changed
+                }
                 return {FightChoice::end};
             }
             // The one chosen may have gone, or a new game session begun, meanwhile.
@@ -1389,6 +1422,9 @@ FightChoice fight_screen(Session& session, std::vector<std::string> said)
             }
             const auto chosen = combatant_for(session, first, "Numero del combattente, a cui dai il turno:", messages);
             if (!chosen) {
+                if (went_back()) {
+                    break;  // Esc: the fight screen again, nothing changed
+                }
                 return {FightChoice::end};
             }
             if (chosen->empty()) {
@@ -1425,6 +1461,9 @@ FightChoice fight_screen(Session& session, std::vector<std::string> said)
                 return std::nullopt;
             }, "Risposta non valida: premi s (sì) o n (no).");
             if (!yes) {
+                if (went_back()) {
+                    break;  // Esc: the fight screen again, nothing changed
+                }
                 return {FightChoice::end};
             }
             if (*yes != 0) {

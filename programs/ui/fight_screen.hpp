@@ -16,11 +16,13 @@ namespace zedul::ui {
 // Applies the effects of a consultation: asks on whom each share falls
 // (one of the fight or a new name), the row's conditions and its chances,
 // then applies what holds and says what it applied. False when the master
-// typed "f" or the input ended.
+// typed "f" or the input ended; Esc at a question applies nothing and
+// gives true, for the result again.
 bool apply_effects(fight::Session& session, const tables::Resolution& resolution);
 
 // The same questions, without the screen that says what was applied: what
-// it says, for the fight screen to show; nothing when the master left.
+// it says, for the fight screen to show; nothing when the master left
+// (no_answer says whether by Esc, which applies nothing).
 // With first_struck, the one the acting combatant struck last is offered
 // first as the target (the same action again).
 std::optional<std::vector<std::string>> apply_asked(fight::Session& session, const tables::Resolution& resolution,
@@ -55,7 +57,8 @@ std::vector<std::string> fight_beside(const fight::Fight& fight, std::size_t col
 
 // The fight screen, until a key brings the result back or starts a
 // consultation: by the menu's digit, or the last one of the combatant on
-// turn again ('r', FightChoice::repeat).
+// turn again ('r', FightChoice::repeat). Esc at the question of one of its
+// keys leaves that key's change undone, on the fight screen again.
 // said stands first among its messages (what was just applied).
 FightChoice fight_screen(fight::Session& session, std::vector<std::string> said = {});
 

@@ -69,6 +69,11 @@ const Exit exits[] = {
     {"kelto_term_at_the_key", "kelto", then(kelto_to_key, {program_key, "", SIGTERM})},
     {"kelto_hang_up", "kelto", {{what_prompt, "", SIGHUP}}},
     {"kelto_end_of_input_at_the_key", "kelto", then(kelto_to_key, {program_key, "\x04"})},
+    // Esc at a typed answer, which the line mode ends at once, then at a key.
+    {"kelto_escape_then_f",
+     "kelto",
+     {{what_prompt, "2"}, {roll_prompt, "12\x1b"}, {what_prompt, "1"}, {kind_prompt, "\x1b"}, {what_prompt, "f"}}},
+    {"kelto_end_of_input_at_a_line", "kelto", {{what_prompt, "2"}, {roll_prompt, "\x04"}}},
 };
 
 void PrintTo(const Exit& exit, std::ostream* os) { *os << exit.name; }

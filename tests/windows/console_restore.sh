@@ -15,6 +15,7 @@ mkfifo "$work/keys"
 status=
 case $case in
   sibra_*) program=sibra.exe ;;
+  kelto_*) program=kelto.exe ;;
   hubra_*) program=hubra.exe ;;
   crash_segv) program="crash_program.exe segv" status=c0000005 ;;
   crash_exception) program="crash_program.exe exception" status=3 ;;
@@ -69,6 +70,14 @@ case $case in
       type '1' && sleep 0.5 && type '\003' && sleep 3 && type '4\r' && sleep 3 && type '5\r' && sleep 1 &&
       type '3\r' && sleep 1 && type '10\r' && shows 'Tiro resistenza' && type 'f' && sleep 3 && type '9\r' &&
       shows Grazie && type 'x' ;;
+  kelto_escape)
+    # Esc at a key and at a typed answer takes kelto back to its first
+    # question, each time: there "2" is the fumble, whose roll is then 50
+    # (not 250, nor a severity's question; Backspace took back a 5).
+    shows consultare: && type '1' && shows critico: && sleep 1 && type '\033' && sleep 1 && type '2' &&
+      shows 'Tiro (Invio' && sleep 1 && type '12' && sleep 0.5 && type '\033' && sleep 1 && type '2' && sleep 1 &&
+      type '5' && sleep 0.5 && type '\177' && sleep 0.5 && type '50\r' && shows 'Tiro 50' && shows scontro &&
+      sleep 1 && type 'f' ;;
   crash_*)
     shows 'Un numero:' && sleep 1 && type '1\r' ;;
   *) echo "caso sconosciuto: $case" >&2; exit 2 ;;
