@@ -489,33 +489,49 @@ bool prepare(fight::Session& session, std::string_view program, std::string_view
 {
     const fight::Combatant* turn = session.fight().on_turn();
     // Asked again ('x'): the target and the blow as they were answered.
-    const std::optional<Action> kept = !use_usual && a.on && turn != nullptr && turn->name == a.actor
-                                           ? std::optional<Action>(a)
-                                           : std::nullopt;
+    const std::optional<Action> kept =
+        !use_usual && a.on && turn != nullptr ? std::optional<Action>(a) : std::nullopt;
     a = Action{};
     if (turn == nullptr) {
         return true;
     }
     a.on = true;
-    a.actor = turn->name;
-    const fight::Usual* usual = use_usual ? turn->profile.usual_of(key) : nullptr;
-    if (usual != nullptr) {
-        a.presets.usual = usual->answers;
-        a.targeted = usual->targeted;
-    }
-    std::string header = "Di turno: " + clipped(a.actor, 24);
-    title(program);
-    con::print(new_line(std::string(21, ' ') + header + (a.presets.usual.empty() ? "" : " · x: scegli di nuovo")));
-    if (kept) {
-        a.target = kept->target;
-        a.targeted = kept->targeted || !kept->target.empty();
-    } else if (a.targeted) {
-        const auto target = ask_target(session, first);
+    // The one on turn acts, unless the master names another at the
+    // target's question; its own usual answers then.
+    std::string actor = kept ? kept->actor : turn->name;
+    std::string header;
+    for (;;) {
+        a.actor = actor;
+        a.presets = Presets{};
+        a.targeted = true;
+        const fight::Combatant* who = session.known().find(actor);
+        const fight::Usual* usual = use_usual && who != nullptr ? who->profile.usual_of(key) : nullptr;
+        if (usual != nullptr) {
+            a.presets.usual = usual->answers;
+            a.targeted = usual->targeted;
+        }
+        header = (actor == turn->name ? "Di turno: " : "Attacca: ") + clipped(a.actor, 24);
+        title(program);
+        con::print(new_line(std::string(21, ' ') + header + (a.presets.usual.empty() ? "" : " · x: scegli di nuovo")));
+        if (kept) {
+            a.target = kept->target;
+            a.targeted = kept->targeted || !kept->target.empty();
+            break;
+        }
+        if (!a.targeted) {
+            break;
+        }
+        const auto target = ask_target(session, first, actor);
         if (!target) {
             return false;
         }
-        a.target = *target;
+        if (target->other) {
+            actor = target->name;
+            continue;
+        }
+        a.target = target->name;
         a.targeted = !a.target.empty();
+        break;
     }
     if (const fight::Combatant* t = a.target.empty() ? nullptr : session.known().find(a.target)) {
         a.presets.target = t->name;

@@ -1033,7 +1033,7 @@ std::optional<std::vector<std::string>> apply_asked(Session& session, const tabl
     return fight::apply_effects(session, resolution, questions);
 }
 
-std::optional<std::string> ask_target(Session& session, const std::string& first)
+std::optional<Target> ask_target(Session& session, const std::string& first, const std::string& actor)
 {
     // Numbered as the table numbers them; the last target of the same
     // action, when given, comes first.
@@ -1050,12 +1050,33 @@ std::optional<std::string> ask_target(Session& session, const std::string& first
     }
     items.emplace_back("Nessun bersaglio");
     picks.emplace_back();
+    const std::vector<std::string> others(picks.begin(), picks.end() - 1);
+    if (!actor.empty() && others.size() > 1) {
+        items.push_back("Attacca un altro, non " + clipped(actor, 30));
+    }
     const auto n = choose_in_pages(fight::applying_title, "Bersaglio:", items);
     if (!n) {
         return std::nullopt;
     }
     con::print("\n");
-    return picks[static_cast<std::size_t>(*n - 1)];
+    if (static_cast<std::size_t>(*n) <= picks.size()) {
+        return Target{picks[static_cast<std::size_t>(*n - 1)]};
+    }
+    // Who acts instead, numbered as the table numbers them.
+    std::vector<std::string> names;
+    std::vector<std::string> by;
+    for (const fight::Combatant& k : session.fight().combatants()) {
+        if (k.name != actor) {
+            names.push_back(clipped(k.name, 40));
+            by.push_back(k.name);
+        }
+    }
+    const auto who = choose_in_pages(fight::applying_title, std::string(fight::attacker_question) + ":", names);
+    if (!who) {
+        return std::nullopt;
+    }
+    con::print("\n");
+    return Target{by[static_cast<std::size_t>(*who - 1)], true};
 }
 
 std::optional<std::vector<std::string>> apply_to(Session& session, const tables::Resolution& resolution,

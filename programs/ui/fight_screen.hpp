@@ -32,7 +32,14 @@ std::optional<std::vector<std::string>> apply_asked(fight::Session& session, con
 // screen: one of the fight, numbered as its table numbers them (first, when
 // given, offered first), or none. Nothing when the master left; an empty
 // name for no target.
-std::optional<std::string> ask_target(fight::Session& session, const std::string& first = {});
+// With actor given, a last choice offers another attacker than the actor:
+// then other is set, and the name is the attacker chosen.
+struct Target {
+    std::string name;
+    bool other = false;
+};
+std::optional<Target> ask_target(fight::Session& session, const std::string& first = {},
+                                 const std::string& actor = {});
 
 // Applies a result of the action to its target (empty: asked) from the
 // attacker (the one on turn), without asking them; the rows' own

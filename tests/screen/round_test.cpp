@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -357,6 +358,36 @@ TEST(Repeat, TheLastActionOfTheOneOnTurn)
     EXPECT_EQ(t.find_row("Bersaglio:"), 0) << t.text();
     t.send("f\r");
     EXPECT_TRUE(t.wait_exit());
+}
+
+// One key at the target's question names another attacker than the one
+// on turn: the action is then that one's, applied from it.
+TEST(Action, AnotherAttackerThanTheOneOnTurn)
+{
+    write_fight();
+    Terminal t(Options{.argv = {bin("kelto")}});
+    ASSERT_TRUE(answer(t, {{what_prompt, "1"}, {kind_prompt, "1"}, {severity_prompt, "a"}, {roll_prompt, "10"}}));
+    ASSERT_TRUE(t.wait_for(closing_prompt)) << t.text();
+    t.send("c");
+    Keys k(t);
+    ASSERT_TRUE(k.at("Di turno: Aldo.", "1"));
+    ASSERT_TRUE(k.at("6: Attacca un altro, non Aldo", "6"));
+    ASSERT_TRUE(k.at("Chi attacca:", "3"));  // Carla, Orco, Troll: the troll
+    ASSERT_TRUE(k.at("Attacca: Troll", "1"));
+    ASSERT_TRUE(k.at("Pf inflitti a Aldo (Invio: nessuno):", "7\r"));
+    ASSERT_TRUE(k.at(what_prompt, "1"));
+    ASSERT_TRUE(k.at(kind_prompt, "1"));
+    ASSERT_TRUE(k.at("Gravità del critico", "a"));
+    ASSERT_TRUE(k.at(roll_prompt, "10\r"));
+    ASSERT_TRUE(k.at(closing_prompt, "a"));
+    ASSERT_TRUE(t.wait_for("Aldo: applicato +7 Pf.")) << t.text();
+    t.send("f");
+    EXPECT_TRUE(t.wait_exit());
+    // From the troll, in the journal; and the troll's usual answers learnt.
+    std::ifstream in(std::filesystem::path(std::getenv("XDG_STATE_HOME")) / "zedul" / "partita-2026-12-25.txt");
+    const std::string journal((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(journal.find("bersaglio: \"Aldo\"\nattaccante: \"Troll\""), std::string::npos) << journal;
+    EXPECT_NE(journal.find("bersaglio: \"Troll\"\nabituale: kelto 1 1"), std::string::npos) << journal;
 }
 
 }  // namespace
