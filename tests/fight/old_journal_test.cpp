@@ -142,5 +142,53 @@ TEST(OldJournal, ApplicationsOfBeforeReadAndUndoAsTheyDid)
     EXPECT_EQ(fight_lines(s.fight()), (std::vector<std::string>{"round 1", "bersaglio: \"Orco\"", "stato: morto"}));
 }
 
+// A journal that today's kelto wrote over a round and a half played from
+// the fight screen: combatants entered with their armour, level and bonus,
+// each action's usual answers learnt, a new round's initiative, a note, a
+// regeneration by hand, the turn given to one chosen, an undo.
+TEST(OldJournal, ProfilesUsualAnswersAndTheTurnGivenReadBack)
+{
+    const std::string name = "partita-2027-01-04-3.txt";
+    MemoryFolder folder;
+    ASSERT_TRUE(folder.make());
+    folder.bytes(name) = fixture(name);
+    ASSERT_FALSE(folder.bytes(name).empty()) << "no fixture " << name;
+    Session s(folder, "kelto", later_clock);
+    const Fight& f = s.fight();
+    EXPECT_TRUE(s.take_notes().empty());
+    EXPECT_EQ(f.round(), 2);
+    std::vector<std::string> order;
+    for (const Combatant& c : f.combatants()) {
+        order.push_back(c.name);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"Carla", "Aldo", "Orco", "Troll"}));
+    ASSERT_NE(f.on_turn(), nullptr);
+    EXPECT_EQ(f.on_turn()->name, "Orco");
+    const auto usual = [&](const std::string& who, const std::string& program) {
+        const Usual* u = f.find(who)->profile.usual_of(program);
+        std::string text = u == nullptr ? "-" : (u->targeted ? "" : "senza bersaglio");
+        for (const int a : u == nullptr ? std::vector<int>{} : u->answers) {
+            text += (text.empty() ? "" : " ") + std::to_string(a);
+        }
+        return text;
+    };
+    EXPECT_EQ(usual("Aldo", "kelto"), "1 2");
+    EXPECT_EQ(usual("Carla", "pelum"), "2 0 2");
+    EXPECT_EQ(usual("Orco", "kelto"), "senza bersaglio 2");
+    EXPECT_EQ(usual("Troll", "resistenza"), "5");
+    EXPECT_EQ(f.find("Troll")->profile, (Profile{5, 3, 0, {{"resistenza", true, {5}}}}));
+    EXPECT_EQ(f.find("Orco")->profile.armour, 4);
+    EXPECT_EQ(f.find("Troll")->condition.per_round(), -1);
+    EXPECT_EQ(f.find("Troll")->condition.reminders, (std::vector<Reminder>{{"addormentato", 2}}));
+    EXPECT_EQ(f.find("Aldo")->initiative, 12);
+    // Undo takes back the turn given, then the regeneration by hand.
+    std::optional<Undone> undone;
+    ASSERT_TRUE(s.undo(undone));
+    EXPECT_EQ(undone->word, "turno");
+    EXPECT_EQ(s.fight().on_turn()->name, "Carla");
+    ASSERT_TRUE(s.undo(undone));
+    EXPECT_EQ(s.fight().find("Troll")->condition.per_round(), 2);
+}
+
 }  // namespace
 }  // namespace zedul::fight
