@@ -1212,10 +1212,13 @@ Fight::Plan Fight::plan_turn(bool round) const
     // more are passed over than an entry read back may name: past them,
     // the turn stops at the next, and 'o' goes on from there.
     constexpr std::size_t most_skipped = static_cast<std::size_t>(Journal::most_lines) - 4;
+    // One who has had its action in this round already (initiatives
+    // changed in its course put it after the one on turn) is passed over
+    // unnamed, its countdowns untouched: one action a round.
     auto walk = [&f](std::size_t from, std::vector<Skip>& skipped, std::vector<std::uint32_t>& ids) -> long {
         for (std::size_t i = from; i < f.combatants_.size(); ++i) {
             const Combatant& k = f.combatants_[i];
-            if (k.condition.has(State::dead)) {
+            if (k.condition.has(State::dead) || (k.acted == f.round_ && f.turned_)) {
                 continue;
             }
             if (auto why = cannot_act(k); why && ids.size() < most_skipped) {

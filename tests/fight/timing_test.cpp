@@ -115,6 +115,38 @@ TEST(ByAction, TheTrollsStunTakesCarlasTurn)
     EXPECT_TRUE(t.read_back() == t.s.known());
 }
 
+// Initiatives changed in the course of a round put one who has acted
+// after the one on turn: it does not act, nor lose an action, twice in a
+// round; a stun of 2 Rd still takes its next two actions.
+TEST(ByAction, OneActionARoundWhenInitiativesChange)
+{
+    Table t({{"A", 20}, {"B", 10}, {"C", 5}});
+    t.pass();
+    ASSERT_EQ(on_turn(t.s.known()), "B");
+    ASSERT_TRUE(t.s.apply({"A", {.stun = 2}, "B"}));
+    ASSERT_TRUE(t.s.enter("A", {false, {}, true, 1}));
+    t.pass();
+    ASSERT_EQ(on_turn(t.s.known()), "C");
+    TurnPass p = t.pass();
+    EXPECT_TRUE(p.round);
+    EXPECT_TRUE(p.skipped.empty());
+    EXPECT_EQ(plight(t.s, "A").stun, 2);
+    EXPECT_EQ(on_turn(t.s.known()), "B");
+    t.pass();
+    p = t.pass();  // C to A, who loses its action: round 3
+    EXPECT_EQ(skipped(p.skipped), (std::vector<std::string>{"A (stordito 2 Rd)"}));
+    EXPECT_EQ(plight(t.s, "A").stun, 1);
+    EXPECT_TRUE(p.round);
+    t.pass();
+    p = t.pass();
+    EXPECT_EQ(skipped(p.skipped), (std::vector<std::string>{"A (stordito 1 Rd)"}));
+    EXPECT_EQ(plight(t.s, "A").stun, 0);
+    t.pass();
+    t.pass();
+    EXPECT_EQ(on_turn(t.s.known()), "A");
+    EXPECT_TRUE(t.read_back() == t.s.known());
+}
+
 // The turn given to one chosen, out of the order: the action of the one
 // on turn ends (its stun counted), the chosen acts, 'o' goes on after it;
 // read back the same, taken back by one undo; none to one who is gone.
