@@ -548,7 +548,7 @@ bool prepare(fight::Session& session, std::string_view program, std::string_view
         a.presets.blow = kept->presets.blow;
         a.presets.weapon = true;
     } else if (strikes_blows(key) && !a.target.empty() && !kept) {
-        const auto blow = ask_judged("Pf inflitti a " + clipped(a.target, 20) + " (Invio: nessuno):",
+        const auto blow = ask_judged("Pf inflitti su " + clipped(a.target, 20) + " (Invio: nessuno):",
                                      [](std::string_view typed, std::string& refusal) -> std::optional<int> {
                                          if (typed.find_first_not_of(" \t\r") == std::string_view::npos) {
                                              return 0;

@@ -30,7 +30,7 @@ using zedul::screen::Terminal;
 
 const std::string back_prompt = "-■[ Premi un tasto per tornare al risultato, f per uscire. ]■-";
 const std::string escape = "\x1b";
-const std::string blow_prompt = "Pf inflitti a Orco (Invio: nessuno):";
+const std::string blow_prompt = "Pf inflitti su Orco (Invio: nessuno):";
 
 std::filesystem::path journal_folder() { return std::filesystem::path(std::getenv("XDG_STATE_HOME")) / "zedul"; }
 

@@ -113,7 +113,7 @@ TEST_P(Round, FromTheFightScreenAlone)
     const bool wide = size.cols >= 120;
     // Beside a result on a wide window, the fight's table; never at 80.
     const auto beside = [&] { return t.row(1).find("│ Scontro · round") != std::string::npos; };
-    const std::string blow_prompt = "Pf inflitti a Orco (Invio: nessuno):";
+    const std::string blow_prompt = "Pf inflitti su Orco (Invio: nessuno):";
 
     Keys k(t);
     // Round 1: every question asked once.
@@ -228,7 +228,7 @@ TEST_P(Round, FromTheFightScreenAlone)
     from = k.count();
     ASSERT_TRUE(k.at("Di turno: Aldo.", "1"));
     ASSERT_TRUE(k.at("Bersaglio:", "4"));
-    ASSERT_TRUE(k.at("Pf inflitti a Troll (Invio: nessuno):", "12\r"));
+    ASSERT_TRUE(k.at("Pf inflitti su Troll (Invio: nessuno):", "12\r"));
     k.pause();
     ASSERT_TRUE(k.at("Gravità del critico (t, a-e; Invio: nessuno):", "\r"));
     ASSERT_TRUE(t.wait_for("Troll: +12 Pf (da Aldo).")) << t.text();
@@ -322,7 +322,7 @@ TEST(Repeat, TheLastActionOfTheOneOnTurn)
     ASSERT_TRUE(k.at(back_prompt, "1"));
     ASSERT_TRUE(k.at("Bersaglio:", "3"));
     k.pause();
-    ASSERT_TRUE(k.at("Pf inflitti a Orco (Invio: nessuno):", "\r"));
+    ASSERT_TRUE(k.at("Pf inflitti su Orco (Invio: nessuno):", "\r"));
     ASSERT_TRUE(k.at(what_prompt, "1"));
     ASSERT_TRUE(k.at(kind_prompt, "2"));
     ASSERT_TRUE(k.at("Gravità del critico", "c"));
@@ -338,7 +338,7 @@ TEST(Repeat, TheLastActionOfTheOneOnTurn)
     t.settle();
     EXPECT_NE(t.find_row(">  1: Orco (l'ultimo)"), 0) << t.text();
     ASSERT_TRUE(k.at("Bersaglio:", "1"));
-    ASSERT_TRUE(k.at("Pf inflitti a Orco (Invio: nessuno):", "8\r"));
+    ASSERT_TRUE(k.at("Pf inflitti su Orco (Invio: nessuno):", "8\r"));
     ASSERT_TRUE(t.wait_for("Di nuovo: Critico da taglio 'C'")) << t.text();
     ASSERT_TRUE(k.at(roll_prompt, "45\r"));
     ASSERT_TRUE(k.at(closing_prompt, "a"));
@@ -348,7 +348,7 @@ TEST(Repeat, TheLastActionOfTheOneOnTurn)
     ASSERT_TRUE(k.at("Orco: applicati +13 Pf", "1"));
     ASSERT_TRUE(k.at("Bersaglio:", "3"));
     k.pause();
-    ASSERT_TRUE(k.at("Pf inflitti a Orco (Invio: nessuno):", "\r"));
+    ASSERT_TRUE(k.at("Pf inflitti su Orco (Invio: nessuno):", "\r"));
     ASSERT_TRUE(k.at("Tipo di colpo critico:                2. Taglio", "x"));
     ASSERT_TRUE(k.at(">  2: Colpo maldestro con armi da mischia", "2"));
     ASSERT_TRUE(k.at(roll_prompt, "40\r"));
@@ -374,7 +374,7 @@ TEST(Action, AnotherAttackerThanTheOneOnTurn)
     ASSERT_TRUE(k.at("6: Attacca un altro, non Aldo", "6"));
     ASSERT_TRUE(k.at("Chi attacca:", "3"));  // Carla, Orco, Troll: the troll
     ASSERT_TRUE(k.at("Attacca: Troll", "1"));
-    ASSERT_TRUE(k.at("Pf inflitti a Aldo (Invio: nessuno):", "7\r"));
+    ASSERT_TRUE(k.at("Pf inflitti su Aldo (Invio: nessuno):", "7\r"));
     ASSERT_TRUE(k.at(what_prompt, "1"));
     ASSERT_TRUE(k.at(kind_prompt, "1"));
     ASSERT_TRUE(k.at("Gravità del critico", "a"));

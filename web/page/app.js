@@ -212,7 +212,7 @@
     $('critico-riga-colpi').hidden = $('nessun-critico').hidden = !blows;
     if (act) {
       $('azione-testo').textContent = 'Azione di ' + act.attacker + (act.target ? ' su ' + act.target : ', senza bersaglio') + '.';
-      $('critico-colpi-etichetta').textContent = 'Pf inflitti a ' + act.target + ' (vuoto: nessuno)';
+      $('critico-colpi-etichetta').textContent = 'Pf inflitti su ' + act.target + ' (vuoto: nessuno)';
     }
     if (!act) {
       unmark();
@@ -244,6 +244,13 @@
   function consult(keep) {
     if (act && kind === 'critico' && !checked('gravita')) {
       $('risultato').replaceChildren(element('p', { class: 'aiuto' }, 'Tocca la gravità del critico.'));
+      return;
+    }
+    // A target whose armour the fight does not know: the master says it.
+    if (act && kind === 'incantesimo' && !$('incantesimo-armatura').value) {
+      answers = [];
+      $('risultato').replaceChildren(element('p', { class: 'aiuto' }, 'Scegli l\'armatura del bersaglio.'));
+      $('incantesimo-armatura').focus();
       return;
     }
     line = choices().concat(answers).join(' ');
@@ -1078,7 +1085,11 @@
     const figure = (i, p, v) => {
       if (t && t.profile[p] !== null) w[i] = v + t.profile[p];
     };
-    if (k === 'incantesimo') figure(3, 0, '');
+    if (k === 'incantesimo') {
+      figure(3, 0, '');
+      // Not the armour of the last one struck: this one's, or none yet.
+      if (w[3] === undefined) $('incantesimo-armatura').selectedIndex = -1;
+    }
     if (k === 'resistenza') {
       figure(2, 1, '');
       figure(3, 2, 'm');
@@ -1370,7 +1381,7 @@
         const box = element('div', { class: 'applica' });
         const who = act && (kind === 'maldestro' ? act.attacker : act.target);
         const apply = element('button', { type: 'button', id: 'applica', class: who ? 'primario' : '' },
-          'Applica gli effetti' + (who ? ' a ' + who : ''));
+          'Applica gli effetti' + (who ? ' su ' + who : ''));
         const resultLine = line;
         const action = act;
         apply.addEventListener('click', () => applying(box, resultLine, [], action && Object.assign({ kind,

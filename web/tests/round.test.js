@@ -114,7 +114,7 @@ describe('un round dalla scheda dello scontro', () => {
     await typeInto(page, '#critico-colpi', '12');
     await tapText(page, '#critico-gravita', "'C'");
     await typedRoll(page, '45');
-    assert.equal(await page.$eval('#applica', (b) => b.textContent), 'Applica gli effetti a Orco');
+    assert.equal(await page.$eval('#applica', (b) => b.textContent), 'Applica gli effetti su Orco');
     await tapOn(page, '#applica');
     shown = await backWith(page, ': applicat');
     assert.equal(shown.messages, 'Orco: applicati +17 Pf · 1 Pf/Rd · -5 all\'attività.');
@@ -139,6 +139,8 @@ describe('un round dalla scheda dello scontro', () => {
     await tapOn(page, '#consulta-incantesimo');
     await tapText(page, '#bersagli', 'Troll');
     assert.equal(await page.$eval('#incantesimo-armatura', (s) => s.classList.contains('abituale')), false);
+    // Not known: none chosen, never one left from before.
+    assert.equal(await page.$eval('#incantesimo-armatura', (s) => s.value), '');
     await pick(page, '#incantesimo-armatura', 5);
     await tapText(page, '#incantesimo-famiglia', await page.$eval('#incantesimo-famiglia label:last-of-type', (l) => l.textContent));
     await typedRoll(page, '95');
