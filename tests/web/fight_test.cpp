@@ -264,6 +264,15 @@ INSTANTIATE_TEST_SUITE_P(
         // The round's initiatives in one request, by name: a figure refused
         // changes none; blank or the same keeps it; one taken out is said;
         // each change is undone on its own.
+        // The turn given to one chosen, out of the order; to the one on
+        // turn, nothing; to one not there, refused.
+        FightCase{"turn_given",
+                  {{"entra\nAldo\n40\n12", {}},
+                   {"entra\nBruno\n30\n18", {}},
+                   {"dai\nAldo", {R"("messages":["Di turno: Aldo."])", R"("turn":"Di turno: Aldo.")"}},
+                   {"dai\nAldo", {R"("messages":["Di turno: Aldo."])"}},
+                   {"dai\nZeth", {R"("error":"Nessun combattente con questo nome.")"}},
+                   {"annulla", {R"("turn":"Di turno: Bruno.")"}}}},
         FightCase{"initiatives_of_the_round",
                   {{"entra\nAldo\n40\n12", {}},
                    {"entra\nBruno\n30\n18", {}},

@@ -526,6 +526,12 @@
     out.addEventListener('click', () => askOut(li, c, out));
     note.addEventListener('click', () => askNote(li, c));
     keys.append(change, note, out);
+    // The turn given to this one, out of the order.
+    if (!c.onTurn) {
+      const give = element('button', { type: 'button', class: 'dai-turno', 'aria-label': 'Dai il turno a ' + c.name }, 'Turno');
+      give.addEventListener('click', () => fightCall('dai', [c.name]));
+      keys.append(give);
+    }
     li.append(keys);
     return li;
   }

@@ -775,6 +775,25 @@ std::string fight(std::string_view request)
     if (command == "turno") {
         return pass_turn(s);
     }
+    if (command == "dai" && a.size() >= 2) {
+        // The turn given to one chosen, out of the order.
+        const fight::Combatant* who = s.fight().find(a[1]);
+        if (who == nullptr) {
+            return state({}, "Nessun combattente con questo nome.");
+        }
+        if (const fight::Combatant* turn = s.known().on_turn(); turn != nullptr && turn->name == who->name) {
+            return state({fight::turn_text(s.known())});
+        }
+        const std::string name = who->name;
+        fight::TurnPass pass;
+        const Status st = s.give_turn(name, pass);
+        if (fight::not_there(st)) {
+            return state({fight::gone_text(name)});
+        }
+        std::vector<std::string> said = fight::turn_pass_lines(pass, s.known());
+        said.push_back(fight::turn_text(s.known()));
+        return state(status_lines(st, said));
+    }
     if (command == "entra") {
         return enter(a);
     }

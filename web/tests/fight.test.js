@@ -652,6 +652,21 @@ describe('lo scontro e il giornale', () => {
   // Enter each, Enter alone keeps it, the last Enter writes them; one
   // change a combatant, undone one at a time. A figure refused changes
   // nothing and leaves what was typed.
+  // The turn given to one chosen, out of the order, by its card's key;
+  // the card on turn has none.
+  test('telefono: «Turno» su una scheda dà il turno a quel combattente', async () => {
+    const page = await freshPage(browser, phone);
+    await enter(page, 'Aldo', '40', '12');
+    await enter(page, 'Bruno', '30', '18');
+    assert.deepEqual((await combatants(page)).map((k) => [k.name, k.turn]), [['Bruno', true], ['Aldo', false]]);
+    assert.equal(await page.$('#combattenti > li:nth-child(1) .dai-turno'), null);
+    await markMessages(page);
+    await tapOn(page, '#combattenti > li:nth-child(2) .dai-turno');
+    assert.equal(await saidAgain(page), 'Di turno: Aldo.');
+    assert.deepEqual((await combatants(page)).map((k) => [k.name, k.turn]), [['Bruno', false], ['Aldo', true]]);
+    await page.close();
+  });
+
   for (const [size, viewport] of [['telefono', phone], ['tablet', tablet]]) {
     test(size + ': le iniziative del round in un pannello, tre tasti al più per combattente, come in kelto', async () => {
       const page = await freshPage(browser, viewport);
