@@ -729,14 +729,42 @@ int run(std::string_view name, std::string_view first_program, const Choices& fi
         case Step::repeat: {
             if (action.on) {
                 // The same action again: its target asked, the last one offered first.
-                const std::string first = last_of.count(action.actor) ? last_of.at(action.actor).target : "";
+                const auto was = last_of.find(action.actor);
+                const std::string first = was != last_of.end() ? was->second.target : "";
                 Action again_action;
                 if (!prepare(session, program, key, false, first, again_action)) {
                     step = left();
                     break;
                 }
                 action = again_action;
-                last_of.at(action.actor).target = action.target;
+                // On another target, a consultation that takes its target's
+                // figures (a spell's armour, a victim's level and bonus) is
+                // made again from the usual answers, with this one's.
+                if ((key == "pelum" || key == resistance_key) && action.target != first) {
+                    if (const fight::Combatant* who = session.known().find(action.actor)) {
+                        if (const fight::Usual* u = who->profile.usual_of(key)) {
+                            action.presets.usual = u->answers;
+                        }
+                    }
+                    again = false;
+                    set_presets(&action.presets);
+                    std::optional<Consultation> made = choices();
+                    set_presets(nullptr);
+                    if (!made && action.presets.again) {
+                        use_usual = false;
+                        step = Step::choose;
+                        break;
+                    }
+                    if (!made) {
+                        step = left();
+                        break;
+                    }
+                    last = std::move(made);
+                    last_of.insert_or_assign(action.actor, Acted{program, key, choices, *last, action.target});
+                    step = Step::resolve;
+                    break;
+                }
+                last_of.insert_or_assign(action.actor, Acted{program, key, choices, *last, action.target});
             } else {
                 title(program);
             }

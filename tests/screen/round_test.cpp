@@ -390,4 +390,38 @@ TEST(Action, AnotherAttackerThanTheOneOnTurn)
     EXPECT_NE(journal.find("bersaglio: \"Troll\"\nabituale: kelto 1 1"), std::string::npos) << journal;
 }
 
+// 'r' on another target remakes a spell attack from the usual answers
+// with that target's own armour: asked when the fight does not know it,
+// never the armour of the last one struck.
+TEST(Repeat, OnAnotherTargetItsOwnArmour)
+{
+    write_fight();
+    Terminal t(Options{.argv = {bin("kelto")}});
+    ASSERT_TRUE(answer(t, {{what_prompt, "1"}, {kind_prompt, "1"}, {severity_prompt, "a"}, {roll_prompt, "10"}}));
+    ASSERT_TRUE(t.wait_for(closing_prompt)) << t.text();
+    t.send("c");
+    Keys k(t);
+    ASSERT_TRUE(k.at("Di turno: Aldo.", "o"));
+    ASSERT_TRUE(k.at("Di turno: Carla.", "5"));
+    ASSERT_TRUE(k.at("Bersaglio:", "4"));
+    ASSERT_TRUE(k.at(what_prompt, "2"));
+    ASSERT_TRUE(k.at("Inserire il numero della selezione:", "5\r"));
+    ASSERT_TRUE(k.at("Modificatore dell'attacco (Invio: 0):", "\r"));
+    ASSERT_TRUE(k.at(roll_prompt, "40\r"));
+    ASSERT_TRUE(k.at("Risolvi subito il critico?", "6"));
+    ASSERT_TRUE(k.at(closing_prompt, "c"));
+    ASSERT_TRUE(k.at("Di turno: Carla.", "r"));
+    ASSERT_TRUE(k.at(">  1: Troll (l'ultimo)", "4"));  // Troll, Aldo, Carla, Orco
+    ASSERT_TRUE(t.wait_for("Inserire il numero della selezione:")) << t.text();
+    EXPECT_EQ(t.find_row("Armatura del bersaglio:"), 0) << t.text();
+    ASSERT_TRUE(k.at("Inserire il numero della selezione:", "3\r"));
+    ASSERT_TRUE(k.at(roll_prompt, "40\r"));
+    ASSERT_TRUE(t.wait_for("armatura: cuoio rinforzato")) << t.text();
+    ASSERT_TRUE(k.at(closing_prompt, "f"));
+    EXPECT_TRUE(t.wait_exit());
+    std::ifstream in(std::filesystem::path(std::getenv("XDG_STATE_HOME")) / "zedul" / "partita-2026-12-25.txt");
+    const std::string journal((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(journal.find("bersaglio: \"Orco\"\narmatura: 3"), std::string::npos) << journal;
+}
+
 }  // namespace

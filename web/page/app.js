@@ -246,11 +246,13 @@
       $('risultato').replaceChildren(element('p', { class: 'aiuto' }, 'Tocca la gravità del critico.'));
       return;
     }
-    // A target whose armour the fight does not know: the master says it.
-    if (act && kind === 'incantesimo' && !$('incantesimo-armatura').value) {
+    // A target whose armour (or level) the fight does not know: the master says it.
+    const unknown = act && { incantesimo: ['incantesimo-armatura', 'l\'armatura del bersaglio'],
+      resistenza: ['resistenza-vittima', 'il livello della vittima'] }[kind];
+    if (unknown && !$(unknown[0]).value) {
       answers = [];
-      $('risultato').replaceChildren(element('p', { class: 'aiuto' }, 'Scegli l\'armatura del bersaglio.'));
-      $('incantesimo-armatura').focus();
+      $('risultato').replaceChildren(element('p', { class: 'aiuto' }, 'Scegli ' + unknown[1] + '.'));
+      $(unknown[0]).focus();
       return;
     }
     line = choices().concat(answers).join(' ');
@@ -959,6 +961,8 @@
     if (a.error) box.append(element('p', { class: 'errore', role: 'alert' }, a.error));
     const first = box.querySelector('input, button');
     if (first) first.focus();
+    // Every answer of the question in view, on a phone too.
+    box.scrollIntoView({ block: 'nearest' });
   }
 
   // The journal's files kept, back into the core, then the newest game
@@ -1088,17 +1092,22 @@
     unmark();
     const w = (u && u.w.slice()) || [k];
     const t = named(target);
-    const figure = (i, p, v) => {
-      if (t && t.profile[p] !== null) w[i] = v + t.profile[p];
+    // The target's own figures, never those of the last one struck (a
+    // repeat on another): known, or none chosen yet (a bonus blank, 0).
+    const figure = (i, p, v, id) => {
+      if (t && t.profile[p] !== null) {
+        w[i] = v + t.profile[p];
+        return;
+      }
+      w[i] = undefined;
+      const e = $(id);
+      if (e.tagName === 'SELECT') e.selectedIndex = -1;
+      else e.value = '';
     };
-    if (k === 'incantesimo') {
-      figure(3, 0, '');
-      // Not the armour of the last one struck: this one's, or none yet.
-      if (w[3] === undefined) $('incantesimo-armatura').selectedIndex = -1;
-    }
+    if (k === 'incantesimo') figure(3, 0, '', 'incantesimo-armatura');
     if (k === 'resistenza') {
-      figure(2, 1, '');
-      figure(3, 2, 'm');
+      figure(2, 1, '', 'resistenza-vittima');
+      figure(3, 2, 'm', 'resistenza-bonus');
     }
     if (k === 'critico' && !(u && u.again)) w[2] = '';
     const ids = { critico: ['critico-tipo', 'gravita'], maldestro: ['maldestro-tabella', 'maldestro-codice'],
@@ -1324,6 +1333,8 @@
       if (typedLast || act) {
         setTimeout(() => {
           if (typedLast || document.activeElement.id !== 'critico-colpi') input.focus({ preventScroll: !typedLast });
+          // The roll's keys in view under the field.
+          if (act) actions.scrollIntoView({ block: 'nearest' });
         }, 0);
       }
     } else {

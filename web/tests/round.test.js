@@ -247,6 +247,39 @@ describe('un round dalla scheda dello scontro', () => {
 
   // "Nessun critico" applies the blow's hits alone, at once, by the one on
   // turn; "Scegli di nuovo" leaves no answer known.
+  // A repeat on another target takes that one's armour: none chosen when
+  // the fight does not know it, never the last one struck's; it is asked
+  // before the roll, and learnt.
+  test('telefono: ripetuto su un altro bersaglio, un incantesimo prende la sua armatura', async () => {
+    const page = await freshPage(browser, phone);
+    await enterAll(page);
+    await tapOn(page, '#turno');
+    await tapOn(page, '#consulta-incantesimo');
+    await tapText(page, '#bersagli', 'Troll');
+    await pick(page, '#incantesimo-armatura', 5);
+    await tapText(page, '#incantesimo-famiglia', await page.$eval('#incantesimo-famiglia label:last-of-type', (l) => l.textContent));
+    await typedRoll(page, '95');
+    await tapText(page, '#risultato', 'Sì, critico da taglio');
+    await typedRoll(page, '30');
+    await tapOn(page, '#applica');
+    await page.waitForFunction(() => document.querySelector('.applica .etichetta')?.textContent.startsWith('Troll ha la gamba'));
+    await tapText(page, '.applica', 'No');
+    await backWith(page, ': applicat');
+    await tapOn(page, '#ripeti');
+    assert.deepEqual(await targets(page), ['Troll', 'Aldo', 'Carla', 'Orco', 'Nessuno']);
+    await tapText(page, '#bersagli', 'Aldo');
+    assert.equal(await page.$eval('#incantesimo-armatura', (s) => s.value), '');
+    // Asked before the roll.
+    await page.waitForFunction(() => document.querySelector('#risultato').textContent === 'Scegli l\'armatura del bersaglio.');
+    assert.equal(await page.$('#tiro'), null);
+    await pick(page, '#incantesimo-armatura', 3);
+    await typedRoll(page, '10');
+    assert.match(await page.$eval('#risultato', (r) => r.textContent), /armatura: cuoio rinforzato/);
+    await tapText(page, '#risultato', 'Torna allo scontro');
+    assert.equal((await fightTab(page)).cards[0].profile, 'armatura 3');
+    await page.close();
+  });
+
   test('telefono: i Pf del colpo senza critico, e «Scegli di nuovo»', async () => {
     const page = await freshPage(browser, phone);
     await enterAll(page);
