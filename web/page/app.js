@@ -1010,8 +1010,8 @@
   // acts on first, one key each (the last one first, for a repeat), but
   // when its usual answers had no one; then the consultation, with what is
   // known answered. With no one on turn, the consultation alone.
-  function startAction(k, again) {
-    const turn = onTurn();
+  function startAction(k, again, actor) {
+    const turn = actor ? named(actor) : onTurn();
     if (!turn) return consultFromFight(k);
     const last = again && lastAction.get(turn.name);
     const u = last || usualFor(turn, k);
@@ -1023,11 +1023,27 @@
     const names = fightState.combatants.map((c) => c.name);
     if (last) names.sort((x, y) => (y === last.target) - (x === last.target));
     $('bersagli-per').textContent = 'Su chi agisce ' + turn.name + ':';
-    $('bersagli-tipi').replaceChildren(...names.concat(['']).map((n) => {
+    const keys = names.concat(['']).map((n) => {
       const b = element('button', { type: 'button' }, n || 'Nessuno');
       b.addEventListener('click', () => go(n));
       return b;
-    }));
+    });
+    // One key makes another the one who acts: its own usual answers then.
+    const others = fightState.combatants.filter((c) => c.name !== turn.name);
+    if (others.length) {
+      const other = element('button', { type: 'button', class: 'agisce-altro' }, 'Agisce un altro');
+      other.addEventListener('click', () => {
+        $('bersagli-per').textContent = 'Chi agisce:';
+        $('bersagli-tipi').replaceChildren(...others.map((c) => {
+          const b = element('button', { type: 'button' }, c.name);
+          b.addEventListener('click', () => startAction(k, false, c.name));
+          return b;
+        }));
+        $('bersagli-tipi').firstChild.focus();
+      });
+      keys.push(other);
+    }
+    $('bersagli-tipi').replaceChildren(...keys);
     $('bersagli').hidden = false;
     $('bersagli-tipi').firstChild.focus();
   }

@@ -107,7 +107,7 @@ describe('un round dalla scheda dello scontro', () => {
     // severity, the roll; applied at once to the orc, by Aldo, the blow
     // with the critical as one change, which one undo takes back whole.
     await tapOn(page, '#consulta-critico');
-    assert.deepEqual(await targets(page), ['Aldo', 'Carla', 'Orco', 'Troll', 'Nessuno']);
+    assert.deepEqual(await targets(page), ['Aldo', 'Carla', 'Orco', 'Troll', 'Nessuno', 'Agisce un altro']);
     await tapText(page, '#bersagli', 'Orco');
     assert.equal(await page.$eval('#azione-testo', (p) => p.textContent), 'Azione di Aldo su Orco.');
     await pick(page, '#critico-tipo', 2);
@@ -125,7 +125,7 @@ describe('un round dalla scheda dello scontro', () => {
     // The repeat: the same choices, the last target offered first, the
     // blow and the roll asked again.
     await tapOn(page, '#ripeti');
-    assert.deepEqual(await targets(page), ['Orco', 'Aldo', 'Carla', 'Troll', 'Nessuno']);
+    assert.deepEqual(await targets(page), ['Orco', 'Aldo', 'Carla', 'Troll', 'Nessuno', 'Agisce un altro']);
     await tapText(page, '#bersagli', 'Orco');
     await typeInto(page, '#critico-colpi', '12');
     await typedRoll(page, '45');
@@ -247,6 +247,32 @@ describe('un round dalla scheda dello scontro', () => {
 
   // "Nessun critico" applies the blow's hits alone, at once, by the one on
   // turn; "Scegli di nuovo" leaves no answer known.
+  // One key at the targets makes another the one who acts, from whom the
+  // result is applied.
+  test('telefono: «Agisce un altro» fa agire un altro che chi è di turno', async () => {
+    const page = await freshPage(browser, phone);
+    await enterAll(page);
+    await tapOn(page, '#consulta-critico');
+    assert.deepEqual(await targets(page), ['Aldo', 'Carla', 'Orco', 'Troll', 'Nessuno', 'Agisce un altro']);
+    await tapText(page, '#bersagli', 'Agisce un altro');
+    await page.waitForFunction(() => document.querySelector('#bersagli-per').textContent === 'Chi agisce:');
+    assert.deepEqual(await page.$$eval('#bersagli button', (bs) => bs.map((b) => b.textContent)), ['Carla', 'Orco', 'Troll']);
+    await tapText(page, '#bersagli', 'Troll');
+    await page.waitForFunction(() => document.querySelector('#bersagli-per').textContent === 'Su chi agisce Troll:');
+    await tapText(page, '#bersagli', 'Aldo');
+    assert.equal(await page.$eval('#azione-testo', (p) => p.textContent), 'Azione di Troll su Aldo.');
+    await pick(page, '#critico-tipo', 2);
+    await typeInto(page, '#critico-colpi', '7');
+    await tapText(page, '#critico-gravita', "'A'");
+    await typedRoll(page, '10');
+    await tapOn(page, '#applica');
+    const shown = await backWith(page, 'Aldo:');
+    assert.equal(shown.cards[0].cells[0], '7/45');
+    assert.ok((await page.evaluate(() => Object.entries(localStorage).filter(([k]) => k.startsWith('zedul/giornale/'))
+      .map(([, v]) => v).join('\n'))).includes('bersaglio: "Aldo"\nattaccante: "Troll"'));
+    await page.close();
+  });
+
   // A repeat on another target takes that one's armour: none chosen when
   // the fight does not know it, never the last one struck's; it is asked
   // before the roll, and learnt.
@@ -266,7 +292,7 @@ describe('un round dalla scheda dello scontro', () => {
     await tapText(page, '.applica', 'No');
     await backWith(page, ': applicat');
     await tapOn(page, '#ripeti');
-    assert.deepEqual(await targets(page), ['Troll', 'Aldo', 'Carla', 'Orco', 'Nessuno']);
+    assert.deepEqual(await targets(page), ['Troll', 'Aldo', 'Carla', 'Orco', 'Nessuno', 'Agisce un altro']);
     await tapText(page, '#bersagli', 'Aldo');
     assert.equal(await page.$eval('#incantesimo-armatura', (s) => s.value), '');
     // Asked before the roll.
