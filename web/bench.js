@@ -15,24 +15,27 @@
 //   tap a real input of the browser's: the page's own work, from the
 //   click's dispatch to the end of its handlers and the layout; the time
 //   from the finger lifted to the frame that shows the result painted, and
-//   whether that is the first frame after the page's work; and the longest
-//   main-thread task from the tap until the page is idle again, the result
-//   kept in the journal included.
+//   whether that is the first frame after the page's work;
+// - after every result, the first one's too, the longest main-thread task
+//   from its tap until the page is idle again, the keeping of the result in
+//   the journal included (the browser reports only those over 50 ms).
 // A frame counts as painted once its rendering is done: the time is taken
 // in a task posted from the frame's animation callback, which runs only
 // after the browser has styled, laid out and painted that frame. The blank
 // page is timed the same way, so that both sides of each ratio use the
-// same clock.
+// same clock. (For the taps, the browser's own Event Timing, to the frame
+// presented, agrees within its 8 ms steps; it leaves out what is quicker
+// than 16 ms, so it is not the measure.)
 // Each figure is printed with its goal beside it, where there is one; the
 // exit status is 1 when a goal is missed, 0 when all are met.
 //   node web/bench.js      after bash web/build
 // ZEDUL_PAGE_DIR names another build of the page, to compare;
 // ZEDUL_BENCH_RUNS the loads of each kind (10).
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
-import zlib from 'node:zlib';
 import { launch, pageDir, phone, singleFile } from './tests/browser.js';
 import { Journal } from './tests/journals.js';
 
@@ -49,8 +52,11 @@ const median = (xs) => {
   return s.length % 2 ? s[m] : (s[m - 1] + s[m]) / 2;
 };
 
-const file = fs.readFileSync(path.join(pageDir, 'zedul.html'));
-const gzipped = zlib.gzipSync(file, { level: 9 }).length;
+// gzip itself, not node's zlib: the two differ by hundreds of bytes at
+// the same level, and the goal is given in gzip's.
+const filePath = path.join(pageDir, 'zedul.html');
+const file = fs.readFileSync(filePath);
+const gzipped = execFileSync('gzip', ['-9', '-c', filePath], { maxBuffer: 1 << 26 }).length;
 
 // The yardstick: a page with one line of text and nothing else, as light
 // as a page can be, on the same file:// origin as the page.
@@ -295,11 +301,11 @@ for (const [name, what] of [['nuova', 'nulla salvato'], ['piena', `un giornale d
   const tasks = ls.map((l) => Math.max(l.firstTask, ...l.mouse.concat(l.touch).map((t) => t.task)));
   const worst = Math.max(...tasks);
   const label = 'compito più lungo dopo un risultato';
-  if (name === 'piena') {
-    line(label, tasks, `obiettivo: nessuno > ${goals.task} ms (il più lungo, ${worst.toFixed(0)} ms): ${verdict(worst <= goals.task)}`);
-  } else {
-    line(label, tasks, 'nessun obiettivo con nulla salvato');
-  }
+  const goal = name === 'piena' ? `obiettivo: nessuno > ${goals.task} ms (il più lungo, ${worst.toFixed(0)} ms): ${verdict(worst <= goals.task)}`
+    : 'nessun obiettivo con nulla salvato';
+  // The browser reports only the tasks over 50 ms.
+  if (worst === 0) console.log(`  ${label}: nessuno oltre 50 ms  ${goal}`);
+  else line(label, tasks, goal);
 }
 console.log(`Obiettivi: ${met} raggiunti, ${missed} mancati.`);
 process.exitCode = missed ? 1 : 0;
