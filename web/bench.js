@@ -99,7 +99,8 @@ function watcher() {
 // Runs in the page before its own scripts: once a frame has shown the
 // roll's question, taps "Usa questo tiro" with a typed roll, in a task after
 // that frame, as a finger's tap comes; window.zedulBench.first is then the
-// time its result was first painted.
+// time its result was first painted, and firstTask the longest task from
+// the tap until the page was idle again.
 function master() {
   const bench = window.zedulBench;
   const go = () => bench.paintedAt(() => true).then(() => setTimeout(() => {
@@ -225,7 +226,9 @@ async function load(browser, url, store) {
     return { firstPaint };
   }
   await page.waitForFunction(() => window.zedulBench.first !== undefined, { timeout: 60000 });
-  const got = { ...(await page.evaluate(() => ({ first: window.zedulBench.first, firstTask: window.zedulBench.firstTask }))), mouse: [], touch: [] };
+  const got = await page.evaluate(() => ({ first: window.zedulBench.first, firstTask: window.zedulBench.firstTask }));
+  got.mouse = [];
+  got.touch = [];
   for (const input of ['mouse', 'touch']) {
     for (let i = 0; i < taps; i++) {
       await page.evaluate(armTap);
@@ -282,7 +285,7 @@ console.log(`File unico (zedul.html): ${file.length} byte, ${gzipped} byte con g
 console.log(`CPU rallentata 4 volte, ${phone.width}x${phone.height}, mediana di ${runs} caricamenti di ogni tipo, alternati` +
   ' (fra parentesi il più breve e il più lungo; ogni tempo anche in volte il primo disegno della pagina vuota):');
 line('pagina vuota, primo disegno', loads.vuota.map((l) => l.firstPaint), '(il metro)');
-for (const [name, what] of [['nuova', 'nulla salvato'], ['piena', `un giornale di ${savedResults} risultati salvato (${saved[1].length} byte)`]]) {
+for (const [name, what] of [['nuova', 'nulla salvato'], ['piena', `un giornale di ${savedResults} risultati salvato (${Buffer.byteLength(saved[1])} byte)`]]) {
   const ls = loads[name];
   console.log(`La pagina, ${what}:`);
   const first = ls.map((l) => l.first);
