@@ -16,12 +16,12 @@ function crc32(bytes) {
 }
 
 export class Journal {
-  constructor(program = 'kelto', time = '2026-12-20 20:00:00') {
+  constructor(program = 'kelto', time = '2026-12-20 20:00:00', start = 'Partita iniziata il 20/12/2026 alle 20:00.') {
     this.program = program;
     this.time = time;
     this.number = 0;
     this.parts = [];
-    this.entry('inizio', ['Partita iniziata il 20/12/2026 alle 20:00.']);
+    this.entry('inizio', [start]);
   }
 
   // An entry of a kind ("risultato", "effetti", "round"...) with its lines.
