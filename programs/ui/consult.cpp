@@ -683,6 +683,35 @@ int run(std::string_view name, std::string_view first_program, const Choices& fi
         use_usual = true;
         return Step::fight;
     };
+    // The consultation's choices asked, with what the action knows shown
+    // answered; gives the step that follows.
+    const auto asked_choices = [&] {
+        set_presets(action.on ? &action.presets : nullptr);
+        std::optional<Consultation> made = choices();
+        set_presets(nullptr);
+        if (!made && action.presets.again) {
+            use_usual = false;
+            return Step::choose;
+        }
+        if (!made && action.presets.blow_alone) {
+            // The blow without a critical: applied at once.
+            const auto said = apply_to(session, {}, action.target, action.actor, action.presets.blow);
+            if (!said) {
+                return Step::end;
+            }
+            applied = *said;
+            return Step::fight;
+        }
+        if (!made) {
+            last.reset();
+            return left();
+        }
+        last = std::move(made);
+        if (action.on) {
+            last_of.insert_or_assign(action.actor, Acted{program, key, choices, *last, action.target});
+        }
+        return Step::resolve;
+    };
     while (step != Step::end) {
         switch (step) {
         case Step::choose: {
@@ -698,32 +727,7 @@ int run(std::string_view name, std::string_view first_program, const Choices& fi
             if (!action.on) {
                 title(program);
             }
-            set_presets(action.on ? &action.presets : nullptr);
-            last = choices();
-            set_presets(nullptr);
-            if (!last && action.presets.again) {
-                use_usual = false;
-                break;
-            }
-            if (!last && action.presets.blow_alone) {
-                // The blow without a critical: applied at once.
-                const auto said = apply_to(session, {}, action.target, action.actor, action.presets.blow);
-                if (!said) {
-                    step = Step::end;
-                    break;
-                }
-                applied = *said;
-                step = Step::fight;
-                break;
-            }
-            if (!last) {
-                step = left();
-                break;
-            }
-            if (action.on) {
-                last_of.insert_or_assign(action.actor, Acted{program, key, choices, *last, action.target});
-            }
-            step = Step::resolve;
+            step = asked_choices();
             break;
         }
         case Step::repeat: {
@@ -747,21 +751,7 @@ int run(std::string_view name, std::string_view first_program, const Choices& fi
                         }
                     }
                     again = false;
-                    set_presets(&action.presets);
-                    std::optional<Consultation> made = choices();
-                    set_presets(nullptr);
-                    if (!made && action.presets.again) {
-                        use_usual = false;
-                        step = Step::choose;
-                        break;
-                    }
-                    if (!made) {
-                        step = left();
-                        break;
-                    }
-                    last = std::move(made);
-                    last_of.insert_or_assign(action.actor, Acted{program, key, choices, *last, action.target});
-                    step = Step::resolve;
+                    step = asked_choices();
                     break;
                 }
                 last_of.insert_or_assign(action.actor, Acted{program, key, choices, *last, action.target});

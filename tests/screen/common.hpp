@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "fight/journal/journal.hpp"
 #include "support/screen.hpp"
 
 // The closing prompt of the function programs.
@@ -189,3 +190,36 @@ inline void expect_given_back(zedul::screen::Terminal& t, const TerminalStart& s
         EXPECT_EQ(t.find_row("SCHERMO DELLA SHELL"), 1) << "the shell's screen as it was\n" << t.text();
     }
 }
+
+// A game session's journal as kelto writes it, entry by entry, in the
+// suite's folder under XDG_STATE_HOME: "partita-DAY.txt", begun on DAY
+// (as "2026-12-25") at 21:00.
+class JournalFile {
+public:
+    explicit JournalFile(const std::string& day) : day_(day)
+    {
+        const std::filesystem::path folder = std::filesystem::path(std::getenv("XDG_STATE_HOME")) / "zedul";
+        std::filesystem::create_directories(folder);
+        out_.open(folder / ("partita-" + day + ".txt"), std::ios::binary);
+        write(zedul::fight::EntryKind::start, {"Partita iniziata il " + day.substr(8, 2) + "/" + day.substr(5, 2) + "/" +
+                                                   day.substr(0, 4) + " alle 21:00."});
+    }
+
+    void write(zedul::fight::EntryKind kind, std::vector<std::string> lines)
+    {
+        const zedul::fight::Entry e{.number = ++number_,
+                                    .program = "kelto",
+                                    .time = day_ + " 21:00:00",
+                                    .kind = kind,
+                                    .word = std::string(zedul::fight::kind_word(kind)),
+                                    .lines = std::move(lines)};
+        out_ << zedul::fight::format_entry(e, "\n");
+        out_.flush();
+    }
+
+private:
+    std::string day_;
+    std::ofstream out_;
+    int number_ = 0;
+};
+

@@ -22,7 +22,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-using zedul::fight::Entry;
 using zedul::fight::EntryKind;
 using zedul::screen::bin;
 using zedul::screen::Options;
@@ -57,26 +56,14 @@ std::string journals()
 // Aldo (on turn), Carla and an orc, with hit points and initiatives.
 void write_fight()
 {
-    std::filesystem::create_directories(journal_folder());
-    std::ofstream out(journal_folder() / "partita-2026-12-25.txt", std::ios::binary);
-    int number = 0;
-    const auto write = [&](EntryKind kind, std::vector<std::string> lines) {
-        const Entry e{.number = ++number,
-                      .program = "kelto",
-                      .time = "2026-12-25 21:00:00",
-                      .kind = kind,
-                      .word = std::string(zedul::fight::kind_word(kind)),
-                      .lines = std::move(lines)};
-        out << zedul::fight::format_entry(e, "\n");
-    };
-    write(EntryKind::start, {"Partita iniziata il 25/12/2026 alle 21:00."});
+    JournalFile journal("2026-12-25");
     const struct {
         const char* name;
         int hit_points, initiative;
     } fighters[] = {{"Aldo", 45, 18}, {"Carla", 38, 14}, {"Orco", 30, 9}};
     for (const auto& f : fighters) {
-        write(EntryKind::combatant,
-              zedul::fight::effects_lines(f.name, {}, {}, 0, {true, f.hit_points, true, f.initiative}));
+        journal.write(EntryKind::combatant,
+                      zedul::fight::effects_lines(f.name, {}, {}, 0, {true, f.hit_points, true, f.initiative}));
     }
 }
 

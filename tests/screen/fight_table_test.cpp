@@ -21,7 +21,6 @@
 
 namespace {
 
-using zedul::fight::Entry;
 using zedul::fight::EntryKind;
 using zedul::fight::Plight;
 using zedul::fight::State;
@@ -59,25 +58,12 @@ Plight with(std::initializer_list<State> states, int dying)
 // the turn given to one of them, if named.
 void write_fight(const std::vector<Fighter>& fighters, const std::string& turn = {})
 {
-    const std::filesystem::path folder = std::filesystem::path(std::getenv("XDG_STATE_HOME")) / "zedul";
-    std::filesystem::create_directories(folder);
-    std::ofstream out(folder / "partita-2026-12-22.txt", std::ios::binary);
-    int number = 0;
-    const auto write = [&](EntryKind kind, std::vector<std::string> lines) {
-        const Entry e{.number = ++number,
-                      .program = "kelto",
-                      .time = "2026-12-22 21:00:00",
-                      .kind = kind,
-                      .word = std::string(zedul::fight::kind_word(kind)),
-                      .lines = std::move(lines)};
-        out << zedul::fight::format_entry(e, "\n");
-    };
-    write(EntryKind::start, {"Partita iniziata il 22/12/2026 alle 21:00."});
+    JournalFile journal("2026-12-22");
     for (const Fighter& f : fighters) {
-        write(EntryKind::effects, zedul::fight::effects_lines(f.name, f.condition));
+        journal.write(EntryKind::effects, zedul::fight::effects_lines(f.name, f.condition));
     }
     if (!turn.empty()) {
-        write(EntryKind::turn, {"turno: " + zedul::fight::quote_name(turn)});
+        journal.write(EntryKind::turn, {"turno: " + zedul::fight::quote_name(turn)});
     }
 }
 

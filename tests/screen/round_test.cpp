@@ -22,7 +22,6 @@
 
 namespace {
 
-using zedul::fight::Entry;
 using zedul::fight::EntryKind;
 using zedul::screen::bin;
 using zedul::screen::Options;
@@ -33,27 +32,32 @@ const std::string back_prompt = "-■[ Premi un tasto per tornare al risultato, 
 // Four combatants with hit points and initiatives, Aldo first.
 void write_fight()
 {
-    const std::filesystem::path folder = std::filesystem::path(std::getenv("XDG_STATE_HOME")) / "zedul";
-    std::filesystem::create_directories(folder);
-    std::ofstream out(folder / "partita-2026-12-25.txt", std::ios::binary);
-    int number = 0;
-    const auto write = [&](EntryKind kind, std::vector<std::string> lines) {
-        const Entry e{.number = ++number,
-                      .program = "kelto",
-                      .time = "2026-12-25 21:00:00",
-                      .kind = kind,
-                      .word = std::string(zedul::fight::kind_word(kind)),
-                      .lines = std::move(lines)};
-        out << zedul::fight::format_entry(e, "\n");
-    };
-    write(EntryKind::start, {"Partita iniziata il 25/12/2026 alle 21:00."});
+    JournalFile journal("2026-12-25");
     const struct {
         const char* name;
         int hit_points, initiative;
     } fighters[] = {{"Aldo", 45, 18}, {"Carla", 38, 14}, {"Orco", 30, 9}, {"Troll", 95, 6}};
     for (const auto& f : fighters) {
-        write(EntryKind::combatant, zedul::fight::effects_lines(f.name, {}, {}, 0, {true, f.hit_points, true, f.initiative}));
+        journal.write(EntryKind::combatant,
+                      zedul::fight::effects_lines(f.name, {}, {}, 0, {true, f.hit_points, true, f.initiative}));
     }
+}
+
+// kelto's fight screen, after a first consultation that adds nothing to
+// the fight, with Aldo on turn.
+::testing::AssertionResult to_fight(Terminal& t)
+{
+    if (auto a = answer(t, {{what_prompt, "1"}, {kind_prompt, "1"}, {severity_prompt, "a"}, {roll_prompt, "10"}}); !a) {
+        return a;
+    }
+    if (!t.wait_for(closing_prompt)) {
+        return ::testing::AssertionFailure() << "no closing prompt\n" << t.text();
+    }
+    t.send("c");
+    if (!t.wait_for("Di turno: Aldo.")) {
+        return ::testing::AssertionFailure() << "no fight screen\n" << t.text();
+    }
+    return ::testing::AssertionSuccess();
 }
 
 // The keys sent, each counted: a character, or Enter.
@@ -106,10 +110,7 @@ TEST_P(Round, FromTheFightScreenAlone)
     write_fight();
     Terminal t(Options{.argv = {bin("kelto")}, .rows = size.rows, .cols = size.cols});
     // The fight screen, from a first consultation's result.
-    ASSERT_TRUE(answer(t, {{what_prompt, "1"}, {kind_prompt, "1"}, {severity_prompt, "a"}, {roll_prompt, "10"}}));
-    ASSERT_TRUE(t.wait_for(closing_prompt)) << t.text();
-    t.send("c");
-    ASSERT_TRUE(t.wait_for("Di turno: Aldo.")) << t.text();
+    ASSERT_TRUE(to_fight(t));
     const bool wide = size.cols >= 120;
     // Beside a result on a wide window, the fight's table; never at 80.
     const auto beside = [&] { return t.row(1).find("│ Scontro · round") != std::string::npos; };
@@ -273,10 +274,7 @@ TEST(Initiatives, ANewRoundsOnOneScreen)
 {
     write_fight();
     Terminal t(Options{.argv = {bin("kelto")}});
-    ASSERT_TRUE(answer(t, {{what_prompt, "1"}, {kind_prompt, "1"}, {severity_prompt, "a"}, {roll_prompt, "10"}}));
-    ASSERT_TRUE(t.wait_for(closing_prompt)) << t.text();
-    t.send("c");
-    ASSERT_TRUE(t.wait_for("Di turno: Aldo.")) << t.text();
+    ASSERT_TRUE(to_fight(t));
     Keys k(t);
     ASSERT_TRUE(k.at(back_prompt, "n"));
     ASSERT_TRUE(k.at("Scontro · round 2", "e"));
@@ -311,10 +309,7 @@ TEST(Repeat, TheLastActionOfTheOneOnTurn)
 {
     write_fight();
     Terminal t(Options{.argv = {bin("kelto")}});
-    ASSERT_TRUE(answer(t, {{what_prompt, "1"}, {kind_prompt, "1"}, {severity_prompt, "a"}, {roll_prompt, "10"}}));
-    ASSERT_TRUE(t.wait_for(closing_prompt)) << t.text();
-    t.send("c");
-    ASSERT_TRUE(t.wait_for("Di turno: Aldo.")) << t.text();
+    ASSERT_TRUE(to_fight(t));
     // Nothing of Aldo's yet to repeat.
     Keys k(t);
     ASSERT_TRUE(k.at(back_prompt, "r"));
@@ -366,9 +361,7 @@ TEST(Action, AnotherAttackerThanTheOneOnTurn)
 {
     write_fight();
     Terminal t(Options{.argv = {bin("kelto")}});
-    ASSERT_TRUE(answer(t, {{what_prompt, "1"}, {kind_prompt, "1"}, {severity_prompt, "a"}, {roll_prompt, "10"}}));
-    ASSERT_TRUE(t.wait_for(closing_prompt)) << t.text();
-    t.send("c");
+    ASSERT_TRUE(to_fight(t));
     Keys k(t);
     ASSERT_TRUE(k.at("Di turno: Aldo.", "1"));
     ASSERT_TRUE(k.at("6: Attacca un altro, non Aldo", "6"));
@@ -397,9 +390,7 @@ TEST(Repeat, OnAnotherTargetItsOwnArmour)
 {
     write_fight();
     Terminal t(Options{.argv = {bin("kelto")}});
-    ASSERT_TRUE(answer(t, {{what_prompt, "1"}, {kind_prompt, "1"}, {severity_prompt, "a"}, {roll_prompt, "10"}}));
-    ASSERT_TRUE(t.wait_for(closing_prompt)) << t.text();
-    t.send("c");
+    ASSERT_TRUE(to_fight(t));
     Keys k(t);
     ASSERT_TRUE(k.at("Di turno: Aldo.", "o"));
     ASSERT_TRUE(k.at("Di turno: Carla.", "5"));
